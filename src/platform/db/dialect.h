@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace tovrel::db {
+
+// The SQL dialect behind a connection. SQLite files are the embedded default; over ODBC
+// the server is PostgreSQL (psqlODBC) or SQL Server (FreeTDS).
+enum class Dialect { Sqlite, PostgreSql, SqlServer };
+
+// Identifiers (Korean columns, date, time, type, day-table names) are always quoted by this
+// function, never pasted from input; embedded quote characters are doubled.
+inline QString quoteIdentifier(Dialect dialect, const QString& name) {
+    if (dialect == Dialect::SqlServer) {
+        QString escaped = name;
+        escaped.replace(u']', QStringLiteral("]]"));
+        return u'[' + escaped + u']';
+    }
+    QString escaped = name;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+} // namespace tovrel::db
