@@ -1,14 +1,91 @@
 #include "app/command_line.h"
 
+#include "app/commands.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 
 namespace tovrel {
+namespace {
+
+const char* const kUsage = R"(usage: tovrel [--workdir DIR] [COMMAND ...]
+
+Without a command, opens the production QC station on the working folder.
+
+Global options:
+  --workdir DIR        the plant's working folder (default: the current directory)
+  --seed N             fix the random source (tests, reproducible runs)
+  -h, --help           this text
+
+Commands:
+  demo [--days N] [--seed S]
+                       create the embedded demo working folder (SQLite databases filled
+                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini)
+  db init              create the schema on the configured QC and silo connections
+  config show          print the config.sup fields as they are read at start
+)";
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "tovrel: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
 
 int runCommandLine(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    std::puts("tovrel");
-    return 0;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+
+    Invocation inv;
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"-h" || a == u"--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == u"--workdir" || a == u"--seed") {
+            if (i + 1 >= args.size()) {
+                printError(a + QStringLiteral(" needs a value"));
+                return 2;
+            }
+            const QString value = args[++i];
+            if (a == u"--workdir") {
+                inv.workdir = value;
+            } else {
+                bool ok = false;
+                inv.seed = value.toULongLong(&ok);
+                if (!ok) {
+                    printError(QStringLiteral("--seed needs a whole number, not \"%1\"").arg(value));
+                    return 2;
+                }
+                inv.seedGiven = true;
+            }
+            continue;
+        }
+        rest.append(a);
+    }
+    inv.workdir = QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
+    inv.args = rest;
+
+    try {
+        if (rest.isEmpty()) return runQcStation(argc, argv, inv);
+        const QString command = rest.takeFirst();
+        inv.args = rest;
+        if (command == u"demo") return runDemoCommand(argc, argv, inv);
+        if (command == u"db") return runDbCommand(argc, argv, inv);
+        if (command == u"config") return runConfigCommand(argc, argv, inv);
+        printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
+        return 2;
+    } catch (const UsageError& e) {
+        printError(QString::fromUtf8(e.what()));
+        return 2;
+    } catch (const std::exception& e) {
+        printError(QString::fromUtf8(e.what()));
+        return 1;
+    }
 }
 
 } // namespace tovrel

@@ -1,0 +1,29 @@
+#include "app/commands.h"
+
+#include <QFileInfo>
+
+namespace tovrel {
+
+QString takeOption(QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0) return {};
+    if (at + 1 >= args.size()) throw UsageError((name + QStringLiteral(" needs a value")).toStdString());
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
+}
+
+bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+
+void expectNoMoreArguments(const QStringList& args) {
+    if (!args.isEmpty())
+        throw UsageError(QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
+}
+
+void requireWorkFolder(const Invocation& inv) {
+    if (!QFileInfo(inv.workdir).isDir())
+        throw std::runtime_error(
+            QStringLiteral("the working folder %1 does not exist").arg(inv.workdir).toStdString());
+}
+
+} // namespace tovrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace tovrel {
+
+// What the command line gave: the working folder (absolute), the seed, the command's own arguments.
+struct Invocation {
+    QString workdir;
+    quint64 seed = 0;
+    bool seedGiven = false;
+    QStringList args;
+};
+
+// A wrong argument: reported on stderr with exit code 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Takes "--name VALUE" out of args; empty when absent.
+QString takeOption(QStringList& args, const QString& name);
+bool takeFlag(QStringList& args, const QString& name);
+void expectNoMoreArguments(const QStringList& args);
+// Fails with a clear text unless the working folder exists.
+void requireWorkFolder(const Invocation& inv);
+
+int runQcStation(int argc, char* argv[], const Invocation& inv);
+int runDemoCommand(int argc, char* argv[], const Invocation& inv);
+int runDbCommand(int argc, char* argv[], const Invocation& inv);
+int runConfigCommand(int argc, char* argv[], const Invocation& inv);
+
+} // namespace tovrel

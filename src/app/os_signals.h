@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace tovrel {
+
+// Turns SIGTERM, SIGINT and SIGHUP (the operating system shutting down, a terminal closed)
+// into a call on the event loop, so the shutdown handler's clean-up runs for them too.
+class OsSignals final : public QObject {
+public:
+    explicit OsSignals(std::function<void()> onSignal, QObject* parent = nullptr);
+    ~OsSignals() override;
+
+private:
+    std::function<void()> m_onSignal;
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+} // namespace tovrel

@@ -1,0 +1,19 @@
+#include "app/station_application.h"
+
+#include <cstdlib>
+
+namespace tovrel {
+
+StationApplication::StationApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool StationApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!m_sink) std::abort();
+        m_sink(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace tovrel

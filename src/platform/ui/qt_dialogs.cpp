@@ -1,0 +1,68 @@
+#include "platform/ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace tovrel {
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Stop: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The plant's messages separate lines with a carriage return alone.
+QString displayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+} // namespace
+
+QtDialogs::~QtDialogs() { delete m_notice; }
+
+void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
+    QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtDialogs::ask(const QString& text, const QString& title, Icon icon) {
+    QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// A small frameless label over the parent that stays until the next notice or an empty one;
+// painted at once because the work it announces blocks the event loop.
+void QtDialogs::notice(const QString& text) {
+    if (text.isEmpty()) {
+        if (m_notice) m_notice->hide();
+        return;
+    }
+    if (!m_notice) {
+        m_notice = new QLabel(m_parent, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_notice->setObjectName(QStringLiteral("transientNotice"));
+        m_notice->setMargin(12);
+        m_notice->setStyleSheet(QStringLiteral("background: #fffbe6; border: 1px solid #b8a860;"));
+    }
+    m_notice->setText(text);
+    m_notice->adjustSize();
+    if (m_parent) {
+        const QPoint centre = m_parent->mapToGlobal(m_parent->rect().center());
+        m_notice->move(centre - QPoint(m_notice->width() / 2, m_notice->height() / 2));
+    }
+    m_notice->show();
+    m_notice->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace tovrel
