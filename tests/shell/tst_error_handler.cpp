@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(lines[0], QStringLiteral("이 상  번 호: 1526"));
         QCOMPARE(lines[2], QStringLiteral("발 생  라 인: select * from ds1000000 where date = ? a"));
         QVERIFY(lines[3].startsWith(QStringLiteral("행   번   호: ")));
-        QVERIFY(lines[3].mid(9).toInt() > 0);
+        QVERIFY(lines[3].section(QStringLiteral(": "), 1).toInt() > 0);
         QVERIFY2(lines[4].endsWith(QStringLiteral("조회_실패")), qPrintable(lines[4]));
         QCOMPARE(steps, (QStringList{"marker", "connections"}));
         QVERIFY(cleanup.hasRun());
