@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringView>
+
+namespace tovrel {
+
+// The numeric value of the leading part of a text, as plant files and typed fields are
+// read: leading blanks are skipped, then an optional sign, digits and one decimal point;
+// reading stops at the first other character. A blank text or one without digits there
+// gives 0: "12.5kg" → 12.5, " -3" → -3, ".5" → 0.5, "kg" → 0, "1.2.3" → 1.2.
+double leadingNumber(QStringView text);
+
+} // namespace tovrel

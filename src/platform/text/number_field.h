@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace tovrel {
+
+// Rounding and number fields as the plant's printed lists and report files show them.
+//
+// Rounding works on the shortest decimal text that reads back as the same double, so a
+// value is rounded as a clerk reads it: 2.675 to two decimals is 2.68 (its binary value is
+// 2.67499999...). Halves go away from zero: 0.5 → 1, -0.5 → -1.
+
+// `value` rounded to `decimals` places (negative decimals count as 0). Non-finite values
+// are returned unchanged.
+double roundHalfAway(double value, int decimals);
+
+// `value` rounded to `decimals` places and written with exactly that many decimals, no
+// blanks, "-" only when the rounded value is not zero: decimalText(2.0, 2) == "2.00",
+// decimalText(-0.001, 2) == "0.00". Non-finite values give "nan", "inf" or "-inf".
+QString decimalText(double value, int decimals);
+
+// `value` in a field of `width` characters with `decimals` places, right-aligned. When the
+// decimals do not fit, fewer are shown (the point goes too when none fit); when the integer
+// part does not fit, or the value is not finite, the field is filled with "*".
+QString numberField(double value, int width, int decimals);
+
+} // namespace tovrel

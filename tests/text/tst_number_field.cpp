@@ -1,0 +1,96 @@
+#include "platform/text/number_field.h"
+
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+using namespace tovrel;
+
+class TestNumberField : public QObject {
+    Q_OBJECT
+private slots:
+    void roundsAsWrittenHalvesAwayFromZero_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("expected");
+        // Binary values just below the half: a naive value*100 rounding gives 2.67 and 1.00.
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+        QTest::newRow("1.005") << 1.005 << 2 << 1.01;
+        QTest::newRow("-1.005") << -1.005 << 2 << -1.01;
+        QTest::newRow("1.45 to one place") << 1.45 << 1 << 1.5;
+        QTest::newRow("0.5") << 0.5 << 0 << 1.0;
+        QTest::newRow("-2.5") << -2.5 << 0 << -3.0;
+        QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << 2 << 0.3;
+        QTest::newRow("carry through nines") << 9.995 << 2 << 10.0;
+        QTest::newRow("far below the cut") << 0.0004 << 2 << 0.0;
+        QTest::newRow("first digit at the cut") << 0.005 << 2 << 0.01;
+        QTest::newRow("more places than digits") << 1.5 << 6 << 1.5;
+        QTest::newRow("large") << 1e300 << 2 << 1e300;
+        QTest::newRow("negative places count as none") << 12.5 << -1 << 13.0;
+    }
+    void roundsAsWrittenHalvesAwayFromZero() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, expected);
+        const double rounded = roundHalfAway(value, decimals);
+        QVERIFY2(rounded == expected, qPrintable(QString::number(rounded, 'g', 17)));
+    }
+
+    void nonFiniteValuesPassThrough() {
+        QVERIFY(std::isnan(roundHalfAway(std::numeric_limits<double>::quiet_NaN(), 2)));
+        QCOMPARE(roundHalfAway(-std::numeric_limits<double>::infinity(), 2),
+                 -std::numeric_limits<double>::infinity());
+    }
+
+    void decimalText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole number") << 2.0 << 2 << "2.00";
+        QTest::newRow("one place given") << 1.5 << 2 << "1.50";
+        QTest::newRow("no places") << 2.5 << 0 << "3";
+        QTest::newRow("negative that rounds to zero") << -0.001 << 2 << "0.00";
+        QTest::newRow("negative zero") << -0.0 << 1 << "0.0";
+        QTest::newRow("negative") << -12.345 << 2 << "-12.35";
+        QTest::newRow("beyond 17 digits") << 1e21 << 0 << "1000000000000000000000";
+        QTest::newRow("small") << 0.000123 << 6 << "0.000123";
+    }
+    void decimalText() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, expected);
+        QCOMPARE(tovrel::decimalText(value, decimals), expected);
+    }
+
+    void field_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("right-aligned") << 2.675 << 7 << 2 << "   2.68";
+        QTest::newRow("exact fit") << -12.34 << 6 << 2 << "-12.34";
+        QTest::newRow("one decimal fewer") << 123.456 << 5 << 2 << "123.5";
+        QTest::newRow("point dropped") << 123.456 << 4 << 2 << " 123";
+        QTest::newRow("fewer places rounded from the value") << 9.995 << 4 << 2 << "10.0";
+        QTest::newRow("rounding up widens the integer") << 99.96 << 4 << 1 << " 100";
+        QTest::newRow("integer part too wide") << 99999.6 << 5 << 1 << "*****";
+        QTest::newRow("sign does not fit") << -1234.0 << 4 << 0 << "****";
+        QTest::newRow("half away, negative") << -12.5 << 4 << 1 << " -13";
+        QTest::newRow("no minus on a rounded zero") << -0.004 << 5 << 2 << " 0.00";
+        QTest::newRow("kilograms") << 1520.0 << 6 << 0 << "  1520";
+        QTest::newRow("width one") << 7.4 << 1 << 2 << "7";
+        QTest::newRow("width zero") << 7.0 << 0 << 0 << "";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 4 << 1 << "****";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << 0 << "***";
+    }
+    void field() {
+        QFETCH(double, value);
+        QFETCH(int, width);
+        QFETCH(int, decimals);
+        QFETCH(QString, expected);
+        QCOMPARE(numberField(value, width, decimals), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNumberField)
+#include "tst_number_field.moc"
