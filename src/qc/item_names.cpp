@@ -1,0 +1,46 @@
+#include "qc/item_names.h"
+
+#include "qc/row_columns.h"
+
+#include <array>
+#include <utility>
+
+namespace tovrel::qc {
+
+namespace {
+
+const std::array kNames = {
+    std::pair{"g1", &ItemNames::g1},         std::pair{"g2", &ItemNames::g2},
+    std::pair{"s1", &ItemNames::s1},         std::pair{"s2", &ItemNames::s2},
+    std::pair{"w1", &ItemNames::w1},         std::pair{"w2", &ItemNames::w2},
+    std::pair{"c1", &ItemNames::c1},         std::pair{"c2", &ItemNames::c2},
+    std::pair{"c3", &ItemNames::c3},         std::pair{"ad1", &ItemNames::ad1},
+    std::pair{"ad2", &ItemNames::ad2},       std::pair{"ad3", &ItemNames::ad3},
+    std::pair{"ad4", &ItemNames::ad4},       std::pair{"spare1", &ItemNames::spare1},
+    std::pair{"spare2", &ItemNames::spare2}, std::pair{"spare3", &ItemNames::spare3},
+    std::pair{"spare4", &ItemNames::spare4},
+};
+
+const std::array kDensities = {
+    std::pair{"s1m", &Densities::s1m},
+    std::pair{"s2m", &Densities::s2m},
+    std::pair{"g1m", &Densities::g1m},
+};
+
+bool named(const QString& column, const char* name) {
+    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void ItemNames::setValue(const QString& column, const QVariant& value) {
+    for (const auto& [name, member] : kNames)
+        if (named(column, name)) this->*member = readText(value);
+    for (const auto& [name, member] : kDensities) {
+        if (!named(column, name)) continue;
+        std::optional<double> density;
+        densities.*member = readNumber(value, density) ? density.value_or(0) : 0;
+    }
+}
+
+} // namespace tovrel::qc

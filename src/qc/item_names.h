@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace tovrel::qc {
+
+// The densities the sand-aggregate ratio divides by; 0 when the item-names row has none.
+struct Densities {
+    double s1m = 0; // sand S1
+    double s2m = 0; // sand S2
+    double g1m = 0; // coarse aggregate, all of G1 to G3
+};
+
+// The first row of the item-names table headers: the printed names of the materials and of
+// the four spare values (also the captions of the grid's spare columns) and the densities.
+// The further densities g2m … s4m of the table are not used.
+struct ItemNames {
+    QString g1, g2, s1, s2, w1, w2, c1, c2, c3, ad1, ad2, ad3, ad4;
+    QString spare1, spare2, spare3, spare4;
+    Densities densities;
+
+    // Takes the value of one column of the row; columns the row does not use are ignored
+    // and a null or unreadable density reads as 0.
+    void setValue(const QString& column, const QVariant& value);
+};
+
+} // namespace tovrel::qc

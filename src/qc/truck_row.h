@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/localtable/field.h"
+#include "qc/batch_row.h"
+
+#include <vector>
+
+namespace tovrel::qc {
+
+// One row of the QC work table saveBps: a completed truck load of the day query, or one row
+// of the written-data copy. It carries the query's columns (the load's last batch, or its
+// sums), the trimmed batch and vehicle numbers in front and the derived values behind.
+// In a truck row `ssms1` is the real surface moisture in percent.
+struct TruckRow : BatchRow {
+    QString bn;                                                     // batch number, blanks trimmed
+    QString cn;                                                     // vehicle number, blanks trimmed
+    std::optional<double> s_gol1 = 0.0, s_gol2 = 0.0, s_gol3 = 0.0; // dry sand, kg
+    std::optional<double> s_w1 = 0.0, s_w2 = 0.0;                   // actual water, kg
+    std::optional<double> s_wc1 = 0.0, s_wc2 = 0.0, s_wc3 = 0.0;    // actual W/C, percent
+    std::optional<double> s_sa1 = 0.0;                              // actual S/A, percent
+
+    TruckRow() = default;
+    // The query's columns of `query` with `bn` and `cn` taken from it, derived values 0.
+    explicit TruckRow(const BatchRow& query);
+
+    // bn, cn, the query's columns, the derived columns: the column order of the work table
+    // and of the CSV header. The batch work table saveBps_E has the same fields.
+    static std::span<const RowColumn<TruckRow>> columns();
+    static const QStringList& columnNames();
+    static int columnIndex(const QString& name);
+    static std::vector<localtable::Field> fields();
+
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+    // False when the column is unknown or the value does not convert; the row is unchanged then.
+    bool setValue(int column, const QVariant& value);
+    bool setValue(const QString& name, const QVariant& value);
+};
+
+} // namespace tovrel::qc
