@@ -19,7 +19,9 @@ class Record {
 public:
     explicit Record(const QByteArray& bytes) : m_bytes(bytes) {}
     QString text(int position, int width) const { return fromCp949(m_bytes.mid(position - 1, width)); }
-    int number(int position, int width) const { return static_cast<int>(leadingNumber(text(position, width))); }
+    int number(int position, int width) const {
+        return static_cast<int>(leadingNumber(text(position, width)));
+    }
 
 private:
     const QByteArray& m_bytes;

@@ -48,7 +48,9 @@ QString IniFile::decode(const QByteArray& line) const {
     return m_utf8 ? QString::fromUtf8(line) : fromCp949(line);
 }
 
-QByteArray IniFile::encode(const QString& text) const { return m_utf8 ? text.toUtf8() : toCp949(text); }
+QByteArray IniFile::encode(const QString& text) const {
+    return m_utf8 ? text.toUtf8() : toCp949(text);
+}
 
 std::optional<QString> IniFile::sectionOf(const QByteArray& line) const {
     const QString text = decode(line).trimmed();
@@ -65,7 +67,8 @@ std::optional<IniFile::Entry> IniFile::entryOf(const QByteArray& line) const {
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0) return std::nullopt;
     QString value = text.mid(equals + 1).trimmed();
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
     return Entry{text.left(equals).trimmed(), value};
 }
 
@@ -74,7 +77,8 @@ qsizetype IniFile::findSection(QStringView section, qsizetype* end) const {
         const auto name = sectionOf(m_lines[i]);
         if (!name || name->compare(section, Qt::CaseInsensitive) != 0) continue;
         qsizetype next = i + 1;
-        while (next < m_lines.size() && !sectionOf(m_lines[next])) ++next;
+        while (next < m_lines.size() && !sectionOf(m_lines[next]))
+            ++next;
         *end = next;
         return i;
     }
@@ -97,7 +101,9 @@ QString IniFile::value(QStringView section, QStringView key) const {
     return line < 0 ? QString() : entryOf(m_lines[line])->value;
 }
 
-bool IniFile::contains(QStringView section, QStringView key) const { return findKey(section, key) >= 0; }
+bool IniFile::contains(QStringView section, QStringView key) const {
+    return findKey(section, key) >= 0;
+}
 
 void IniFile::setValue(QStringView section, QStringView key, const QString& value) {
     QString oneLine = value;
@@ -107,7 +113,8 @@ void IniFile::setValue(QStringView section, QStringView key, const QString& valu
         // Keep the key as it is written and the spacing around "=".
         const QByteArray& old = m_lines[line];
         qsizetype valueStart = old.indexOf('=') + 1;
-        while (valueStart < old.size() && (old[valueStart] == ' ' || old[valueStart] == '\t')) ++valueStart;
+        while (valueStart < old.size() && (old[valueStart] == ' ' || old[valueStart] == '\t'))
+            ++valueStart;
         m_lines[line] = old.left(valueStart) + encode(oneLine);
         return;
     }
@@ -115,7 +122,8 @@ void IniFile::setValue(QStringView section, QStringView key, const QString& valu
     qsizetype end = 0;
     if (const qsizetype start = findSection(section, &end); start >= 0) {
         qsizetype at = end;
-        while (at > start + 1 && m_lines[at - 1].trimmed().isEmpty()) --at;
+        while (at > start + 1 && m_lines[at - 1].trimmed().isEmpty())
+            --at;
         m_lines.insert(at, entry);
         return;
     }

@@ -44,7 +44,8 @@ double PublishedVersionSource::publishedVersion(const QString& address, const QS
     if (versionType != u"N") return 0;
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty()) return 0;
-    if (startsWith(trimmed, QLatin1StringView("http://")) || startsWith(trimmed, QLatin1StringView("https://")))
+    if (startsWith(trimmed, QLatin1StringView("http://")) ||
+        startsWith(trimmed, QLatin1StringView("https://")))
         return parsePublishedVersion(download(trimmed), executable);
     if (startsWith(trimmed, QLatin1StringView("file:"))) {
         const QString path = withoutSlashBeforeDrive(QUrl(trimmed).toLocalFile());

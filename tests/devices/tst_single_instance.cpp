@@ -49,7 +49,8 @@ private slots:
         // A copy that has run for days still holds it: age is no sign of a dead holder.
         QFile lockFile(dir.filePath("keloDONGsys.lock"));
         QVERIFY(lockFile.open(QIODevice::ReadWrite));
-        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                                     QFileDevice::FileModificationTime));
         lockFile.close();
         QCOMPARE(second.acquire(), Result::HeldByAnother);
 

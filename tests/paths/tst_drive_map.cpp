@@ -14,8 +14,8 @@ private slots:
     void initTestCase() {
         QVERIFY(m_work.isValid() && m_elsewhere.isValid());
         QDir root(m_work.path());
-        for (const char* folder : {"drives/c/excel", "drives/c/ZKQC/Mdbf", "drives/c/통합관리", "plantd/Util_Pro",
-                                   "PDATA"})
+        for (const char* folder :
+             {"drives/c/excel", "drives/c/ZKQC/Mdbf", "drives/c/통합관리", "plantd/Util_Pro", "PDATA"})
             QVERIFY(root.mkpath(folder));
         QFile marker(root.filePath("drives/c/통합관리/ks.$$$"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
@@ -25,19 +25,30 @@ private slots:
     void resolves_data() {
         QTest::addColumn<QString>("windowsPath");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("drive folder") << "c:\\excel" << "drives/c/excel";
-        QTest::newRow("other case, trailing backslash") << "C:\\EXCEL\\" << "drives/c/excel/";
-        QTest::newRow("mixed case on disk") << "c:\\zkqc\\mdbf\\" << "drives/c/ZKQC/Mdbf/";
-        QTest::newRow("Korean folder, file case") << "c:\\통합관리\\KS.$$$" << "drives/c/통합관리/ks.$$$";
-        QTest::newRow("drive from the settings")
-            << QString("D:") + "\\" + "util_pro\\zkchul\\bp1\\" << "plantd/Util_Pro/zkchul/bp1/";
-        QTest::newRow("bare drive") << "D:" << "plantd";
-        QTest::newRow("drive without a folder yet") << "e:\\new\\file.txt" << "drives/e/new/file.txt";
-        QTest::newRow("drive-relative") << "c:excel" << "drives/c/excel";
-        QTest::newRow("rooted without drive") << "\\excel\\a.txt" << "drives/c/excel/a.txt";
-        QTest::newRow("forward slashes") << "c:/ZKQC/mdbf" << "drives/c/ZKQC/Mdbf";
-        QTest::newRow("relative") << "pdata\\DS240305.DBF" << "PDATA/DS240305.DBF";
-        QTest::newRow("absolute settings folder") << "g:\\x\\y.txt" << "@/x/y.txt";
+        QTest::newRow("drive folder") << "c:\\excel"
+                                      << "drives/c/excel";
+        QTest::newRow("other case, trailing backslash") << "C:\\EXCEL\\"
+                                                        << "drives/c/excel/";
+        QTest::newRow("mixed case on disk") << "c:\\zkqc\\mdbf\\"
+                                            << "drives/c/ZKQC/Mdbf/";
+        QTest::newRow("Korean folder, file case") << "c:\\통합관리\\KS.$$$"
+                                                  << "drives/c/통합관리/ks.$$$";
+        QTest::newRow("drive from the settings") << QString("D:") + "\\" + "util_pro\\zkchul\\bp1\\"
+                                                 << "plantd/Util_Pro/zkchul/bp1/";
+        QTest::newRow("bare drive") << "D:"
+                                    << "plantd";
+        QTest::newRow("drive without a folder yet") << "e:\\new\\file.txt"
+                                                    << "drives/e/new/file.txt";
+        QTest::newRow("drive-relative") << "c:excel"
+                                        << "drives/c/excel";
+        QTest::newRow("rooted without drive") << "\\excel\\a.txt"
+                                              << "drives/c/excel/a.txt";
+        QTest::newRow("forward slashes") << "c:/ZKQC/mdbf"
+                                         << "drives/c/ZKQC/Mdbf";
+        QTest::newRow("relative") << "pdata\\DS240305.DBF"
+                                  << "PDATA/DS240305.DBF";
+        QTest::newRow("absolute settings folder") << "g:\\x\\y.txt"
+                                                  << "@/x/y.txt";
     }
     void resolves() {
         QFETCH(QString, windowsPath);

@@ -21,8 +21,7 @@ class TestWorkFolder : public QObject {
     Q_OBJECT
 private slots:
     void searchPathOrder() {
-        QCOMPARE(WorkFolder::searchFolders(),
-                 (QStringList{"prg", "form", "pdata", "data", "codeupdate"}));
+        QCOMPARE(WorkFolder::searchFolders(), (QStringList{"prg", "form", "pdata", "data", "codeupdate"}));
     }
 
     // The first folder of the search path that holds the file wins; the working folder first.
@@ -33,27 +32,36 @@ private slots:
         QTest::newRow("working folder first") << QStringList{"config.sup", "prg/config.sup"} << "config.sup"
                                               << "config.sup";
         QTest::newRow("earlier search folder wins")
-            << QStringList{"codeupdate/a.ini", "data/a.ini", "form/a.ini"} << "a.ini" << "form/a.ini";
-        QTest::newRow("last search folder") << QStringList{"codeupdate/b.ini"} << "b.ini" << "codeupdate/b.ini";
-        QTest::newRow("file case differs") << QStringList{"CONFIG.SUP"} << "config.sup" << "CONFIG.SUP";
+            << QStringList{"codeupdate/a.ini", "data/a.ini", "form/a.ini"} << "a.ini"
+            << "form/a.ini";
+        QTest::newRow("last search folder") << QStringList{"codeupdate/b.ini"} << "b.ini"
+                                            << "codeupdate/b.ini";
+        QTest::newRow("file case differs") << QStringList{"CONFIG.SUP"} << "config.sup"
+                                           << "CONFIG.SUP";
         QTest::newRow("folder case differs") << QStringList{"PData/Update.Dat"} << "update.dat"
                                              << "PData/Update.Dat";
-        QTest::newRow("backslash subfolder")
-            << QStringList{"excel/dataset.xlsx"} << "Excel\\DataSet.Xlsx" << "excel/dataset.xlsx";
+        QTest::newRow("backslash subfolder") << QStringList{"excel/dataset.xlsx"} << "Excel\\DataSet.Xlsx"
+                                             << "excel/dataset.xlsx";
         QTest::newRow("subfolder along the search path")
-            << QStringList{"data/print/day.lay"} << "print\\day.lay" << "data/print/day.lay";
-        QTest::newRow("exact spelling preferred") << QStringList{"A.TXT", "a.txt"} << "a.txt" << "a.txt";
-        QTest::newRow("Korean name") << QStringList{"data/통합관리.txt"} << "통합관리.txt" << "data/통합관리.txt";
-        QTest::newRow("missing") << QStringList{"prg/other.sup"} << "config.sup" << "";
+            << QStringList{"data/print/day.lay"} << "print\\day.lay"
+            << "data/print/day.lay";
+        QTest::newRow("exact spelling preferred") << QStringList{"A.TXT", "a.txt"} << "a.txt"
+                                                  << "a.txt";
+        QTest::newRow("Korean name") << QStringList{"data/통합관리.txt"} << "통합관리.txt"
+                                     << "data/통합관리.txt";
+        QTest::newRow("missing") << QStringList{"prg/other.sup"} << "config.sup"
+                                 << "";
         QTest::newRow("a folder is not a file")
-            << QStringList{"config.sup/inner", "data/config.sup"} << "config.sup" << "data/config.sup";
+            << QStringList{"config.sup/inner", "data/config.sup"} << "config.sup"
+            << "data/config.sup";
     }
     void findsAlongTheSearchPath() {
         QFETCH(QStringList, files);
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        for (const QString& file : files) touch(dir.filePath(file));
+        for (const QString& file : files)
+            touch(dir.filePath(file));
         const WorkFolder work(dir.path());
         QCOMPARE(work.find(name), expected.isEmpty() ? QString() : dir.filePath(expected));
     }

@@ -132,7 +132,8 @@ private slots:
         PublishedVersionSource source(m_drives); // the full 3 s timeout: it must not be reached
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(source.publishedVersion(QString("http://127.0.0.1:%1/v.ini").arg(port), "N", "tovrel.exe"), 0.0);
+        QCOMPARE(source.publishedVersion(QString("http://127.0.0.1:%1/v.ini").arg(port), "N", "tovrel.exe"),
+                 0.0);
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     }
 

@@ -9,9 +9,8 @@ namespace {
 QString existingSpelling(const QString& folder, const QString& part) {
     const QString exact = folder + u'/' + part;
     if (QFileInfo::exists(exact)) return exact;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries)
         if (entry.compare(part, Qt::CaseInsensitive) == 0) return folder + u'/' + entry;
     return {};
@@ -21,7 +20,8 @@ QString existingSpelling(const QString& folder, const QString& part) {
 
 LocalPath resolveCaseInsensitive(const QString& base, QStringView relative) {
     QString current = base;
-    while (current.size() > 1 && current.endsWith(u'/')) current.chop(1);
+    while (current.size() > 1 && current.endsWith(u'/'))
+        current.chop(1);
     bool found = QFileInfo::exists(current);
 
     const QString parts = relative.toString().replace(u'\\', u'/');

@@ -8,7 +8,9 @@
 namespace tovrel {
 namespace {
 
-bool isDriveLetter(QChar c) { return c.isLetter() && c.unicode() < 128; }
+bool isDriveLetter(QChar c) {
+    return c.isLetter() && c.unicode() < 128;
+}
 
 } // namespace
 
@@ -37,8 +39,7 @@ QString DriveMap::local(QStringView windowsPath) const {
     if (windowsPath.startsWith(u'/')) return windowsPath.toString();
     if (windowsPath.size() >= 2 && windowsPath[1] == u':' && isDriveLetter(windowsPath[0]))
         return resolveCaseInsensitive(driveFolder(windowsPath[0]), windowsPath.mid(2)).path;
-    if (windowsPath.startsWith(u'\\'))
-        return resolveCaseInsensitive(driveFolder(u'c'), windowsPath).path;
+    if (windowsPath.startsWith(u'\\')) return resolveCaseInsensitive(driveFolder(u'c'), windowsPath).path;
     return m_work.path(windowsPath);
 }
 

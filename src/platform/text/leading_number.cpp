@@ -7,7 +7,8 @@ namespace tovrel {
 
 double leadingNumber(QStringView text) {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
 
     std::string number;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {

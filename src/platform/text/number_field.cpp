@@ -21,8 +21,8 @@ DecimalDigits shortestDigits(double value) {
     if (value == 0) return out;
     char buffer[64];
     // Scientific form "d.ddde±x": the digits are those of the shortest exact round trip.
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                         std::chars_format::scientific);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     const std::string text(buffer, end);
     const std::size_t e = text.find('e');
     for (std::size_t i = 0; i < e; ++i)
@@ -35,8 +35,10 @@ DecimalDigits shortestDigits(double value) {
 struct Rounded {
     std::string integerPart; // at least "0"
     std::string fraction;    // exactly `decimals` digits
-    bool isZero() const { return integerPart.find_first_not_of('0') == std::string::npos &&
-                                 fraction.find_first_not_of('0') == std::string::npos; }
+    bool isZero() const {
+        return integerPart.find_first_not_of('0') == std::string::npos &&
+               fraction.find_first_not_of('0') == std::string::npos;
+    }
 };
 
 Rounded roundDigits(const DecimalDigits& number, int decimals) {
