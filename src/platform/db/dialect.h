@@ -8,6 +8,10 @@ namespace tovrel::db {
 // the server is PostgreSQL (psqlODBC) or SQL Server (FreeTDS).
 enum class Dialect { Sqlite, PostgreSql, SqlServer };
 
+// The dialect of an ODBC connection from the server name its driver reports
+// (SQL_DBMS_NAME), else from the driver's file name; SQL Server when neither tells.
+Dialect odbcDialect(const QString& dbmsName, const QString& driverName);
+
 // Identifiers (Korean columns, date, time, type, day-table names) are always quoted by this
 // function, never pasted from input; embedded quote characters are doubled.
 inline QString quoteIdentifier(Dialect dialect, const QString& name) {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tovrel::db {
+
+// One "key=value" attribute of an ODBC connection string, value unquoted.
+struct OdbcAttribute {
+    QString key;
+    QString value;
+    friend bool operator==(const OdbcAttribute&, const OdbcAttribute&) = default;
+};
+using OdbcAttributes = QList<OdbcAttribute>;
+
+// A value as it may stand in a connection string: one holding ";" or "}", or starting with
+// "{", is wrapped in braces with "}" doubled, so that no value (a password above all) can
+// end its attribute early and add attributes of its own.
+QString quoteOdbcValue(const QString& value);
+
+// "key=value;" for every attribute, values quoted as above; a Driver value always in braces.
+QString buildConnectionString(const OdbcAttributes& attributes);
+
+// The attributes of a connection string, braces removed and "}}" undoubled. Empty pieces
+// (";;") are skipped; a piece without "=" becomes a key with an empty value.
+OdbcAttributes parseConnectionString(const QString& connectionString);
+
+// The value of the first attribute of that key (ODBC keys ignore letter case), or empty.
+QString attributeValue(const OdbcAttributes& attributes, const QString& key);
+
+// A text with every "Pwd=..." or "Password=..." attribute (any letter case, braced or not)
+// replaced by "<key>=***": for anything shown or raised that was made from a connection string.
+QString withoutPassword(const QString& text);
+
+// The login to one database server, as the settings give it.
+struct ServerLogin {
+    QString driver;   // ODBC driver name, "SQL Server" at the plants
+    QString server;   // host name or address, optionally ",port", optionally "\instance"
+    QString database;
+    QString user;
+    QString password;
+};
+
+// "Driver={SQL Server};Server=host;Database=db;Uid=user;Pwd=password;". SQL Server drivers
+// take "host,port" in Server; psqlODBC does not, so for a PostgreSQL driver the port after
+// the comma goes into its own "Port=" attribute.
+QString serverConnectionString(const ServerLogin& login);
+
+} // namespace tovrel::db

@@ -1,0 +1,178 @@
+#include "platform/db/connections.h"
+
+#include "platform/db/connection_string.h"
+#include "platform/db/odbc_diagnostics.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <optional>
+
+namespace tovrel::db {
+namespace {
+
+std::atomic<int> registries{0};
+
+const char* const sqlitePragmas[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"};
+constexpr int sqliteBusyMilliseconds = 5000;
+
+// What QODBC is given for a connection string. QODBC decides from the database name how
+// to use it (a ".dsn" anywhere makes it a file DSN, no "DRIVER="/"SERVER=" makes it a
+// data-source name) and appends ";UID=" user and ";PWD=" password as they stand. So the
+// name carries the driver alone, and the other attributes, quoted, ride after the user id.
+struct QtOdbcLogin {
+    QString databaseName;
+    QString userName;
+    QString password;
+};
+
+std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionString) {
+    const OdbcAttributes attributes = parseConnectionString(connectionString);
+    const auto is = [](const OdbcAttribute& a, const char* key) {
+        return a.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+    };
+    const QString driver = attributeValue(attributes, QStringLiteral("DRIVER"));
+    const QString dataSource = attributeValue(attributes, QStringLiteral("DSN"));
+    if (driver.isEmpty() && dataSource.isEmpty()) return std::nullopt;
+
+    QtOdbcLogin login;
+    login.databaseName = driver.isEmpty() ? quoteOdbcValue(dataSource)
+                                          : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
+    login.userName = quoteOdbcValue(attributeValue(attributes, QStringLiteral("UID")));
+    for (const OdbcAttribute& a : attributes)
+        if (!is(a, "DRIVER") && !is(a, "DSN") && !is(a, "UID") && !is(a, "PWD"))
+            login.userName += u';' + a.key + u'=' + quoteOdbcValue(a.value);
+    login.password = quoteOdbcValue(attributeValue(attributes, QStringLiteral("PWD")));
+    return login;
+}
+
+QtOdbcLogin qtLoginForDataSource(const ConnectionSpec& spec) {
+    return {quoteOdbcValue(spec.target), quoteOdbcValue(spec.user), quoteOdbcValue(spec.password)};
+}
+
+DbError connectError(const QString& message, const QString& driverText) {
+    DbError error;
+    error.number = DbError::Connection;
+    error.message = message;
+    error.driverText = driverText;
+    return error;
+}
+
+} // namespace
+
+Connections::Connections() : m_registry(++registries) {}
+
+Connections::~Connections() { dropAll(); }
+
+QString Connections::connectionName(int handle) const {
+    return QStringLiteral("tovrel-%1-%2").arg(m_registry).arg(handle);
+}
+
+int Connections::open(const ConnectionSpec& spec) {
+    m_lastError = {};
+    return spec.isOdbc() ? openOdbc(spec) : openSqlite(spec);
+}
+
+int Connections::fail(DbError error) {
+    error.message = withoutPassword(error.message);
+    error.driverText = withoutPassword(error.driverText);
+    error.connectionHandle = -1;
+    m_lastError = std::move(error);
+    return -1;
+}
+
+int Connections::openSqlite(const ConnectionSpec& spec) {
+    const QFileInfo file(spec.target);
+    if (!file.exists()) {
+        if (!spec.createIfMissing)
+            return fail(connectError(QStringLiteral("Unable to open database"),
+                                     QStringLiteral("database file not found: ") + spec.target));
+        QDir().mkpath(file.absolutePath());
+    }
+    const int handle = m_nextHandle++;
+    const QString name = connectionName(handle);
+    std::optional<DbError> error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(spec.target);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(sqliteBusyMilliseconds));
+        if (!db.open()) {
+            error = DbError::fromSqlError(db.lastError(), -1);
+        } else {
+            QSqlQuery pragma(db);
+            for (const char* statement : sqlitePragmas)
+                if (!pragma.exec(QLatin1String(statement))) {
+                    error = DbError::fromSqlError(pragma.lastError(), -1);
+                    break;
+                }
+        }
+        if (error) db.close();
+    }
+    if (error) {
+        QSqlDatabase::removeDatabase(name);
+        return fail(*error);
+    }
+    m_open.emplace(handle, Dialect::Sqlite);
+    return handle;
+}
+
+int Connections::openOdbc(const ConnectionSpec& spec) {
+    const std::optional<QtOdbcLogin> login = spec.kind == ConnectionSpec::Kind::OdbcDataSource
+                                                 ? qtLoginForDataSource(spec)
+                                                 : qtLoginForConnectionString(spec.target);
+    if (!login)
+        return fail(connectError(QStringLiteral("Unable to connect"),
+                                 QStringLiteral("the connection string names neither DRIVER nor DSN")));
+
+    const int handle = m_nextHandle++;
+    const QString name = connectionName(handle);
+    std::optional<DbError> error;
+    Dialect dialect = Dialect::SqlServer;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        db.setDatabaseName(login->databaseName);
+        db.setUserName(login->userName);
+        db.setPassword(login->password);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(spec.loginTimeoutSeconds));
+        if (db.open()) {
+            void* dbc = odbc::handleOf(db.driver()->handle());
+            dialect = odbcDialect(odbc::dbmsName(dbc), odbc::driverName(dbc));
+        } else {
+            error = DbError::fromSqlError(db.lastError(), -1);
+        }
+    }
+    if (error) {
+        QSqlDatabase::removeDatabase(name);
+        // QODBC has freed its handle and kept no SQL state: ask the driver once more.
+        const odbc::Diagnostic diagnostic =
+            odbc::connectAttemptDiagnostic(spec.odbcConnectionString(), spec.loginTimeoutSeconds);
+        if (diagnostic.found()) {
+            error->sqlState = diagnostic.sqlState;
+            error->nativeError = diagnostic.nativeError;
+            error->driverText = diagnostic.message;
+        }
+        return fail(*error);
+    }
+    m_open.emplace(handle, dialect);
+    return handle;
+}
+
+Connection Connections::connection(int handle) const {
+    const auto it = m_open.find(handle);
+    if (it == m_open.end()) return {};
+    return {QSqlDatabase::database(connectionName(handle), false), it->second, handle};
+}
+
+void Connections::dropAll() {
+    for (const auto& [handle, dialect] : m_open) {
+        const QString name = connectionName(handle);
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    m_open.clear();
+}
+
+} // namespace tovrel::db

@@ -1,0 +1,62 @@
+#include "platform/db/statement.h"
+
+#include "platform/db/connection_string.h"
+#include "platform/db/odbc_diagnostics.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlResult>
+
+namespace tovrel::db {
+namespace {
+
+DbError notConnected(const Connection& connection) {
+    DbError error;
+    error.number = DbError::Connection;
+    error.message = QStringLiteral("Not connected");
+    error.driverText = QStringLiteral("the connection is not open");
+    error.sqlState = QStringLiteral("08003"); // connection does not exist
+    error.connectionHandle = connection.handle;
+    return error;
+}
+
+} // namespace
+
+DbError statementError(const Connection& connection, const QSqlQuery& query) {
+    DbError error = DbError::fromSqlError(query.lastError(), connection.handle);
+    if (error.number == DbError::Other) error.number = DbError::Statement;
+    odbc::Diagnostic diagnostic = odbc::statementDiagnostic(odbc::handleOf(query.result()->handle()));
+    if (!diagnostic.found() && connection.database.driver())
+        diagnostic = odbc::connectionDiagnostic(odbc::handleOf(connection.database.driver()->handle()));
+    if (diagnostic.found()) {
+        error.sqlState = diagnostic.sqlState;
+        error.nativeError = diagnostic.nativeError;
+        if (!diagnostic.message.isEmpty()) error.driverText = diagnostic.message;
+    }
+    error.message = withoutPassword(error.message);
+    error.driverText = withoutPassword(error.driverText);
+    return error;
+}
+
+StatementResult tryExecute(const Connection& connection, const QString& sql, const QVariantList& parameters,
+                           Cursor cursor) {
+    if (!connection.isOpen()) return {QSqlQuery(), notConnected(connection)};
+    QSqlQuery query(connection.database);
+    query.setForwardOnly(cursor == Cursor::ForwardOnly);
+    if (!query.prepare(sql)) return {QSqlQuery(), statementError(connection, query)};
+    for (const QVariant& value : parameters) query.addBindValue(value);
+    if (!query.exec()) {
+        DbError error = statementError(connection, query);
+        return {QSqlQuery(), std::move(error)};
+    }
+    return {std::move(query), std::nullopt};
+}
+
+QSqlQuery execute(const Connection& connection, const QString& sql, const QVariantList& parameters,
+                  Cursor cursor, std::source_location where) {
+    StatementResult result = tryExecute(connection, sql, parameters, cursor);
+    if (!result.ok()) throw DbException(*result.error, sql, where);
+    return std::move(result.query);
+}
+
+} // namespace tovrel::db

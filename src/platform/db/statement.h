@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/db/connections.h"
+#include "platform/db/db_error.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <source_location>
+
+namespace tovrel::db {
+
+// Forward-only reads keep memory flat on big results; scroll only where a screen must.
+enum class Cursor { ForwardOnly, Scrollable };
+
+// Prepares `sql`, binds `parameters` to its positional "?" markers in order and runs it.
+// Throws DbException (the statement text, where it was called from, the seven-line text)
+// on failure, also when the connection is not open. Values always travel as parameters;
+// identifiers go through quoteIdentifier.
+QSqlQuery execute(const Connection& connection, const QString& sql, const QVariantList& parameters = {},
+                  Cursor cursor = Cursor::ForwardOnly,
+                  std::source_location where = std::source_location::current());
+
+// The same without throwing, for routines that show the failure under their own title.
+struct StatementResult {
+    QSqlQuery query;
+    std::optional<DbError> error;
+    bool ok() const { return !error; }
+};
+StatementResult tryExecute(const Connection& connection, const QString& sql,
+                           const QVariantList& parameters = {}, Cursor cursor = Cursor::ForwardOnly);
+
+// The error of a failed query on a connection, with the SQL state read from the ODBC
+// statement (or connection) diagnostics where the driver is ODBC.
+DbError statementError(const Connection& connection, const QSqlQuery& query);
+
+} // namespace tovrel::db

@@ -1,0 +1,34 @@
+#include "platform/db/values.h"
+
+#include <cmath>
+
+namespace tovrel::db {
+
+std::optional<double> readOptionalDouble(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    bool ok = false;
+    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                               : value.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+double readDouble(const QVariant& value) { return readOptionalDouble(value).value_or(0.0); }
+
+int readInt(const QVariant& value) { return static_cast<int>(std::lround(readDouble(value))); }
+
+QString readText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    return value.toString();
+}
+
+QDate readDate(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QDateTime: return value.toDateTime().date();
+    default: return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+    }
+}
+
+} // namespace tovrel::db

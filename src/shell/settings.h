@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/paths/drive_map.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <optional>
+
+namespace tovrel {
+
+struct RunState;
+
+// Where the shared data lives: embedded SQLite files in the working folder (the default,
+// for a single station and for demonstrations), or the plant's servers through ODBC.
+enum class DatabaseBackend { Sqlite, Odbc };
+
+// One database server of the plant, and the SQLite file that stands in for it.
+struct ServerSettings {
+    QString server;   // host or address, optionally ",port", optionally "\instance"
+    QString database; // also the data-source name when the working folder holds "odbc.txt"
+    QString user;
+    QString password;
+    QString driver = QStringLiteral("SQL Server");
+    QString sqlite;   // as written in the file: relative paths lie under the working folder
+};
+
+// The plant printer on a serial port and the line printer "LPT1".
+struct PrinterSettings {
+    QString port; // serial device; empty: the second serial link of config.sup
+    std::optional<int> baud;
+    QString parity;
+    std::optional<int> dataBits;
+    QString stopBits;
+    QString lpt;  // a device path or a print command
+};
+
+// The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
+struct Settings {
+    QString workFolder;
+    DatabaseBackend backend = DatabaseBackend::Sqlite;
+    ServerSettings qc;
+    ServerSettings silo;
+    ServerSettings panel1;
+    ServerSettings panel2;
+    QString companyName;
+    DriveMap::Drives drives;
+    PrinterSettings printer;
+
+    // A path of the file made absolute against the working folder.
+    QString absolutePath(const QString& path) const;
+    DriveMap driveMap() const { return DriveMap(WorkFolder(workFolder), drives); }
+};
+
+inline const QString settingsFileName = QStringLiteral("tovrel.ini");
+
+// Every key at its default.
+Settings defaultSettings(const QString& workFolder);
+
+struct SettingsResult {
+    std::optional<Settings> settings;
+    QString error; // why there are none: shown to the user as it stands
+};
+
+// Reads "tovrel.ini" of the working folder; a missing file gives the defaults. The file
+// holds passwords, so one that the group or others may read or write is refused.
+// TOVREL_QC_PASSWORD, TOVREL_SILO_PASSWORD, TOVREL_PANEL1_PASSWORD and
+// TOVREL_PANEL2_PASSWORD, when set, win over the passwords of the file.
+SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment& environment);
+
+// Writes every key to "tovrel.ini" of the working folder, creating it readable and
+// writable by its owner only. Returns an error text, empty on success.
+QString writeSettings(const Settings& settings);
+
+// The QC and silo server settings and the company name into the run-wide values.
+void putSettings(const Settings& settings, RunState& state);
+
+} // namespace tovrel

@@ -1,0 +1,71 @@
+#include "shell/sql_connect.h"
+
+#include "platform/db/connection_string.h"
+
+namespace tovrel {
+namespace {
+
+struct Target {
+    const QString& server;
+    const QString& database;
+    const QString& user;
+    const QString& password;
+    const QString& driver;
+    const QString& sqlite;
+};
+
+db::ConnectionSpec specFor(const Target& target, const ConnectSettings& settings, bool byDataSource) {
+    db::ConnectionSpec spec;
+    if (settings.backend == DatabaseBackend::Sqlite)
+        spec = db::ConnectionSpec::sqliteFile(target.sqlite);
+    else if (byDataSource)
+        spec = db::ConnectionSpec::dataSource(target.database, target.user, target.password);
+    else
+        spec = db::ConnectionSpec::odbc(db::serverConnectionString(
+            {target.driver, target.server, target.database, target.user, target.password}));
+    spec.loginTimeoutSeconds = settings.loginTimeoutSeconds;
+    return spec;
+}
+
+// The seven-line text, then the server and the database (never the password).
+void showFailure(Dialogs& dialogs, const db::DbError& error, const Target& target, const QString& title) {
+    dialogs.message(error.sevenLineText() + target.server + u'\r' + target.database, title);
+}
+
+} // namespace
+
+ConnectSettings connectSettings(const Settings& settings) {
+    ConnectSettings out;
+    out.backend = settings.backend;
+    out.qcDriver = settings.qc.driver;
+    out.siloDriver = settings.silo.driver;
+    out.qcSqlite = settings.absolutePath(settings.qc.sqlite);
+    out.siloSqlite = settings.absolutePath(settings.silo.sqlite);
+    return out;
+}
+
+void sql_연결(RunState& state, db::Connections& connections, const ConnectSettings& settings, Dialogs& dialogs,
+              const std::function<bool(const QString&)>& markerExists) {
+    state.connck = 1;
+    const bool byDataSource = settings.backend == DatabaseBackend::Odbc && markerExists(odbcMarkerFile);
+
+    const Target qc{state.panbpip, state.panbpdb, state.panbpid, state.panbppwd, settings.qcDriver, settings.qcSqlite};
+    state.nhnd = connections.open(specFor(qc, settings, byDataSource));
+    if (state.nhnd < 0) {
+        showFailure(dialogs, connections.lastError(), qc, QStringLiteral("서버연결실패(1) 작업중지"));
+        return;
+    }
+
+    const Target silo{state.panbpip2,   state.panbpdb2,      state.panbpid2,
+                      state.panbppwd2,  settings.siloDriver, settings.siloSqlite};
+    state.nhnd2 = connections.open(specFor(silo, settings, byDataSource));
+    if (state.nhnd2 < 0) {
+        showFailure(dialogs, connections.lastError(), silo, QStringLiteral("서버연결실패(2) 작업중지"));
+        return;
+    }
+
+    state.nhnd1 = state.nhnd;
+    state.connck = 0;
+}
+
+} // namespace tovrel
