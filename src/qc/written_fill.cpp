@@ -29,33 +29,8 @@ void WrittenFill::finish() {
 }
 
 void WrittenFill::completeNext() {
-    const std::size_t n = m_finished;
-    TruckRow& row = m_window[n];
-    if (needsFill(row.ssms1)) {
-        // Rows before n hold percent already, row n and the rows after it still tenths.
-        auto percentAt = [this, n](std::size_t i) -> std::optional<double> {
-            const std::optional<double>& value = m_window[i].ssms1;
-            if (!value || i < n) return value;
-            return *value / 10;
-        };
-        std::optional<double> highest;
-        std::size_t holder = n;
-        const std::size_t last = std::min(m_window.size() - 1, n + kReach);
-        for (std::size_t i = n >= kReach ? n - kReach : 0; i <= last; ++i) {
-            if (m_window[i].cn != row.cn) continue;
-            const std::optional<double> value = percentAt(i);
-            if (value && (!highest || *value > *highest)) {
-                highest = value;
-                holder = i;
-            }
-        }
-        const double m = highest.value_or(0);
-        const bool laterBatch = highest && m_window[holder].bn > row.bn;
-        const double filled = laterBatch ? m - 5.5 * m_random.next() / 10 : m + 0.38 * m_random.next();
-        row.ssms1 = roundHalfAway(filled, 2);
-    } else {
-        row.ssms1 = roundHalfAway(*row.ssms1 / 10, 2);
-    }
+    TruckRow& row = m_window[m_finished];
+    row.ssms1 = needsFill(row.ssms1) ? filledFromNeighbours(m_finished) : roundHalfAway(*row.ssms1 / 10, 2);
     deriveFromPercent(row, m_densities);
     m_sink(row);
 
@@ -64,6 +39,30 @@ void WrittenFill::completeNext() {
         m_window.pop_front();
         --m_finished;
     }
+}
+
+double WrittenFill::filledFromNeighbours(std::size_t n) {
+    const TruckRow& row = m_window[n];
+    // Rows before n hold percent already, row n and the rows after it still tenths.
+    auto percentAt = [this, n](std::size_t i) -> std::optional<double> {
+        const std::optional<double>& value = m_window[i].ssms1;
+        if (!value || i < n) return value;
+        return *value / 10;
+    };
+    std::optional<double> highest;
+    std::size_t holder = n;
+    const std::size_t last = std::min(m_window.size() - 1, n + kReach);
+    for (std::size_t i = n >= kReach ? n - kReach : 0; i <= last; ++i) {
+        if (m_window[i].cn != row.cn) continue;
+        const std::optional<double> value = percentAt(i);
+        if (value && (!highest || *value > *highest)) {
+            highest = value;
+            holder = i;
+        }
+    }
+    const double m = highest.value_or(0);
+    const bool laterBatch = highest && m_window[holder].bn > row.bn;
+    return roundHalfAway(laterBatch ? m - 5.5 * m_random.next() / 10 : m + 0.38 * m_random.next(), 2);
 }
 
 std::vector<TruckRow> fillWritten(std::vector<TruckRow> rows, const Densities& densities, Random& random) {

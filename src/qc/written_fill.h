@@ -37,6 +37,8 @@ public:
 
 private:
     void completeNext();
+    // The percent value for row `n` of the window from its neighbours.
+    double filledFromNeighbours(std::size_t n);
 
     Densities m_densities;
     Random& m_random;
