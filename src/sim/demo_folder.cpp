@@ -1,0 +1,78 @@
+#include "sim/demo_folder.h"
+
+#include "shell/schema.h"
+#include "sim/batch_records.h"
+#include "sim/panel_days.h"
+#include "sim/plant_tables.h"
+#include "sim/sqlite_file.h"
+#include "sim/station_files.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace tovrel::sim {
+
+namespace {
+
+const QStringList kFolders{"data",         "pdata", "pdata1", "excel",          "sdbf",  "super1",
+                           "super1/print", "mdbf",  "mdbf1",  "drives/c/excel", "update"};
+
+[[noreturn]] void fail(const QString& text) {
+    throw std::runtime_error(text.toStdString());
+}
+
+void makeFolders(const QString& workdir) {
+    const QDir dir(workdir);
+    if (dir.exists() && !dir.isEmpty())
+        fail(QStringLiteral("the folder %1 is not empty; a demo folder is made in a new or empty folder")
+                 .arg(workdir));
+    for (const QString& folder : kFolders)
+        if (!dir.mkpath(folder)) fail(QStringLiteral("cannot make the folder %1").arg(dir.filePath(folder)));
+}
+
+} // namespace
+
+void makeDemoFolder(const DemoOptions& options) {
+    if (options.workdir.isEmpty()) fail(QStringLiteral("no folder given for the demo"));
+    if (options.days < 1) fail(QStringLiteral("the demo needs at least one day of production"));
+    if (options.production.minBatchesPerDay < 1 ||
+        options.production.maxBatchesPerDay < options.production.minBatchesPerDay)
+        fail(QStringLiteral("the batches per day must be a range of at least one batch"));
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+    makeFolders(options.workdir);
+    const QDir data(QDir(options.workdir).filePath(QStringLiteral("data")));
+
+    SqliteFile qc(data.filePath(QStringLiteral("qc.sqlite")));
+    SqliteFile silo(data.filePath(QStringLiteral("silo.sqlite")));
+    SqliteFile panel1(data.filePath(QStringLiteral("panel1.sqlite")));
+    SqliteFile panel2(data.filePath(QStringLiteral("panel2.sqlite")));
+    SqliteFile* const panels[] = {&panel1, &panel2};
+
+    qc.exec(schemaStatements(db::Dialect::Sqlite, SchemaPart::Qc));
+    silo.exec(schemaStatements(db::Dialect::Sqlite, SchemaPart::Silo));
+    qc.begin();
+    panel1.begin();
+    panel2.begin();
+    writePlantTables(qc);
+    {
+        BatchRecordWriter records(qc);
+        for (QDate day = today.addDays(1 - options.days); day <= today; day = day.addDays(1)) {
+            for (const int unit : {1, 2}) {
+                const std::vector<SimBatch> batches =
+                    simulateDay(unit, day, day == today, options.production, options.seed);
+                records.write(batches);
+                writePanelDay(*panels[unit - 1], unit, day, batches);
+            }
+        }
+    }
+    qc.commit();
+    panel1.commit();
+    panel2.commit();
+
+    writeConfigSup(options.workdir);
+    writeUpdateFiles(options.workdir, today);
+    writeSettings(options.workdir);
+}
+
+} // namespace tovrel::sim

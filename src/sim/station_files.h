@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace tovrel::sim {
+
+// The station's own files in a working folder: the 60-byte plant configuration
+// "config.sup", the update settings "SampleApp.ini" with the published version in
+// "update/version.txt" (a line "Version=1.00"), and the settings file "tovrel.ini"
+// (owner-only) pointing at the folder's SQLite databases.
+void writeConfigSup(const QString& workdir);
+void writeUpdateFiles(const QString& workdir, const QDate& today);
+void writeSettings(const QString& workdir);
+
+} // namespace tovrel::sim
