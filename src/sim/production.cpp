@@ -57,11 +57,13 @@ struct PlannedLoad {
     Quantities bias{}; // percent added to the scatter of every batch of the load
 };
 
-int batchesOn(const QDate& day, const ProductionOptions& options, Random& random) {
-    if (day.dayOfWeek() == Qt::Sunday) return 0;
+// Sundays stand still, except when the demo is made on one: the plant runs on the day its
+// screens are first opened.
+int batchesOn(const QDate& day, bool today, const ProductionOptions& options, Random& random) {
+    if (day.dayOfWeek() == Qt::Sunday && !today) return 0;
     const int batches =
         options.minBatchesPerDay + pick(random, options.maxBatchesPerDay - options.minBatchesPerDay + 1);
-    return day.dayOfWeek() == Qt::Saturday ? batches * 6 / 10 : batches;
+    return day.dayOfWeek() >= Qt::Saturday ? batches * 6 / 10 : batches;
 }
 
 const QList<const MixDesign*>& concreteMixes() {
@@ -172,7 +174,7 @@ int batchCounter(int index, int size) {
 std::vector<SimBatch> simulateDay(int unit, const QDate& day, bool today, const ProductionOptions& options,
                                   std::uint64_t seed) {
     SeededRandom random(daySeed(seed, day, unit));
-    const int target = batchesOn(day, options, random);
+    const int target = batchesOn(day, today, options, random);
     if (target == 0) return {};
 
     std::vector<PlannedLoad> loads;

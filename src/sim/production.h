@@ -12,7 +12,7 @@
 namespace tovrel::sim {
 
 // How busy the simulated plant is: batches per unit on a weekday (Saturdays run at 60 %,
-// Sundays stand still).
+// Sundays stand still unless the demo is made on one).
 struct ProductionOptions {
     int minBatchesPerDay = 60;
     int maxBatchesPerDay = 150;

@@ -135,6 +135,17 @@ private slots:
         QCOMPARE(Reader(QDir(m_demo).filePath("data/qc.sqlite")).value(statement).toString(), day);
     }
 
+    // The screens open on the day the demo is made: that day has production, Sunday or not.
+    void theDayOfMakingHasProduction() {
+        const QDate sunday(2024, 5, 19);
+        const QString folder = m_root.filePath("sunday");
+        makeDemoFolder({folder, 8, 1, sunday});
+        const Reader qc(QDir(folder).filePath("data/qc.sqlite"));
+        QVERIFY(qc.value("SELECT count(*) FROM ds1000000 WHERE \"date\" = '2024-05-19' AND bp = 2").toInt() >
+                0);
+        QCOMPARE(qc.value("SELECT count(*) FROM ds1000000 WHERE \"date\" = '2024-05-12'"), QVariant(0));
+    }
+
     // Every working day of both units has a set and a weighed row per batch in both batch
     // tables, between 07:00 and 18:00; Sundays stand still.
     void batchesPerDay() {
