@@ -8,19 +8,25 @@
 
 namespace tovrel::sim {
 
+void SqliteFile::Close::operator()(sqlite3* db) const {
+    sqlite3_close(db);
+}
+
+// One thread writes each file: no locking inside the library.
 SqliteFile::SqliteFile(const QString& path) : m_path(path) {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK)
-        fail(QStringLiteral("open"));
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_db.reset(db);
+    if (opened != SQLITE_OK) fail(QStringLiteral("open"));
     exec(QStringList{QStringLiteral("PRAGMA journal_mode=MEMORY"), QStringLiteral("PRAGMA synchronous=OFF")});
 }
 
-SqliteFile::~SqliteFile() {
-    sqlite3_close(m_db);
-}
+SqliteFile::~SqliteFile() = default;
 
 void SqliteFile::exec(const QString& statement) {
-    if (sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_db.get(), statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(statement);
 }
 
@@ -30,7 +36,8 @@ void SqliteFile::exec(const QStringList& statements) {
 }
 
 void SqliteFile::fail(const QString& statement) const {
-    const QString error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+    const QString error =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QStringLiteral("out of memory");
     throw std::runtime_error(
         QStringLiteral("cannot write %1 (%2): %3").arg(m_path, statement, error).toStdString());
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <utility>
 
 struct sqlite3;
@@ -27,12 +28,15 @@ public:
     void begin() { exec(QStringLiteral("BEGIN")); }
     void commit() { exec(QStringLiteral("COMMIT")); }
 
-    sqlite3* handle() const { return m_db; }
+    sqlite3* handle() const { return m_db.get(); }
     [[noreturn]] void fail(const QString& statement) const;
 
 private:
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
     QString m_path;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<sqlite3, Close> m_db; // also closed when the constructor throws
 };
 
 // A prepared statement, run once per row of values (numbers, texts, nulls).
