@@ -1,14 +1,122 @@
-#include "app/commands.h"
+#include "app/qc_station.h"
+
+#include "app/main_window.h"
+#include "platform/devices/single_instance.h"
+#include "platform/localtable/local_tables.h"
+#include "qc/qc_screen.h"
+#include "qc/qc_session.h"
+#include "qc/work_tables.h"
+#include "shell/config_sup.h"
+#include "shell/program_launcher.h"
+#include "shell/sql_connect.h"
+#include "shell/update_check.h"
+#include "shell/update_source.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 
 namespace tovrel {
+namespace {
 
-int runQcStation(int, char*[], const Invocation& inv) {
-    requireWorkFolder(inv);
-    return 0;
+// Erased at every end of the run; the application never makes it.
+const QString kIntegrationMarker = QStringLiteral("c:\\통합관리\\KS.$$$");
+const QString kTestMarker = QStringLiteral("test.txt");
+
+} // namespace
+
+QcStation::QcStation(StationServices services)
+    : m_services(std::move(services)), m_work(m_services.workdir), m_settings(defaultSettings(m_services.workdir)),
+      m_drives(m_work), m_tables(std::make_unique<localtable::LocalTables>()),
+      m_errors(m_services.dialogs, m_cleanup, m_services.endProcess) {}
+
+QcStation::~QcStation() {
+    m_cleanup.run();
 }
 
-int runDemoCommand(int, char*[], const Invocation&) { return 0; }
-int runDbCommand(int, char*[], const Invocation&) { return 0; }
-int runConfigCommand(int, char*[], const Invocation&) { return 0; }
+void QcStation::addCleanUpSteps() {
+    // The plant printer is opened by the print pipeline; this station has nothing to switch off.
+    m_cleanup.add(QStringLiteral("marker"), [this] { QFile::remove(m_drives.local(kIntegrationMarker)); });
+    m_cleanup.add(QStringLiteral("tables"), [this] { m_tables->closeAll(); });
+    m_cleanup.add(QStringLiteral("screen"), [this] {
+        m_screen = nullptr;
+        m_window.reset();
+        m_session.reset();
+    });
+    m_cleanup.add(QStringLiteral("connections"), [this] { m_connections.dropAll(); });
+}
+
+QcStation::Started QcStation::start() {
+    Dialogs& dialogs = m_services.dialogs;
+
+    // 1. Run-time conventions: nothing is open yet; every table starts closed.
+    m_tables->closeAll();
+
+    // 2. One copy per machine, unless the working folder says this is a test station.
+    if (!QFileInfo::exists(m_work.path(kTestMarker))) {
+        const QString folder =
+            m_services.lockFolder.isEmpty() ? SingleInstance::defaultLockFolder() : m_services.lockFolder;
+        m_instance = std::make_unique<SingleInstance>(folder);
+        if (m_instance->acquire() == SingleInstance::Result::HeldByAnother) {
+            dialogs.message(QStringLiteral("이미 실행중인 프로그램입니다."), QStringLiteral("중복실행"), Icon::Exclamation);
+            return Started::AlreadyRunning;
+        }
+    }
+
+    // 3. The main window; 4. the error and shutdown handlers' clean-up.
+    m_window = std::make_unique<MainWindow>([this] {
+        if (m_onEnd) m_onEnd();
+    });
+    addCleanUpSteps();
+
+    // 5. Run-wide values with their built-in values.
+    m_state = RunState{};
+    m_state.setStartDay(m_services.clock.today());
+
+    // 6. The search path is the working folder's (prg, form, pdata, data, codeupdate).
+    SettingsResult loaded = loadSettings(m_work.root(), QProcessEnvironment::systemEnvironment());
+    if (!loaded.settings) {
+        dialogs.message(loaded.error, QStringLiteral("설정 화일"), Icon::Stop);
+        return Started::Refused;
+    }
+    m_settings = *loaded.settings;
+    m_drives = m_settings.driveMap();
+
+    // 7. The update check may end the run.
+    PublishedVersionSource publishedSource(m_drives);
+    ProcessLauncher processLauncher;
+    UpdateSource& source = m_services.updates ? *m_services.updates : publishedSource;
+    ProgramLauncher& launcher = m_services.launcher ? *m_services.launcher : processLauncher;
+    if (sampleappmain({m_work, dialogs, m_services.clock, source, launcher}) == UpdateOutcome::EndApplication)
+        return Started::Updating;
+
+    // 8. Connections; the start goes on whatever their outcome.
+    putSettings(m_settings, m_state);
+    sql_연결(m_state, m_connections, connectSettings(m_settings), dialogs,
+             [this](const QString& name) { return !m_work.find(name).isEmpty(); });
+
+    // 9. config.sup; 10. the shared plant folders are fixed whatever it said.
+    Com_Ini(m_state, m_work, dialogs);
+    m_state.sha_d = QStringLiteral("D:");
+    m_state.def_dir = QStringLiteral("util_pro\\zkchul\\bp1\\");
+
+    // 11. Today's day files keep the start day's name for the whole run.
+    m_state.setStartDay(m_services.clock.today());
+
+    // 12. The production QC screen inside the main window, reachable as `tovrel`.
+    m_workTables = std::make_unique<qc::WorkTables>(m_work);
+    m_session = std::make_unique<qc::QcSession>(qc::QcContext{m_state, m_connections, dialogs, m_services.clock,
+                                                              m_services.random, m_drives, *m_workTables});
+    const QString iconFolder = QDir(m_work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
+    m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
+    m_screen->setOnClose([this] {
+        if (m_onEnd) m_onEnd();
+    });
+    m_window->setCentralWidget(m_screen);
+    m_state.tovrel = m_screen;
+    m_window->show();
+    return Started::Running;
+}
 
 } // namespace tovrel

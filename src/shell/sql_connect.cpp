@@ -17,7 +17,7 @@ struct Target {
 db::ConnectionSpec specFor(const Target& target, const ConnectSettings& settings, bool byDataSource) {
     db::ConnectionSpec spec;
     if (settings.backend == DatabaseBackend::Sqlite)
-        spec = db::ConnectionSpec::sqliteFile(target.sqlite);
+        spec = db::ConnectionSpec::sqliteFile(target.sqlite, settings.createSqliteFiles);
     else if (byDataSource)
         spec = db::ConnectionSpec::dataSource(target.database, target.user, target.password);
     else

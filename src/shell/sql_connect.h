@@ -18,6 +18,7 @@ struct ConnectSettings {
     QString qcSqlite;   // absolute paths of the embedded files
     QString siloSqlite;
     int loginTimeoutSeconds = 3;
+    bool createSqliteFiles = false; // only "db init" makes new embedded files
 };
 ConnectSettings connectSettings(const Settings& settings);
 

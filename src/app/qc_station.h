@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/core/clock.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/random.h"
+#include "platform/db/connections.h"
+#include "platform/paths/drive_map.h"
+#include "shell/error_handler.h"
+#include "shell/run_cleanup.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
+
+#include <QString>
+#include <memory>
+
+namespace tovrel {
+
+class MainWindow;
+class SingleInstance;
+class UpdateSource;
+class ProgramLauncher;
+namespace localtable {
+class LocalTables;
+}
+namespace qc {
+class QcScreen;
+class QcSession;
+class WorkTables;
+} // namespace qc
+
+// What a station is given from outside; tests replace each part.
+struct StationServices {
+    QString workdir;
+    Dialogs& dialogs;
+    const Clock& clock;
+    Random& random;
+    UpdateSource* updates = nullptr;      // null: the published-version source of the settings' drive map
+    ProgramLauncher* launcher = nullptr;  // null: start programs for real
+    QString lockFolder;                   // empty: the per-user runtime folder
+    std::function<void(int)> endProcess;  // how the error and shutdown handlers end the run
+};
+
+// The production QC station: the start-up in its order, the run, and the clean-up on
+// every way out.
+class QcStation {
+public:
+    enum class Started { Running, AlreadyRunning, Updating, Refused };
+
+    explicit QcStation(StationServices services);
+    ~QcStation();
+
+    // Steps 1 to 12 of the start-up: everything up to the QC screen shown.
+    Started start();
+    // The exit clean-up: printer output off, marker erased, tables closed, connections dropped.
+    void cleanUp() { m_cleanup.run(); }
+
+    RunState& state() { return m_state; }
+    db::Connections& connections() { return m_connections; }
+    ErrorHandler& errors() { return m_errors; }
+    MainWindow* window() { return m_window.get(); }
+    qc::QcScreen* screen() { return m_screen; }
+    qc::QcSession* session() { return m_session.get(); }
+    const Settings& settings() const { return m_settings; }
+    const DriveMap& drives() const { return m_drives; }
+    // Called when the QC screen closes or the main window is closed from outside.
+    void setOnEnd(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }
+
+private:
+    void addCleanUpSteps();
+
+    StationServices m_services;
+    RunState m_state;
+    WorkFolder m_work;
+    Settings m_settings;
+    DriveMap m_drives;
+    db::Connections m_connections;
+    std::unique_ptr<localtable::LocalTables> m_tables;
+    std::unique_ptr<SingleInstance> m_instance;
+    RunCleanup m_cleanup;
+    ErrorHandler m_errors;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<qc::WorkTables> m_workTables;
+    std::unique_ptr<qc::QcSession> m_session;
+    qc::QcScreen* m_screen = nullptr;
+    std::function<void()> m_onEnd;
+};
+
+} // namespace tovrel

@@ -1,0 +1,52 @@
+#include "app/commands.h"
+#include "app/console_dialogs.h"
+#include "app/main_window.h"
+#include "app/os_signals.h"
+#include "app/qc_station.h"
+#include "app/station_application.h"
+#include "platform/ui/qt_dialogs.h"
+
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tovrel {
+namespace {
+
+[[noreturn]] void endProcess(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+} // namespace
+
+int runQcStation(int argc, char* argv[], const Invocation& inv) {
+    requireWorkFolder(inv);
+    expectNoMoreArguments(inv.args);
+    StationApplication app(argc, argv);
+
+    QtDialogs screenDialogs;
+    ConsoleDialogs consoleDialogs;
+    const bool console = QProcessEnvironment::systemEnvironment().value("TOVREL_DIALOGS") == u"console";
+    Dialogs& dialogs = console ? static_cast<Dialogs&>(consoleDialogs) : screenDialogs;
+    SystemClock clock;
+    SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
+
+    QcStation station({inv.workdir, dialogs, clock, random, nullptr, nullptr, {}, endProcess});
+    app.setErrorSink([&station](const std::exception_ptr& error) { station.errors().handle(error); });
+    OsSignals osSignals([&station] { station.errors().CLOSE_CHK(); });
+    station.setOnEnd([&app] { app.quit(); });
+
+    switch (station.start()) {
+    case QcStation::Started::Running: break;
+    case QcStation::Started::AlreadyRunning: return 1;
+    case QcStation::Started::Refused: station.cleanUp(); return 1;
+    case QcStation::Started::Updating: station.errors().CLOSE_CHK();
+    }
+    screenDialogs.setParent(station.window());
+    const int code = app.exec();
+    station.cleanUp();
+    return code;
+}
+
+} // namespace tovrel

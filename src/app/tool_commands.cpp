@@ -1,0 +1,120 @@
+#include "app/commands.h"
+#include "app/console_dialogs.h"
+
+#include "platform/db/connections.h"
+#include "platform/db/statement.h"
+#include "platform/paths/work_folder.h"
+#include "shell/config_sup.h"
+#include "shell/run_state.h"
+#include "shell/schema.h"
+#include "shell/settings.h"
+#include "shell/sql_connect.h"
+#include "sim/demo_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QTextStream>
+#include <cstdio>
+
+namespace tovrel {
+namespace {
+
+void print(const QString& line) { std::fprintf(stdout, "%s\n", line.toUtf8().constData()); }
+
+Settings loadOrThrow(const QString& workdir) {
+    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
+    if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
+    return *loaded.settings;
+}
+
+} // namespace
+
+int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = inv.args;
+    sim::DemoOptions options;
+    options.workdir = inv.workdir;
+    if (inv.seedGiven) options.seed = inv.seed;
+    if (const QString days = takeOption(args, QStringLiteral("--days")); !days.isEmpty()) {
+        bool ok = false;
+        options.days = days.toInt(&ok);
+        if (!ok || options.days < 1) throw UsageError("--days needs a whole number of at least 1");
+    }
+    if (const QString seed = takeOption(args, QStringLiteral("--seed")); !seed.isEmpty()) {
+        bool ok = false;
+        options.seed = seed.toULongLong(&ok);
+        if (!ok) throw UsageError("--seed needs a whole number");
+    }
+    expectNoMoreArguments(args);
+    sim::makeDemoFolder(options);
+    print(QStringLiteral("demo working folder %1: %2 days up to %3").arg(inv.workdir).arg(options.days)
+              .arg(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
+    return 0;
+}
+
+// Creates the schema on the configured QC and silo connections. On the embedded back end
+// the SQLite files are created where the settings name them.
+int runDbCommand(int argc, char* argv[], const Invocation& inv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = inv.args;
+    if (args.isEmpty() || args.takeFirst() != u"init") throw UsageError("usage: tovrel db init");
+    expectNoMoreArguments(args);
+    requireWorkFolder(inv);
+
+    const Settings settings = loadOrThrow(inv.workdir);
+    RunState state;
+    putSettings(settings, state);
+    ConnectSettings connect = connectSettings(settings);
+    if (settings.backend == DatabaseBackend::Sqlite) {
+        for (const QString& file : {connect.qcSqlite, connect.siloSqlite}) QDir().mkpath(QFileInfo(file).absolutePath());
+        connect.createSqliteFiles = true;
+    }
+    db::Connections connections;
+    ConsoleDialogs dialogs;
+    const WorkFolder work(inv.workdir);
+    sql_연결(state, connections, connect, dialogs, [&work](const QString& name) { return !work.find(name).isEmpty(); });
+    if (state.connck != 0) throw std::runtime_error("the databases cannot be reached (see the message above)");
+
+    const struct {
+        int handle;
+        SchemaPart part;
+        const char* name;
+    } targets[] = {{state.nhnd, SchemaPart::Qc, "QC"}, {state.nhnd2, SchemaPart::Silo, "silo"}};
+    for (const auto& target : targets) {
+        const db::Connection connection = connections.connection(target.handle);
+        for (const QString& statement : schemaStatements(connection.dialect, target.part, state.panbpdb))
+            db::execute(connection, statement);
+        print(QStringLiteral("schema ready on the %1 connection").arg(QString::fromLatin1(target.name)));
+    }
+    connections.dropAll();
+    return 0;
+}
+
+int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = inv.args;
+    if (args.isEmpty() || args.takeFirst() != u"show") throw UsageError("usage: tovrel config show");
+    expectNoMoreArguments(args);
+    requireWorkFolder(inv);
+
+    RunState state;
+    ConsoleDialogs dialogs;
+    Com_Ini(state, WorkFolder(inv.workdir), dialogs);
+    const ConfigSupFields& c = state.config;
+    const QList<std::pair<const char*, QString>> fields = {
+        {"config_hok", c.config_hok}, {"config_com", QString::number(c.config_com)},
+        {"lpt", QString::number(c.lpt)}, {"drv", c.drv}, {"bpan", c.bpan},
+        {"com1_port", c.com1_port}, {"com1_speed", c.com1_speed}, {"com1_chk", c.com1_chk},
+        {"com1_data", c.com1_data}, {"com1_stop", c.com1_stop},
+        {"com2_port", c.com2_port}, {"com2_speed", c.com2_speed}, {"com2_chk", c.com2_chk},
+        {"com2_data", c.com2_data}, {"com2_stop", c.com2_stop},
+        {"ram_d", c.ram_d}, {"company", QString::number(c.company)}, {"ch_lisa", c.ch_lisa},
+        {"as_re", c.as_re}, {"t_majin", QString::number(c.t_majin)},
+        {"sha_d", state.sha_d}, {"def_dir", state.def_dir},
+    };
+    for (const auto& [name, value] : fields) print(QString::fromLatin1(name) + QStringLiteral("=") + value);
+    return 0;
+}
+
+} // namespace tovrel

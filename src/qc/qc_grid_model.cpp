@@ -1,0 +1,141 @@
+#include "qc/qc_grid_model.h"
+
+#include "platform/text/date_text.h"
+#include "platform/text/number_field.h"
+
+#include <QColor>
+
+namespace tovrel::qc {
+namespace {
+
+struct GridColumn {
+    const char* caption;
+    const char* name;
+};
+
+// Caption and work-table column of each grid column, in grid order.
+constexpr GridColumn kColumns[QcGridModel::ColumnCount] = {
+    {"날짜", "date"},
+    {"실표면", "ssms1"},
+    {"판표면", "sms1"},
+    {"시간", "time"},
+    {"배치", "bn"},
+    {"배합", "sno"},
+    {"배합명", "type"},
+    {"차량", "cn"},
+    {"생산", "m3"},
+    {"G1", "g1"},
+    {"G2", "g2"},
+    {"S1", "s1"},
+    {"S2", "s2"},
+    {"W1", "w1"},
+    {"W2", "w2"},
+    {"C1", "c1"},
+    {"C2", "c2"},
+    {"C3", "c3"},
+    {"AD1", "ad1"},
+    {"AD2", "ad2"},
+    {"AD3", "ad3"},
+    {"AD4", "ad4"},
+    {"실계량S", "s_gol1"},
+    {"실계량W", "s_w1"},
+    {"실W/C", "s_wc1"},
+    {"실S/A", "s_sa1"},
+    {"실험28", "n28t"},
+    {"예측28", "n28c"},
+    {"슬럼프예측1", "spare1"},
+    {"슬럼프예측2", "spare2"},
+    {"슬럼프예측3", "spare3"},
+    {"SPARE4", "spare4"},
+};
+
+} // namespace
+
+const QColor QcGridModel::kCurrentRow(255, 157, 255);
+const QColor QcGridModel::kEvenRow(230, 255, 230);
+const QColor QcGridModel::kOddRow(255, 255, 255);
+
+QcGridModel::QcGridModel(QObject* parent) : QAbstractTableModel(parent) {
+    for (const GridColumn& column : kColumns) {
+        m_captions.append(QString::fromUtf8(column.caption));
+        m_rowColumn.push_back(TruckRow::columnIndex(QString::fromLatin1(column.name)));
+    }
+}
+
+QString QcGridModel::columnName(int column) {
+    if (column < 0 || column >= ColumnCount) return {};
+    return QString::fromLatin1(kColumns[column].name);
+}
+
+void QcGridModel::setRows(std::vector<TruckRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void QcGridModel::setSpareCaptions(const QStringList& captions) {
+    for (int i = 0; i < 4 && i < captions.size(); ++i)
+        m_captions[Spare1 + i] = captions[i];
+    emit headerDataChanged(Qt::Horizontal, Spare1, Spare4);
+}
+
+void QcGridModel::setCurrentRow(int rowNumber) {
+    if (rowNumber == m_current) return;
+    const int before = m_current;
+    m_current = rowNumber;
+    for (int row : {before, rowNumber})
+        if (row >= 1 && row <= rowCount())
+            emit dataChanged(index(row - 1, 0), index(row - 1, ColumnCount - 1), {Qt::BackgroundRole});
+}
+
+int QcGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int QcGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant QcGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int rowNumber = index.row() + 1;
+    if (role == Qt::BackgroundRole) {
+        if (rowNumber == m_current) return kCurrentRow;
+        return rowNumber % 2 == 0 ? kEvenRow : kOddRow;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole) return {};
+
+    const int column = m_rowColumn[static_cast<std::size_t>(index.column())];
+    const localtable::Field& field = TruckRow::columns()[static_cast<std::size_t>(column)].field;
+    const bool isNumber = field.type == localtable::FieldType::Number;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignVCenter | (isNumber ? Qt::AlignRight : Qt::AlignLeft));
+
+    const QVariant value = m_rows[static_cast<std::size_t>(index.row())].value(column);
+    if (role == Qt::EditRole) return value;
+    if (value.isNull()) return QString();
+    if (value.typeId() == QMetaType::QDate) return dateText(value.toDate());
+    if (isNumber) return decimalText(value.toDouble(), field.decimals);
+    return value.toString().trimmed();
+}
+
+bool QcGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    const int column = m_rowColumn[static_cast<std::size_t>(index.column())];
+    if (!m_rows[static_cast<std::size_t>(index.row())].setValue(column, value)) return false;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QVariant QcGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    return section >= 0 && section < ColumnCount ? QVariant(m_captions[section]) : QVariant();
+}
+
+Qt::ItemFlags QcGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+} // namespace tovrel::qc

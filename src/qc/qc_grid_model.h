@@ -1,0 +1,83 @@
+#pragma once
+
+#include "qc/truck_row.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+namespace tovrel::qc {
+
+// The 32 columns of the QC grid over the truck rows of the work table. Every cell is
+// editable; the current row is highlighted, the others banded by row number.
+class QcGridModel final : public QAbstractTableModel {
+public:
+    enum Column {
+        Date,
+        RealMoisture,
+        PanelMoisture,
+        Time,
+        Batch,
+        MixCode,
+        MixType,
+        Vehicle,
+        Volume,
+        G1,
+        G2,
+        S1,
+        S2,
+        W1,
+        W2,
+        C1,
+        C2,
+        C3,
+        Ad1,
+        Ad2,
+        Ad3,
+        Ad4,
+        DrySand,
+        ActualWater,
+        ActualWc,
+        ActualSa,
+        Test28,
+        Predicted28,
+        Spare1,
+        Spare2,
+        Spare3,
+        Spare4,
+        ColumnCount
+    };
+
+    static const QColor kCurrentRow;
+    static const QColor kEvenRow;
+    static const QColor kOddRow;
+
+    explicit QcGridModel(QObject* parent = nullptr);
+
+    // Detaches (no rows) or binds the rows of a finished query.
+    void setRows(std::vector<TruckRow> rows);
+    const std::vector<TruckRow>& rows() const { return m_rows; }
+    // The captions of columns 29 to 32 after each query: the item names of the spare values.
+    void setSpareCaptions(const QStringList& captions);
+    // Row numbers count from 1, as the plant's current-row number does.
+    void setCurrentRow(int rowNumber);
+    int currentRow() const { return m_current; }
+
+    // The table column name behind a grid column (e.g. "ssms1").
+    static QString columnName(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<TruckRow> m_rows;
+    QStringList m_captions;
+    std::vector<int> m_rowColumn; // grid column → TruckRow column
+    int m_current = 1;
+};
+
+} // namespace tovrel::qc

@@ -1,0 +1,215 @@
+#include "qc/qc_screen.h"
+
+#include "platform/ui/plant_icon.h"
+#include "qc/qc_grid_model.h"
+#include "qc/qc_session.h"
+#include "shell/run_state.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tovrel::qc {
+namespace {
+
+const QString kQueryTip = QStringLiteral("작업일자 기준 데이터를 조회합니다.");
+
+const QStringList kHints = {
+    QStringLiteral("1. 작업일자 입력"),
+    QStringLiteral("2. 생산 조회 클릭 (생산데이터 목록 표시)"),
+    QStringLiteral("3. 슬럼프 입력 후 저장 클릭"),
+    QStringLiteral("※ 실 표면수 값 0 은 측정기 데이터가 없는 경우 입니다."),
+    QStringLiteral("※ 밀도 및 인쇄시 항목명은 품목명 버튼에서 수정 가능합니다."),
+    QStringLiteral("(작성내용 확인이 필요한 경우 작성조회 클릭)"),
+};
+
+} // namespace
+
+QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* parent)
+    : QWidget(parent), m_session(session), m_iconFolder(iconFolder), m_model(new QcGridModel(this)) {
+    setObjectName(QStringLiteral("TestCom"));
+    setWindowTitle(QStringLiteral("동하중 관리"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    auto* dateLabel = new QLabel(QStringLiteral("작업일자"), this);
+    m_date = new QDateEdit(m_session.today(), this);
+    m_date->setObjectName(QStringLiteral("workDate"));
+    m_date->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    m_date->setCalendarPopup(true);
+
+    QPushButton* query = addButton(QStringLiteral("생산조회"), "productionQuery", kQueryTip,
+                                   "search_find.ico", "edit-find", QStyle::SP_FileDialogContentsView);
+    QPushButton* written = addButton(QStringLiteral("작성조회"), "writtenQuery", kQueryTip, "search_find.ico",
+                                     "edit-find", QStyle::SP_FileDialogDetailedView);
+    QPushButton* save =
+        addButton(QStringLiteral("저장"), "save", QStringLiteral("변경한 데이터를 저장합니다."), "save_f.ico",
+                  "document-save", QStyle::SP_DialogSaveButton);
+    QPushButton* excel =
+        addButton(QStringLiteral("엑셀"), "excel", QStringLiteral("데이터를 엑셀로 저장합니다."),
+                  "excel (2).ico", "x-office-spreadsheet", QStyle::SP_FileIcon);
+    QPushButton* items =
+        addButton(QStringLiteral("품목명"), "itemNames", QStringLiteral("인쇄 항목명을 수정합니다"),
+                  "list_tasks.ico", "document-properties", QStyle::SP_FileDialogListView);
+    QPushButton* exit = addButton(QStringLiteral("종료"), "exit", QStringLiteral("프로그램을 종료합니다."),
+                                  "stop_close.ico", "application-exit", QStyle::SP_DialogCloseButton);
+    connect(query, &QPushButton::clicked, this, &QcScreen::pressProductionQuery);
+    connect(written, &QPushButton::clicked, this, &QcScreen::pressWrittenQuery);
+    connect(save, &QPushButton::clicked, this, &QcScreen::pressSave);
+    connect(excel, &QPushButton::clicked, this, &QcScreen::pressExport);
+    connect(items, &QPushButton::clicked, this, &QcScreen::pressItemNames);
+    connect(exit, &QPushButton::clicked, this, &QcScreen::pressExit);
+
+    // The unit selector stays hidden: this station works on unit 1.
+    auto* unitLabel = new QLabel(QStringLiteral("호기"), this);
+    m_unit = new QComboBox(this);
+    m_unit->setObjectName(QStringLiteral("unit"));
+    m_unit->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    m_unit->setEnabled(false);
+    unitLabel->hide();
+    m_unit->hide();
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    m_status->setMinimumWidth(320);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setDefaultSectionSize(64);
+    m_grid->setColumnWidth(QcGridModel::Date, 84);
+    m_grid->setColumnWidth(QcGridModel::MixType, 110);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { followCurrentRow(current); });
+
+    auto* hints = new QVBoxLayout;
+    for (const QString& hint : kHints) {
+        auto* label = new QLabel(hint, this);
+        hints->addWidget(label);
+    }
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(dateLabel);
+    controls->addWidget(m_date);
+    for (QPushButton* button : {query, written, save, excel, items, exit})
+        controls->addWidget(button);
+    controls->addWidget(unitLabel);
+    controls->addWidget(m_unit);
+    controls->addStretch();
+
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(controls);
+    left->addLayout(hints);
+    top->addLayout(left, 3);
+    top->addWidget(m_status, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+
+    m_session.screenOpened();
+    m_model->setCurrentRow(1);
+}
+
+QcScreen::~QcScreen() = default;
+
+QPushButton* QcScreen::addButton(const QString& caption, const QString& objectName, const QString& tooltip,
+                                 const QString& iconFile, const QString& themeIcon, int fallback) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setToolTip(tooltip);
+    button->setIcon(
+        plantIcon(m_iconFolder, iconFile, themeIcon, static_cast<QStyle::StandardPixmap>(fallback)));
+    button->setIconSize(QSize(24, 24));
+    button->setMinimumHeight(36);
+    return button;
+}
+
+void QcScreen::setText(const QString& text) {
+    m_statusText = text;
+    QString shown = text;
+    shown.replace(u'\r', u'\n');
+    m_status->setText(shown);
+    m_status->repaint();
+}
+
+QString QcScreen::text() const {
+    return m_statusText;
+}
+
+void QcScreen::pressProductionQuery() {
+    m_session.state().clickbtnval = 1;
+    m_model->setRows({});
+    bindResult(m_session.조회(m_date->date(), *this));
+}
+
+void QcScreen::pressWrittenQuery() {
+    m_session.state().clickbtnval = 2;
+    m_model->setRows({});
+    bindResult(m_session.조회2(m_date->date(), *this));
+}
+
+void QcScreen::bindResult(bool loaded) {
+    if (!loaded) return;
+    m_model->setSpareCaptions(m_session.spareCaptions());
+    m_model->setRows(m_session.rows());
+    const int current = m_session.state().now_recno1;
+    m_model->setCurrentRow(current);
+    if (m_model->rowCount() > 0) m_grid->setCurrentIndex(m_model->index(current - 1, 0));
+}
+
+void QcScreen::followCurrentRow(const QModelIndex& current) {
+    if (!current.isValid()) return;
+    m_session.state().now_recno1 = current.row() + 1;
+    m_model->setCurrentRow(current.row() + 1);
+}
+
+void QcScreen::pressSave() {
+    if (!m_session.saveAllowed()) return;
+    m_session.setRows(m_model->rows());
+    m_session.저장(*this);
+}
+
+void QcScreen::pressExport() {
+    if (!m_session.exportAllowed()) return;
+    m_session.setRows(m_model->rows());
+    m_session.인쇄();
+}
+
+void QcScreen::pressItemNames() {
+    if (m_onItemNames) m_onItemNames();
+    pressProductionQuery();
+}
+
+void QcScreen::pressExit() {
+    if (m_onClose) m_onClose();
+}
+
+void QcScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        pressExit();
+        return;
+    }
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+    if (event->key() == Qt::Key_Y && (event->modifiers() & chord) == chord) {
+        if (m_onDataConditions) m_onDataConditions();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace tovrel::qc

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/core/status_text.h"
+#include "shell/main_screen.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace tovrel::qc {
+
+class QcGridModel;
+class QcSession;
+
+// The production QC screen (form "dataset", object "TestCom", caption "동하중 관리"): the
+// work date, the two queries, save, export, item names and exit over the 32-column grid.
+// The handlers only guard and bind; the routines are in QcSession.
+class QcScreen final : public QWidget, public MainScreen, public StatusText {
+public:
+    // `iconFolder`: the plant's icon folder ("..\bmpico" from the working folder).
+    QcScreen(QcSession& session, const QString& iconFolder, QWidget* parent = nullptr);
+    ~QcScreen() override;
+
+    // What the screen does when it closes (the station ends its event loop).
+    void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+    // What Ctrl+Alt+Y opens (the data-conditions dialog); nothing until it is set.
+    void setOnDataConditions(std::function<void()> open) { m_onDataConditions = std::move(open); }
+    // What the 품목명 button opens; it returns when the dialog has closed.
+    void setOnItemNames(std::function<void()> open) { m_onItemNames = std::move(open); }
+
+    // The buttons, in the order the user meets them.
+    void pressProductionQuery();
+    void pressWrittenQuery();
+    void pressSave();
+    void pressExport();
+    void pressItemNames();
+    void pressExit();
+
+    QcGridModel& model() { return *m_model; }
+    QDateEdit& dateField() { return *m_date; }
+    QTableView& grid() { return *m_grid; }
+
+    // MainScreen
+    void setScreenEnabled(bool enabled) override { setEnabled(enabled); }
+
+    // StatusText: the word-wrapped status label.
+    void setText(const QString& text) override;
+    QString text() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* addButton(const QString& caption, const QString& objectName, const QString& tooltip,
+                           const QString& iconFile, const QString& themeIcon, int fallback);
+    void bindResult(bool loaded);
+    void followCurrentRow(const QModelIndex& current);
+
+    QcSession& m_session;
+    QString m_iconFolder;
+    QcGridModel* m_model;
+    QDateEdit* m_date = nullptr;
+    QComboBox* m_unit = nullptr;
+    QLabel* m_status = nullptr;
+    QTableView* m_grid = nullptr;
+    QString m_statusText;
+    std::function<void()> m_onClose;
+    std::function<void()> m_onDataConditions;
+    std::function<void()> m_onItemNames;
+};
+
+} // namespace tovrel::qc

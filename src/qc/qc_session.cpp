@@ -1,0 +1,261 @@
+#include "qc/qc_session.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/random.h"
+#include "platform/core/status_text.h"
+#include "platform/db/connections.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/text/date_text.h"
+#include "qc/current_row.h"
+#include "qc/export_file_name.h"
+#include "qc/export_spreadsheet.h"
+#include "platform/paths/drive_map.h"
+#include "qc/save_selection.h"
+#include "qc/truck_sum.h"
+#include "qc/work_tables.h"
+#include "qc/written_fill.h"
+#include "shell/run_state.h"
+#include "shell/schema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tovrel::qc {
+namespace {
+
+const QString kNoData = QStringLiteral("조회된 데이터가 없습니다.");
+
+// The query's columns, quoted, in the order the row structs read them.
+QString selectList(db::Dialect dialect, const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names) quoted.append(db::quoteIdentifier(dialect, name));
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The written-data copy has the day query's columns but no batch counter.
+QStringList writtenColumnNames() {
+    QStringList names = BatchRow::columnNames();
+    names.removeAll(QStringLiteral("bcnt"));
+    return names;
+}
+
+// The first row of "select * from headers", by column name.
+ItemNames readItemNamesRow(QSqlQuery& query) {
+    ItemNames items;
+    if (!query.next()) return items;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) items.setValue(record.fieldName(i), query.value(i));
+    return items;
+}
+
+// Reads every row of a forward-only result into Row by column position; the result's
+// columns are the first ones of Row, in Row's order.
+template <class Row>
+void readRows(QSqlQuery& query, const std::function<void(Row&&)>& take) {
+    const int count = std::min(static_cast<int>(Row::columns().size()), query.record().count());
+    while (query.next()) {
+        Row row;
+        for (int i = 0; i < count; ++i) row.setValue(i, query.value(i));
+        take(std::move(row));
+    }
+}
+
+} // namespace
+
+QcSession::QcSession(QcContext context) : m_ctx(context) {}
+
+RunState& QcSession::state() { return m_ctx.state; }
+
+QDate QcSession::today() const { return m_ctx.clock.today(); }
+
+void QcSession::screenOpened() {
+    RunState& s = m_ctx.state;
+    s.v_bp = 1;
+    s.now_recno1 = 1;
+    s.clickbtnval = 1;
+    s.o_bno = 0;
+    s.chk_hogi = 1;
+    s.구분 = QStringLiteral("A");
+    s.sdata = 1;
+}
+
+QString QcSession::clockTime() const { return m_ctx.clock.now().time().toString(QStringLiteral("hh:mm:ss")); }
+
+QString QcSession::dateLine(const QString& phrase) const {
+    return clockTime() + u' ' + dateText(m_ctx.state.w_date) + phrase;
+}
+
+QStringList QcSession::spareCaptions() const {
+    return {m_items.spare1, m_items.spare2, m_items.spare3, m_items.spare4};
+}
+
+bool QcSession::readItemNames(StatusText& status) {
+    status.set(dateLine(QStringLiteral(" 일자 헤더 시도중...")));
+    const db::Connection qc = m_ctx.connections.connection(m_ctx.state.nhnd);
+    db::StatementResult result = db::tryExecute(qc, QStringLiteral("select * from headers"));
+    if (!result.ok()) {
+        m_ctx.dialogs.message(result.error->sevenLineText(), QStringLiteral("작업중지(헤더)"));
+        status.append(dateLine(QStringLiteral(" 일자 헤더 조회 실패")));
+        return false;
+    }
+    m_items = readItemNamesRow(result.query);
+    return true;
+}
+
+bool QcSession::조회(const QDate& date, StatusText& status) {
+    RunState& s = m_ctx.state;
+    m_rows.clear();
+    s.o_bno = 0;
+    s.w_date = date;
+    if (!readItemNames(status)) return false;
+
+    status.set(dateLine(QStringLiteral(" 일자 조회 시도중...")));
+    const db::Connection qc = m_ctx.connections.connection(s.nhnd);
+    const QString sql = QStringLiteral("select %1 from ds1000000 where %2 = ? and bp = ? and gubun = 1 order by %3")
+                            .arg(selectList(qc.dialect, BatchRow::columnNames()),
+                                 db::quoteIdentifier(qc.dialect, QStringLiteral("date")),
+                                 db::quoteIdentifier(qc.dialect, QStringLiteral("time")));
+    std::vector<BatchRow> batches;
+    {
+        db::StatementResult result = db::tryExecute(qc, sql, {s.w_date, s.v_bp});
+        if (!result.ok()) {
+            m_ctx.dialogs.message(result.error->sevenLineText(), QStringLiteral("작업중지(1)"));
+            status.append(dateLine(QStringLiteral(" 일자 조회 실패")));
+            return false;
+        }
+        readRows<BatchRow>(result.query, [&](BatchRow&& row) { batches.push_back(std::move(row)); });
+    }
+    m_ctx.workTables.writeBatches(batches);
+
+    m_ctx.dialogs.notice(QStringLiteral("차량단위 누적 계산중...."));
+    m_rows = productionTrucks(batches, m_items.densities, m_ctx.random);
+    m_ctx.dialogs.notice({});
+    m_ctx.workTables.writeTrucks(m_rows);
+
+    finishQuery(status, dateLine(QStringLiteral(" 일자 조회 작업종료")));
+    return true;
+}
+
+bool QcSession::조회2(const QDate& date, StatusText& status) {
+    RunState& s = m_ctx.state;
+    m_rows.clear();
+    s.o_bno = 0;
+    s.w_date = date;
+    if (!readItemNames(status)) return false;
+
+    status.set(clockTime() + QStringLiteral("  작성데이터 조회 시도중..."));
+    const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
+    const QString sql = QStringLiteral("select %1 from %2 where bp = ? and gubun = 1 order by %3 desc, %4")
+                            .arg(selectList(silo.dialect, writtenColumnNames()),
+                                 writtenCopyTable(silo.dialect, s.panbpdb),
+                                 db::quoteIdentifier(silo.dialect, QStringLiteral("date")),
+                                 db::quoteIdentifier(silo.dialect, QStringLiteral("time")));
+    {
+        db::StatementResult result = db::tryExecute(silo, sql, {s.v_bp});
+        if (!result.ok()) {
+            m_ctx.dialogs.message(result.error->sevenLineText(), QStringLiteral("작업중지(작성데이터)"));
+            status.append(clockTime() + QStringLiteral(" 작성데이터 조회 실패"));
+            return false;
+        }
+        // Rows stream through the neighbour filling, which only ever needs five at a time.
+        WrittenFill fill(m_items.densities, m_ctx.random, [this](const TruckRow& row) { m_rows.push_back(row); });
+        readRows<BatchRow>(result.query, [&](BatchRow&& row) { fill.add(TruckRow(row)); });
+        fill.finish();
+    }
+    m_ctx.workTables.writeTrucks(m_rows);
+
+    finishQuery(status, clockTime() + QStringLiteral(" 작성데이터 조회 작업종료"));
+    return true;
+}
+
+void QcSession::finishQuery(StatusText& status, const QString& line) {
+    RunState& s = m_ctx.state;
+    s.now_recno1 = restoredCurrentRow(static_cast<int>(m_rows.size()), s.now_recno1);
+    s.o_bno = 1;
+    status.append(line);
+}
+
+bool QcSession::saveAllowed() {
+    if (m_ctx.state.clickbtnval == 2) {
+        m_ctx.dialogs.message(QStringLiteral("작성조회 상태에서는 저장할 수 없습니다."), QStringLiteral("작업중지"),
+                              Icon::Stop);
+        return false;
+    }
+    if (m_ctx.state.o_bno == 0) {
+        m_ctx.dialogs.message(kNoData, QStringLiteral("저장작업"));
+        return false;
+    }
+    return true;
+}
+
+bool QcSession::exportAllowed() {
+    if (m_ctx.state.o_bno == 0) {
+        m_ctx.dialogs.message(kNoData, QStringLiteral("인쇄작업"));
+        return false;
+    }
+    return true;
+}
+
+void QcSession::저장(StatusText& status) {
+    RunState& s = m_ctx.state;
+    const std::vector<TruckRow> selected = selectEntered(m_rows);
+    m_ctx.workTables.writeSelection(selected);
+    if (selected.empty()) {
+        m_ctx.dialogs.message(QStringLiteral("저장할 데이터가 없습니다.\r입력값을 확인해주세요."),
+                              QStringLiteral("작업종료"));
+        return;
+    }
+    const db::Connection qc = m_ctx.connections.connection(s.nhnd);
+    const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
+    const QString copy = writtenCopyTable(silo.dialect, s.panbpdb);
+    const QString updateSql = batchUpdateSql(qc.dialect);
+    const QString deleteSql = copyDeleteSql(silo.dialect, copy);
+    const QString insertSql = copyInsertSql(silo.dialect, copy);
+
+    for (const TruckRow& truck : selected) {
+        const SaveStatements statements = saveStatements(truck, s.w_date);
+        if (truck.bp) s.v_bp = static_cast<int>(*truck.bp);
+        s.v_date = truck.date;
+        const QString failed = clockTime() + u' ' + dateText(s.w_date) + QStringLiteral(" 일자 ") + truck.bn;
+        status.set(clockTime() + u' ' + truck.bn + QStringLiteral(" 배치 업데이트중..."));
+
+        if (db::StatementResult r = db::tryExecute(qc, updateSql, statements.update.values()); !r.ok()) {
+            m_ctx.dialogs.message(r.error->sevenLineText(), QStringLiteral("작업중지(5)"));
+            status.append(failed + QStringLiteral(" 배치 업데이트 실패"));
+            return;
+        }
+        // The copy's delete and insert go together: a failed insert must not leave the
+        // truck without the copy that was written before.
+        db::Transaction transaction(silo);
+        db::tryExecute(silo, deleteSql, statements.remove.values());
+        if (db::StatementResult r = db::tryExecute(silo, insertSql, statements.insert.values()); !r.ok()) {
+            transaction.rollback();
+            m_ctx.dialogs.message(r.error->sevenLineText(), QStringLiteral("작업중지(6)"));
+            status.append(failed + QStringLiteral(" 배치 업데이트 실패(6)"));
+            return;
+        }
+        transaction.commit();
+    }
+    status.set(clockTime() + u' ' + QString::number(selected.size()).rightJustified(4) +
+               QStringLiteral("건 업데이트 작업 완료."));
+}
+
+QString QcSession::인쇄() {
+    std::vector<TruckRow> selected;
+    for (const TruckRow& row : m_rows)
+        if (row.ssms1 && *row.ssms1 > 0) selected.push_back(row);
+    m_ctx.workTables.writeSelection(selected);
+
+    const db::Connection qc = m_ctx.connections.connection(m_ctx.state.nhnd);
+    const ItemNamesReader readItemNames = [qc] {
+        QSqlQuery query = db::execute(qc, QStringLiteral("select * from headers"));
+        return ExportTable::fromQuery(query);
+    };
+    const ExportFiles files{m_ctx.drives.local(kExportTemplate), m_ctx.drives.local(kExportFolder)};
+    return exportToSpreadsheet(ExportRowsOf<TruckRow>(m_rows), readItemNames, m_ctx.state.w_date, files,
+                               m_ctx.clock, m_ctx.dialogs);
+}
+
+} // namespace tovrel::qc

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "qc/item_names.h"
+#include "qc/truck_row.h"
+
+#include <QDate>
+#include <QStringList>
+#include <vector>
+
+namespace tovrel {
+class Clock;
+class Dialogs;
+class DriveMap;
+class Random;
+class StatusText;
+struct RunState;
+namespace db {
+class Connections;
+}
+} // namespace tovrel
+
+namespace tovrel::qc {
+
+class WorkTables;
+
+// What the QC routines work with: the run-wide values, the connections, messages, the
+// clock, the random source, the working folder and the local work tables.
+struct QcContext {
+    RunState& state;
+    db::Connections& connections;
+    Dialogs& dialogs;
+    const Clock& clock;
+    Random& random;
+    const DriveMap& drives;
+    WorkTables& workTables;
+};
+
+// The routines of the production QC screen without its widgets: the production query
+// 조회, the written-data query 조회2, the save 저장 and the export 인쇄, with the guards
+// and messages the screen shows. The screen binds what they leave in rows().
+class QcSession {
+public:
+    explicit QcSession(QcContext context);
+
+    RunState& state();
+    QDate today() const;
+    // The values the screen sets when it opens.
+    void screenOpened();
+
+    // The production query of the day `date` for the current unit. False when it failed
+    // (the message and status line are shown); rows() then is empty.
+    bool 조회(const QDate& date, StatusText& status);
+    // Every written truck row of the current unit, newest day first.
+    bool 조회2(const QDate& date, StatusText& status);
+
+    // Guards of the save and export buttons, with their messages.
+    bool saveAllowed();
+    bool exportAllowed();
+    void 저장(StatusText& status);
+    // The spreadsheet export; the written file's path, or empty when nothing was written.
+    QString 인쇄();
+
+    const std::vector<TruckRow>& rows() const { return m_rows; }
+    // The rows as the grid holds them after the user typed into them.
+    void setRows(const std::vector<TruckRow>& rows) { m_rows = rows; }
+    const ItemNames& itemNames() const { return m_items; }
+    QStringList spareCaptions() const;
+
+private:
+    bool readItemNames(StatusText& status);
+    QString clockTime() const;
+    QString dateLine(const QString& phrase) const;
+    void finishQuery(StatusText& status, const QString& line);
+
+    QcContext m_ctx;
+    std::vector<TruckRow> m_rows;
+    ItemNames m_items;
+};
+
+} // namespace tovrel::qc

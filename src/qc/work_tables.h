@@ -1,0 +1,33 @@
+#pragma once
+
+#include "qc/batch_row.h"
+#include "qc/truck_row.h"
+
+#include <span>
+
+namespace tovrel {
+class WorkFolder;
+}
+
+namespace tovrel::qc {
+
+// The QC screen's local work tables in the folder "data": the day's batches (saveBps_E),
+// the truck rows the grid shows (saveBps) and the rows a save or export takes (saveValues).
+// Each is written whole and swapped in at every query, save or export, replacing the
+// previous one without asking.
+class WorkTables {
+public:
+    explicit WorkTables(const WorkFolder& work);
+
+    void writeBatches(std::span<const BatchRow> batches);
+    void writeTrucks(std::span<const TruckRow> trucks);
+    void writeSelection(std::span<const TruckRow> trucks);
+
+    // The file a work table is written to ("saveBps" → <working folder>/data/saveBps.dbf).
+    QString path(const QString& table) const;
+
+private:
+    const WorkFolder& m_work;
+};
+
+} // namespace tovrel::qc

@@ -1,0 +1,173 @@
+#include "app/main_window.h"
+#include "app/qc_station.h"
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "qc/qc_grid_model.h"
+#include "qc/qc_screen.h"
+#include "shell/update_source.h"
+#include "sim/demo_folder.h"
+#include "support/scripted_dialogs.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tovrel;
+
+namespace {
+
+struct Ended {
+    int code;
+};
+
+class NothingPublished final : public UpdateSource {
+public:
+    double publishedVersion(const QString&, const QString&, const QString&) override { return 0; }
+};
+
+QString tovrelBinary() { return QStringLiteral(TOVREL_BINARY); }
+
+// A station process with console dialogs and its own runtime folder for the lock.
+QProcess* startStation(const QString& workdir, const QString& runtime, QObject* parent) {
+    auto* process = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOVREL_DIALOGS", "console");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    process->setProcessEnvironment(env);
+    process->start(tovrelBinary(), {"--workdir", workdir});
+    return process;
+}
+
+} // namespace
+
+class TestQcStation : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_work;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_work = m_dir.filePath("plant");
+        sim::DemoOptions options;
+        options.workdir = m_work;
+        options.days = 3;
+        options.seed = 7;
+        options.today = QDate::currentDate();
+        sim::makeDemoFolder(options);
+    }
+
+    // The whole start-up on the demo folder: the main window, the run-wide values, both
+    // connections, the QC screen; a query loads; every way out cleans up.
+    void startsLoadsAndCleansUp() {
+        test::ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate::currentDate(), QTime(23, 59, 50)));
+        SeededRandom random(3);
+        NothingPublished updates;
+        QTemporaryDir locks;
+        QcStation station({m_work, dialogs, clock, random, &updates, nullptr, locks.path(),
+                           [](int code) { throw Ended{code}; }});
+        QCOMPARE(station.start(), QcStation::Started::Running);
+        QVERIFY2(dialogs.shown().isEmpty(), qPrintable(dialogs.texts().join(" | ")));
+
+        QCOMPARE(station.window()->size(), QSize(1660, 780));
+        QCOMPARE(station.window()->windowTitle(), QStringLiteral("qonaSystemViewer"));
+        RunState& state = station.state();
+        QCOMPARE(state.connck, 0);
+        QVERIFY(state.nhnd > 0 && state.nhnd2 > 0);
+        QCOMPARE(state.nhnd1, state.nhnd);
+        QCOMPARE(state.sha_d, QStringLiteral("D:"));
+        QCOMPARE(state.def_dir, QStringLiteral("util_pro\\zkchul\\bp1\\"));
+        QCOMPARE(state.lcdsfname, QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
+        QCOMPARE(state.V_법인코드, QStringLiteral("159"));
+        QVERIFY(state.tovrel != nullptr);
+
+        qc::QcScreen& screen = *station.screen();
+        QCOMPARE(screen.objectName(), QStringLiteral("TestCom"));
+        // A run still open after midnight keeps its start day's file names.
+        clock.set(QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 5)));
+        // The plant may have rested today (a Sunday): take the last day with production.
+        for (int back = 0; back < 3 && screen.model().rowCount() == 0; ++back) {
+            screen.dateField().setDate(QDate::currentDate().addDays(-back));
+            screen.pressProductionQuery();
+        }
+        QCOMPARE(state.lcdsfname, QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
+        QVERIFY(screen.model().rowCount() > 0);
+        QVERIFY2(screen.text().endsWith(QStringLiteral(" 일자 조회 작업종료")), qPrintable(screen.text()));
+        QCOMPARE(state.o_bno, 1);
+
+        const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (!screenshots.isEmpty()) {
+            QDir().mkpath(screenshots);
+            QVERIFY(station.window()->grab().save(QDir(screenshots).filePath("qc-screen.png")));
+        }
+
+        const QString marker = station.drives().local(QStringLiteral("c:\\통합관리\\KS.$$$"));
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        QFile(marker).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::exists(marker));
+        station.cleanUp();
+        QVERIFY(!QFile::exists(marker));
+        QVERIFY(!station.connections().isOpen(state.nhnd));
+    }
+
+    // Two copies without "test.txt": the second says so and ends; the first runs on until
+    // the operating system asks it to end, which cleans up too. With "test.txt" both run.
+    void oneCopyUnlessTestMarker_data() {
+        QTest::addColumn<bool>("testMarker");
+        QTest::newRow("one copy") << false;
+        QTest::newRow("test.txt") << true;
+    }
+    void oneCopyUnlessTestMarker() {
+        QFETCH(bool, testMarker);
+        QTemporaryDir runtime;
+        QFile::remove(QDir(m_work).filePath("test.txt"));
+        if (testMarker) QFile(QDir(m_work).filePath("test.txt")).open(QIODevice::WriteOnly);
+
+        QProcess* first = startStation(m_work, runtime.path(), this);
+        QVERIFY(first->waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QProcess* second = startStation(m_work, runtime.path(), this);
+        if (testMarker) {
+            QVERIFY(!second->waitForFinished(1500));
+            second->terminate();
+            QVERIFY(second->waitForFinished(5000));
+        } else {
+            QVERIFY(second->waitForFinished(10000));
+            QCOMPARE(second->exitCode(), 1);
+            QVERIFY2(QString::fromUtf8(second->readAllStandardError())
+                         .contains(QStringLiteral("중복실행: 이미 실행중인 프로그램입니다.")),
+                     "the second copy must say it is already running");
+        }
+        QCOMPARE(first->state(), QProcess::Running);
+        first->terminate();
+        QVERIFY(first->waitForFinished(5000));
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QFile::remove(QDir(m_work).filePath("test.txt"));
+    }
+
+    // A copy that crashed leaves its lock behind; the next start is not blocked by it.
+    void staleLockDoesNotBlock() {
+        QTemporaryDir runtime;
+        QProcess* crashed = startStation(m_work, runtime.path(), this);
+        QVERIFY(crashed->waitForStarted());
+        QTest::qWait(1500);
+        crashed->kill();
+        QVERIFY(crashed->waitForFinished(5000));
+
+        QProcess* next = startStation(m_work, runtime.path(), this);
+        QVERIFY(!next->waitForFinished(2000));
+        next->terminate();
+        QVERIFY(next->waitForFinished(5000));
+    }
+};
+
+QTEST_MAIN(TestQcStation)
+#include "tst_qc_station.moc"
