@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tovrel::localtable {
+
+// Puts a whole new file in place of `path` so that a crash never leaves a half-written one:
+// `write` fills a temporary file in the same folder (given by its path), which is flushed to
+// disk and then renamed over `path`. Readers see the old file or the new one, never a mix.
+// The new file keeps the permissions of the one it replaces. Throws TableError (FileError)
+// when the temporary file cannot be made or renamed; an exception from `write` leaves
+// `path` untouched and removes the temporary file.
+void replaceFileAtomically(const QString& path, const std::function<void(const QString& tempPath)>& write);
+
+} // namespace tovrel::localtable

@@ -1,0 +1,188 @@
+#include "platform/localtable/dbf_file.h"
+
+#include "platform/localtable/table_error.h"
+#include "platform/text/cp949.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+#include <shapefil.h>
+
+namespace tovrel::localtable {
+namespace {
+
+// shapelib builds its own file names from the one it is given ("x.dbf", then "x.DBF", and
+// ".cpg" beside them). The hooks open exactly the file we resolved instead, whatever its
+// case or extension, never touch a .cpg (the header's language mark says code page 949),
+// and keep shapelib's error text for our message. shapelib runs on one thread at a time
+// per handle; the state is per thread.
+thread_local QByteArray t_exactPath;
+thread_local QString t_lastError;
+
+bool isDbfName(const char* name) {
+    const QByteArray text(name);
+    return text.endsWith(".dbf") || text.endsWith(".DBF");
+}
+
+SAFile openExact(const char* name, const char* access) {
+    if (!isDbfName(name)) return nullptr;
+    return reinterpret_cast<SAFile>(std::fopen(t_exactPath.constData(), access));
+}
+
+int removeNothing(const char*) { return 0; }
+
+int closeChecked(SAFile file) {
+    const int result = std::fclose(reinterpret_cast<FILE*>(file));
+    if (result != 0) t_lastError = QStringLiteral("close failed");
+    return result;
+}
+
+void keepError(const char* message) { t_lastError = QString::fromLocal8Bit(message); }
+
+SAHooks exactHooks() {
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FOpen = openExact;
+    hooks.Remove = removeNothing;
+    hooks.FClose = closeChecked;
+    hooks.Error = keepError;
+    return hooks;
+}
+
+// An open shapelib handle on one exact path, closed at the end of the scope.
+class DbfHandle {
+public:
+    DbfHandle(const QString& path, bool create, const char* access) : m_path(path) {
+        t_exactPath = QFile::encodeName(path);
+        t_lastError.clear();
+        SAHooks hooks = exactHooks();
+        const QByteArray name = t_exactPath;
+        m_handle = create ? DBFCreateLL(name.constData(), "LDID/121", &hooks)
+                          : DBFOpenLL(name.constData(), access, &hooks);
+        if (m_handle) {
+            t_lastError.clear(); // warnings while reading the header are not failures
+            return;
+        }
+        if (!create && !QFileInfo::exists(path))
+            throw TableError(TableErrorKind::NotFound, QStringLiteral("테이블 파일이 없습니다: %1").arg(path));
+        fail(QStringLiteral("열 수 없습니다"));
+    }
+    ~DbfHandle() {
+        if (m_handle) DBFClose(m_handle);
+    }
+    DbfHandle(const DbfHandle&) = delete;
+    DbfHandle& operator=(const DbfHandle&) = delete;
+
+    DBFHandle get() const { return m_handle; }
+
+    // Closing writes the header; a failure there must not pass silently.
+    void close(const QDate& changed) {
+        DBFSetLastModifiedDate(m_handle, changed.year() - 1900, changed.month(), changed.day());
+        DBFClose(m_handle);
+        m_handle = nullptr;
+        if (!t_lastError.isEmpty()) fail(QStringLiteral("쓸 수 없습니다"));
+    }
+
+    [[noreturn]] void fail(const QString& what) const {
+        QString message = QStringLiteral("테이블 파일을 %1: %2").arg(what, m_path);
+        if (!t_lastError.isEmpty()) message += QStringLiteral(" (%1)").arg(t_lastError);
+        throw TableError(TableErrorKind::FileError, message);
+    }
+
+private:
+    QString m_path;
+    DBFHandle m_handle = nullptr;
+};
+
+[[noreturn]] void badLayout(const QString& what) {
+    throw TableError(TableErrorKind::BadLayout, QStringLiteral("테이블을 만들 수 없습니다: %1").arg(what));
+}
+
+void writeRow(const DbfHandle& file, const TableData& data, int row) {
+    void* record = const_cast<char*>(data.recordBytes(row).data());
+    if (!DBFWriteTuple(file.get(), row, record)) file.fail(QStringLiteral("쓸 수 없습니다"));
+}
+
+} // namespace
+
+TableData readDbfFile(const QString& path) {
+    DbfHandle file(path, false, "rb");
+    DBFHandle handle = file.get();
+
+    std::vector<Field> fields;
+    const int fieldCount = DBFGetFieldCount(handle);
+    fields.reserve(static_cast<size_t>(fieldCount));
+    for (int i = 0; i < fieldCount; ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0;
+        int decimals = 0;
+        DBFGetFieldInfo(handle, i, name, &width, &decimals);
+        fields.push_back({fromCp949(QByteArray(name)), static_cast<FieldType>(DBFGetNativeFieldType(handle, i)),
+                          width, decimals});
+    }
+    TableData data(Layout(std::move(fields), handle->nRecordLength));
+    if (data.layout().recordLength() != handle->nRecordLength) file.fail(QStringLiteral("읽을 수 없습니다"));
+
+    const int records = DBFGetRecordCount(handle);
+    data.reserve(records);
+    for (int row = 0; row < records; ++row) {
+        const char* record = DBFReadTuple(handle, row);
+        if (!record) file.fail(QStringLiteral("읽을 수 없습니다"));
+        data.appendRecord(QByteArrayView(record, handle->nRecordLength));
+    }
+    return data;
+}
+
+void checkLayoutForCreate(const Layout& layout) {
+    if (layout.count() == 0) badLayout(QStringLiteral("필드가 없습니다"));
+    QSet<QString> names;
+    for (const Field& field : layout.fields()) {
+        const qsizetype bytes = toCp949(field.name).size();
+        if (bytes < 1 || bytes > XBASE_FLDNAME_LEN_WRITE || field.name.contains(u' '))
+            badLayout(QStringLiteral("필드 이름 '%1'").arg(field.name));
+        if (names.contains(field.name.toCaseFolded())) badLayout(QStringLiteral("필드 이름이 겹칩니다 '%1'").arg(field.name));
+        names.insert(field.name.toCaseFolded());
+
+        bool fits = field.width >= 1 && field.width <= 254 && field.decimals >= 0;
+        switch (field.type) {
+        case FieldType::Text: fits = fits && field.decimals == 0; break;
+        case FieldType::Number:
+        case FieldType::Float:
+            fits = fits && field.width <= 20 && (field.decimals == 0 || field.decimals <= field.width - 2);
+            break;
+        case FieldType::Date: fits = field.width == 8 && field.decimals == 0; break;
+        case FieldType::Logical: fits = field.width == 1 && field.decimals == 0; break;
+        }
+        if (!fits)
+            badLayout(QStringLiteral("필드 '%1'의 폭 %2, 소수 %3").arg(field.name).arg(field.width).arg(field.decimals));
+    }
+}
+
+void writeDbfFile(const QString& path, const TableData& data, const QDate& changed) {
+    checkLayoutForCreate(data.layout());
+    DbfHandle file(path, true, nullptr);
+    for (const Field& field : data.layout().fields()) {
+        if (DBFAddNativeFieldType(file.get(), toCp949(field.name).constData(), static_cast<char>(field.type),
+                                  field.width, field.decimals) < 0)
+            file.fail(QStringLiteral("만들 수 없습니다"));
+    }
+    // A layout read from a file that pads its records is written without the padding.
+    for (int row = 0; row < data.rowCount(); ++row) writeRow(file, data, row);
+    file.close(changed);
+}
+
+void updateDbfRecords(const QString& path, const TableData& data, std::span<const int> rows,
+                      const QDate& changed) {
+    DbfHandle file(path, false, "rb+");
+    if (file.get()->nRecordLength != data.layout().recordLength() ||
+        DBFGetFieldCount(file.get()) != data.layout().count())
+        file.fail(QStringLiteral("고칠 수 없습니다(구조가 다릅니다)"));
+    for (const int row : rows) {
+        if (row > DBFGetRecordCount(file.get())) file.fail(QStringLiteral("고칠 수 없습니다"));
+        writeRow(file, data, row);
+    }
+    file.close(changed);
+}
+
+} // namespace tovrel::localtable

@@ -1,0 +1,73 @@
+#include "platform/localtable/fixed_width_import.h"
+
+#include "platform/localtable/cell_codec.h"
+#include "platform/localtable/table_error.h"
+#include "platform/text/leading_number.h"
+
+#include <QFile>
+#include <cstring>
+
+namespace tovrel::localtable {
+namespace {
+
+void fillField(const Field& field, QByteArrayView slice, char* out) {
+    switch (field.type) {
+    case FieldType::Number:
+    case FieldType::Float:
+        encodeCell(field, leadingNumber(QString::fromLatin1(slice)), out);
+        return;
+    case FieldType::Date:
+        encodeCell(field, decodeDate(slice.data(), static_cast<int>(slice.size())), out);
+        return;
+    case FieldType::Logical:
+        if (const std::optional<bool> logical = slice.isEmpty() ? std::nullopt : decodeLogical(slice[0]))
+            encodeCell(field, *logical, out);
+        return;
+    default:
+        // Text and raw fields take the bytes as they are, cut where the field ends.
+        std::memcpy(out, slice.data(), static_cast<size_t>(slice.size()));
+        return;
+    }
+}
+
+} // namespace
+
+TableData readFixedWidth(const QString& textPath, const Layout& layout) {
+    QFile file(textPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const auto kind = file.exists() ? TableErrorKind::FileError : TableErrorKind::NotFound;
+        throw TableError(kind, QStringLiteral("읽을 수 없는 파일입니다: %1").arg(textPath));
+    }
+    QByteArray content = file.readAll();
+    if (content.endsWith('\x1A')) content.chop(1);
+    if (content.endsWith('\n')) content.chop(1);
+
+    TableData data(layout);
+    if (content.isEmpty()) return data;
+    for (qsizetype start = 0; start <= content.size();) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0) end = content.size();
+        QByteArrayView line = QByteArrayView(content).sliced(start, end - start);
+        if (line.endsWith('\r')) line.chop(1);
+        start = end + 1;
+
+        QByteArray record(layout.recordLength(), ' ');
+        qsizetype at = 0;
+        for (int field = 0; field < layout.count() && at < line.size(); ++field) {
+            const Field& definition = layout.field(field);
+            const QByteArrayView slice = line.sliced(at, std::min<qsizetype>(definition.width, line.size() - at));
+            fillField(definition, slice, record.data() + layout.offset(field));
+            at += definition.width;
+        }
+        data.appendRecord(record);
+    }
+    return data;
+}
+
+int importFixedWidth(Table& table, const QString& textPath) {
+    const TableData rows = readFixedWidth(textPath, table.layout());
+    table.appendRows(rows);
+    return rows.rowCount();
+}
+
+} // namespace tovrel::localtable

@@ -1,0 +1,87 @@
+#include "support/local_table_rows.h"
+#include "platform/localtable/fixed_width_import.h"
+#include "platform/text/cp949.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tovrel;
+using namespace tovrel::localtable;
+using namespace tovrel::test;
+
+namespace {
+
+const std::vector<Field> kFields = {{"code", FieldType::Text, 4, 0},
+                                    {"name", FieldType::Text, 6, 0},
+                                    {"qty", FieldType::Number, 6, 2},
+                                    {"day", FieldType::Date, 8, 0},
+                                    {"ok", FieldType::Logical, 1, 0}};
+
+QString writeText(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class TestFixedWidthImport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void eachLineFillsTheFieldsInOrder_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QVariantList>("values");
+        const QVariant null;
+        QTest::newRow("whole line") << u"A001가나다 12.5020240305T"_s
+                                    << QVariantList{"A001", "가나다", 12.5, QDate(2024, 3, 5), true};
+        QTest::newRow("short line leaves the rest blank") << u"A002가나"_s << QVariantList{"A002", "가나", null, null, null};
+        QTest::newRow("line ending inside a field") << u"A003abcdef  1"_s << QVariantList{"A003", "abcdef", 1.0, null, null};
+        QTest::newRow("long line, extra ignored")
+            << u"A004abcdef  1.2520240101Fmore text"_s << QVariantList{"A004", "abcdef", 1.25, QDate(2024, 1, 1), false};
+        QTest::newRow("widths count code page bytes") << u"가나다라마바사"_s << QVariantList{"가나", "다라마", 0.0, null, null};
+        QTest::newRow("leading number read") << u"A005      12.5kg"_s << QVariantList{"A005", "", 12.5, null, null};
+        QTest::newRow("blank number is 0") << u"A006name        20240305Y"_s
+                                                      << QVariantList{"A006", "name", 0.0, QDate(2024, 3, 5), true};
+    }
+    void eachLineFillsTheFieldsInOrder() {
+        QFETCH(QString, line);
+        QFETCH(QVariantList, values);
+        const QString path = writeText(m_dir.filePath("line.txt"), toCp949(line) + "\r\n");
+        const TableData data = readFixedWidth(path, Layout(kFields));
+        QCOMPARE(data.rowCount(), 1);
+        for (int field = 0; field < values.size(); ++field) {
+            const QVariant value = data.value(0, field);
+            QVERIFY2(value.isValid() == values[field].isValid(), qPrintable(kFields[static_cast<size_t>(field)].name));
+            if (value.isValid()) QCOMPARE(value, values[field]);
+        }
+    }
+
+    void importAppendsEveryLineInOneGo() {
+        const QString table = writeRows(m_dir.filePath("import"), kFields, {{"OLD"}});
+        const QString text = writeText(m_dir.filePath("REPORT.TXT"), "N001\n\nN003 x\n\x1A");
+        Table opened(table);
+        QCOMPARE(importFixedWidth(opened, text), 3);
+        QCOMPARE(opened.text(u"code"), u"N003"_s); // the last one added is current
+        QCOMPARE(columnOf(table, "code"), (QVariantList{"OLD", "N001", "", "N003"}));
+        QCOMPARE(columnOf(table, "name").back(), QVariant(u" x"_s));
+    }
+
+    void bufferedImportWaitsForCommit() {
+        const QString table = writeRows(m_dir.filePath("buffered"), kFields, {});
+        const QString text = writeText(m_dir.filePath("two.txt"), "B001\nB002\n");
+        Table opened(table, {.buffered = true});
+        importFixedWidth(opened, text);
+        QCOMPARE(columnOf(table, "code"), QVariantList{});
+        opened.commit();
+        QCOMPARE(columnOf(table, "code"), (QVariantList{"B001", "B002"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFixedWidthImport)
+#include "tst_fixed_width_import.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/localtable/table_data.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace tovrel::test {
+
+// A table in memory holding `rows`, each a list of values in field order.
+localtable::TableData tableRows(const std::vector<localtable::Field>& fields, const QList<QVariantList>& rows);
+
+// The same written as a table file at `path`; returns the file's path.
+QString writeRows(const QString& path, const std::vector<localtable::Field>& fields, const QList<QVariantList>& rows);
+
+// The values of one field over the visible records of a table file, in file order.
+QVariantList columnOf(const QString& path, const QString& field);
+
+QByteArray fileBytes(const QString& path);
+
+} // namespace tovrel::test
