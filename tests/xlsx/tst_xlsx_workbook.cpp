@@ -320,6 +320,24 @@ private slots:
         QVERIFY(strings.contains(QStringLiteral("두 번째 저장")));
     }
 
+    void streamedSheetIsAnOrdinaryZipEntry() {
+        // A Zip64 entry where none is needed makes some spreadsheet programs refuse the file.
+        const QString out = path(QStringLiteral("plain.xlsx"));
+        XlsxWorkbook book(kTemplate);
+        for (int row = 5; row < 2000; ++row) book.firstSheet().set(row, 7, row * 1.5);
+        book.saveAs(out);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QByteArray name = "xl/worksheets/sheet1.xml";
+        const qsizetype header = bytes.indexOf(name) - 30; // the first mention is its local header
+        QVERIFY(header >= 0);
+        QCOMPARE(bytes.mid(header, 4), QByteArray("PK\x03\x04"));
+        auto u16 = [&](qsizetype at) { return static_cast<quint8>(bytes[at]) | static_cast<quint8>(bytes[at + 1]) << 8; };
+        QCOMPARE(u16(header + 4), 20); // version needed to extract: 2.0, not 4.5
+        QCOMPARE(u16(header + 28), 0); // no extra field
+    }
+
     void failuresSayWhat() {
         const QString notZip = path(QStringLiteral("notzip.xlsx"));
         QFile text(notZip);

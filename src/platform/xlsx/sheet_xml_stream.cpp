@@ -1,6 +1,5 @@
 #include "platform/xlsx/sheet_xml_stream.h"
 
-#include "platform/xlsx/cell_reference.h"
 #include "platform/xlsx/xml_text.h"
 
 #include <charconv>
@@ -11,18 +10,77 @@ namespace tovrel::xlsx {
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
+// The longest XML of one set cell:
+// <c r="XFD1048576" s="4294967295" t="s"><v>-2.2250738585072014e-308</v></c>
+constexpr std::size_t kMaxCellXml = 96;
 
-void appendNumber(std::string& out, double value) {
-    char digits[32];
-    // Shortest text that reads back as the same double.
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+template <std::size_t N> char* put(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+char* putUnsigned(char* at, std::uint32_t value) {
+    return std::to_chars(at, at + 10, value).ptr;
+}
+
+char* putColumnName(char* at, int column) {
+    char letters[3];
+    int count = 0;
+    while (column > 0 && count < 3) {
+        letters[count++] = static_cast<char>('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    while (count > 0) *at++ = letters[--count];
+    return at;
+}
+
+// Writes one set cell at `at` (room for kMaxCellXml bytes) and returns its end. An empty
+// cell is written only when it has a style to keep.
+char* putCell(char* at, int row, const CellValue& cell, std::uint32_t style) {
+    if (cell.kind == CellValue::Kind::Empty && style == 0) return at;
+    at = put(at, "<c r=\"");
+    at = putColumnName(at, cell.column);
+    at = putUnsigned(at, static_cast<std::uint32_t>(row));
+    *at++ = '"';
+    if (style != 0) {
+        at = put(at, " s=\"");
+        at = putUnsigned(at, style);
+        *at++ = '"';
+    }
+    switch (cell.kind) {
+    case CellValue::Kind::Empty:
+        return put(at, "/>");
+    case CellValue::Kind::Number:
+        at = put(at, "><v>");
+        // The shortest text that reads back as the same double.
+        at = std::to_chars(at, at + 32, cell.number).ptr;
+        break;
+    case CellValue::Kind::Text:
+        at = put(at, " t=\"s\"><v>");
+        at = putUnsigned(at, cell.text);
+        break;
+    case CellValue::Kind::Boolean:
+        at = put(at, " t=\"b\"><v>");
+        *at++ = cell.number != 0 ? '1' : '0';
+        break;
+    case CellValue::Kind::NumberError:
+        at = put(at, " t=\"e\"><v>#NUM!");
+        break;
+    }
+    return put(at, "</v></c>");
+}
+
+// Appends one cell to out through putCell.
+void appendCell(std::string& out, int row, const CellValue& cell, std::uint32_t style) {
+    const std::size_t start = out.size();
+    out.resize(start + kMaxCellXml);
+    char* end = putCell(out.data() + start, row, cell, style);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void appendUnsigned(std::string& out, std::uint32_t value) {
     char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+    out.append(digits, putUnsigned(digits, value));
 }
 
 } // namespace
@@ -88,6 +146,16 @@ void SheetXmlStream::writeRowStart(std::string& out, int number, const TemplateR
 void SheetXmlStream::writeRow(std::string& out, const TemplateRow* templateRow, const CellRow* cellRow) {
     const int number = templateRow ? templateRow->number : cellRow->number;
     writeRowStart(out, number, templateRow);
+    if (!templateRow) {
+        // The bulk of a large sheet: written straight into room made for the whole row.
+        const std::size_t start = out.size();
+        out.resize(start + cellRow->cells.size() * kMaxCellXml + 8);
+        char* at = out.data() + start;
+        for (const CellValue& cell : cellRow->cells) at = putCell(at, number, cell, m_template.styleForNewCell(nullptr, cell.column));
+        at = put(at, "</row>");
+        out.resize(static_cast<std::size_t>(at - out.data()));
+        return;
+    }
     StringXmlWriter writer(out);
     std::size_t t = 0, c = 0;
     const std::size_t templateCount = templateRow ? templateRow->cells.size() : 0;
@@ -99,52 +167,17 @@ void SheetXmlStream::writeRow(std::string& out, const TemplateRow* templateRow, 
             if (kept->column < set->column) set = nullptr;
             else kept = nullptr;
         }
-        if (set) writeCell(out, number, *set, kept ? kept->style : m_template.styleForNewCell(templateRow, set->column));
+        if (set) appendCell(out, number, *set, kept ? kept->style : m_template.styleForNewCell(templateRow, set->column));
         else kept->node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
         if (kept) ++t;
         if (set) ++c;
     }
-    if (templateRow) {
-        // Whatever else a row holds (extensions) stays after its cells.
-        for (pugi::xml_node child : templateRow->node.children()) {
-            if (child.type() == pugi::node_element && std::strcmp(child.name(), "c") != 0)
-                child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-        }
+    // Whatever else a row holds (extensions) stays after its cells.
+    for (pugi::xml_node child : templateRow->node.children()) {
+        if (child.type() == pugi::node_element && std::strcmp(child.name(), "c") != 0)
+            child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     }
     out += "</row>";
-}
-
-void SheetXmlStream::writeCell(std::string& out, int row, const CellValue& cell, std::uint32_t style) {
-    if (cell.kind == CellValue::Kind::Empty && style == 0) return;
-    out += "<c r=\"";
-    appendCellReference(out, row, cell.column);
-    out.push_back('"');
-    if (style != 0) {
-        out += " s=\"";
-        appendUnsigned(out, style);
-        out.push_back('"');
-    }
-    switch (cell.kind) {
-    case CellValue::Kind::Empty:
-        out += "/>";
-        return;
-    case CellValue::Kind::Number:
-        out += "><v>";
-        appendNumber(out, cell.number);
-        break;
-    case CellValue::Kind::Text:
-        out += " t=\"s\"><v>";
-        appendUnsigned(out, cell.text);
-        break;
-    case CellValue::Kind::Boolean:
-        out += " t=\"b\"><v>";
-        out.push_back(cell.number != 0 ? '1' : '0');
-        break;
-    case CellValue::Kind::NumberError:
-        out += " t=\"e\"><v>#NUM!";
-        break;
-    }
-    out += "</v></c>";
 }
 
 } // namespace tovrel::xlsx

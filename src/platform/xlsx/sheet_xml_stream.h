@@ -19,7 +19,6 @@ public:
 private:
     void writeRow(std::string& out, const TemplateRow* templateRow, const CellRow* cells);
     void writeRowStart(std::string& out, int number, const TemplateRow* templateRow);
-    void writeCell(std::string& out, int row, const CellValue& cell, std::uint32_t style);
 
     const TemplateSheet& m_template;
     const SheetCells& m_cells;

@@ -253,6 +253,19 @@ void addEntry(zip_t* archive, const QString& name, zip_source_t* source, bool co
     if (compress) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kCompressionLevel);
 }
 
+// The sheet's XML is made twice, once to count it: far cheaper than compressing it, and
+// no more memory than a piece.
+zip_uint64_t sheetXmlSize(Worksheet& sheet) {
+    SheetXmlStream counter(sheet);
+    zip_uint64_t size = 0;
+    std::string piece;
+    while (counter.next(piece)) {
+        size += piece.size();
+        piece.clear();
+    }
+    return size;
+}
+
 struct ArchiveGuard {
     zip_t* archive;
     ~ArchiveGuard() {
@@ -301,8 +314,8 @@ void XlsxWorkbook::saveAs(const QString& path) {
         for (Worksheet* sheet : changedSheets) {
             if (sheet->partName().compare(name, Qt::CaseInsensitive) != 0) continue;
             SheetXmlStream& stream = *sheetStreams.emplace_back(std::make_unique<SheetXmlStream>(*sheet));
-            ZipStreamSource& source = *sources.emplace_back(
-                std::make_unique<ZipStreamSource>([&stream](std::string& out) { return stream.next(out); }));
+            ZipStreamSource& source = *sources.emplace_back(std::make_unique<ZipStreamSource>(
+                [&stream](std::string& out) { return stream.next(out); }, sheetXmlSize(*sheet)));
             addEntry(guard.archive, name, source.create(guard.archive), true);
             return true;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 namespace tovrel::xlsx {
 
@@ -20,6 +21,9 @@ zip_int64_t ZipStreamSource::read(void* data, zip_uint64_t length) {
         m_piece.clear();
         m_position = 0;
         m_finished = !m_producer(m_piece);
+        m_produced += m_piece.size();
+        if (m_produced > m_size || (m_finished && m_produced != m_size))
+            throw std::logic_error("a zip entry came out at another size than announced");
     }
     const std::size_t count = std::min<std::size_t>(m_piece.size() - m_position, length);
     std::memcpy(data, m_piece.data() + m_position, count);
@@ -53,7 +57,8 @@ zip_int64_t ZipStreamSource::callback(void* state, void* data, zip_uint64_t leng
         if (!stat) return -1;
         zip_stat_init(stat);
         stat->mtime = std::time(nullptr);
-        stat->valid |= ZIP_STAT_MTIME;
+        stat->size = self->m_size;
+        stat->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE;
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:

@@ -10,11 +10,14 @@ namespace tovrel::xlsx {
 
 // A libzip source whose bytes are made while libzip reads them, so that a large entry is
 // never held whole. libzip reads it during zip_close: the object must outlive that call.
+//
+// The size must be known in advance: without it libzip marks the entry as Zip64, which
+// some spreadsheet programs refuse for a workbook that does not need it.
 class ZipStreamSource {
 public:
     // Appends the next piece to the string; false when there is no more.
     using Producer = std::function<bool(std::string&)>;
-    explicit ZipStreamSource(Producer producer) : m_producer(std::move(producer)) {}
+    ZipStreamSource(Producer producer, zip_uint64_t size) : m_producer(std::move(producer)), m_size(size) {}
     ZipStreamSource(const ZipStreamSource&) = delete;
     ZipStreamSource& operator=(const ZipStreamSource&) = delete;
 
@@ -29,6 +32,8 @@ private:
     zip_int64_t read(void* data, zip_uint64_t length);
 
     Producer m_producer;
+    zip_uint64_t m_size;
+    zip_uint64_t m_produced = 0;
     std::string m_piece;
     std::size_t m_position = 0;
     bool m_opened = false;
