@@ -109,13 +109,17 @@ private slots:
     }
 
     // A closed port fails at once; a server that accepts and never answers fails by the
-    // login timeout instead of hanging.
+    // login timeout instead of hanging (FreeTDS too, whose version detection would wait).
     void unreachableServer_data() {
+        QTest::addColumn<QString>("driver");
         QTest::addColumn<bool>("listening");
-        QTest::newRow("closed port") << false;
-        QTest::newRow("silent server") << true;
+        for (const char* driver : {"PostgreSQL Unicode", "FreeTDS"}) {
+            QTest::addRow("%s, closed port", driver) << QString::fromLatin1(driver) << false;
+            QTest::addRow("%s, silent server", driver) << QString::fromLatin1(driver) << true;
+        }
     }
     void unreachableServer() {
+        QFETCH(QString, driver);
         QFETCH(bool, listening);
         QTcpServer silent;
         QString address = QStringLiteral("127.0.0.1,1");
@@ -123,8 +127,8 @@ private slots:
             QVERIFY(silent.listen(QHostAddress::LocalHost));
             address = QStringLiteral("127.0.0.1,%1").arg(silent.serverPort());
         }
-        ConnectionSpec spec = ConnectionSpec::odbc(serverConnectionString(
-            {QStringLiteral("PostgreSQL Unicode"), address, QStringLiteral("qc"), QStringLiteral("u"), QStringLiteral("p")}));
+        ConnectionSpec spec = ConnectionSpec::odbc(
+            serverConnectionString({driver, address, QStringLiteral("qc"), QStringLiteral("u"), QStringLiteral("p")}));
         spec.loginTimeoutSeconds = 1;
         Connections connections;
         QCOMPARE(connections.open(spec), -1);

@@ -53,6 +53,14 @@ QtOdbcLogin qtLoginForDataSource(const ConnectionSpec& spec) {
     return {quoteOdbcValue(spec.target), quoteOdbcValue(spec.user), quoteOdbcValue(spec.password)};
 }
 
+// FreeTDS detects the TDS version by default, and its fallback attempt waits without the
+// login timeout: a server that accepts and never answers would hang the station for
+// minutes. SQL Server speaks 7.x, so pin 7.4 unless the plant sets TDSVER itself (a
+// TDS_Version in the data source or connection string still wins). Other drivers ignore it.
+void pinFreeTdsVersion() {
+    if (!qEnvironmentVariableIsSet("TDSVER")) qputenv("TDSVER", "7.4");
+}
+
 DbError connectError(const QString& message, const QString& driverText) {
     DbError error;
     error.number = DbError::Connection;
@@ -127,6 +135,7 @@ int Connections::openOdbc(const ConnectionSpec& spec) {
         return fail(connectError(QStringLiteral("Unable to connect"),
                                  QStringLiteral("the connection string names neither DRIVER nor DSN")));
 
+    pinFreeTdsVersion();
     const int handle = m_nextHandle++;
     const QString name = connectionName(handle);
     std::optional<DbError> error;
