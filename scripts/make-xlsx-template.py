@@ -117,6 +117,13 @@ def build():
         ws.column_dimensions[letter].number_format = number_format
 
     ws.freeze_panes = "A5"
+    # Printed: landscape, all columns on the page width, rows 1 to 4 on every page.
+    ws.page_setup.orientation = "landscape"
+    ws.page_setup.paperSize = ws.PAPERSIZE_A4
+    ws.page_setup.fitToWidth = 1
+    ws.page_setup.fitToHeight = 0
+    ws.sheet_properties.pageSetUpPr.fitToPage = True
+    ws.print_title_rows = "1:4"
     wb.properties.creator = "tovrel"
     wb.properties.created = FIXED_TIME
     wb.properties.modified = FIXED_TIME
