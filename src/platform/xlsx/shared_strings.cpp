@@ -53,8 +53,11 @@ std::string SharedStrings::toXml() const {
     const std::string marker = std::string("<!--") + kAddedMarker + "-->";
     const std::size_t at = xml.rfind(marker);
     std::string entries;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     for (const std::string& text : m_added) {
-        entries += "<si><t xml:space=\"preserve\">";
+        // Readers drop blanks at the ends of a text unless told to keep them.
+        const bool keepBlanks = !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
+        entries += keepBlanks ? "<si><t xml:space=\"preserve\">" : "<si><t>";
         appendEscapedText(entries, text);
         entries += "</t></si>";
     }
