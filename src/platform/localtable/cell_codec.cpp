@@ -1,6 +1,5 @@
 #include "platform/localtable/cell_codec.h"
 
-#include "platform/localtable/cp949_cells.h"
 #include "platform/localtable/table_error.h"
 #include "platform/text/cp949.h"
 #include "platform/text/date_text.h"
@@ -78,7 +77,7 @@ char logicalOf(const Field& field, const QVariant& value) {
 QString decodeText(const char* bytes, int width) {
     int length = width;
     while (length > 0 && isBlank(bytes[length - 1])) --length;
-    return decodeCp949Cell(bytes, length);
+    return fromCp949(bytes, length);
 }
 
 std::optional<double> decodeNumber(const char* bytes, int width) {

@@ -1,7 +1,9 @@
 #include "platform/text/cp949.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <memory>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -55,10 +57,56 @@ QByteArray toCp949(const QString& text) {
     return converter.convert(utf16, 2, "?");
 }
 
-QString fromCp949(const QByteArray& bytes) {
-    static thread_local Converter converter("UTF-16LE", "CP949");
-    const QByteArray utf16 = converter.convert(bytes, 1, QByteArray("\xFD\xFF", 2));
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+namespace {
+
+constexpr char16_t kInvalid = u'\uFFFD';
+
+// The character of every lead and trail byte pair of the code page, 0 where there is none.
+// glibc's converter skips an invalid pair without saying how far, so pairs are converted
+// one by one here, once, and text is decoded from the table.
+struct PairTable {
+    std::array<std::array<char16_t, 256>, 256> character{};
+
+    PairTable() {
+        Converter converter("UTF-16LE", "CP949");
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const QByteArray utf16 = converter.convert(QByteArray(bytes, 2), 2, QByteArray());
+                if (utf16.size() == 2)
+                    character[static_cast<size_t>(lead)][static_cast<size_t>(trail)] =
+                        static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) |
+                                              (static_cast<unsigned char>(utf16[1]) << 8));
+            }
+    }
+};
+
+const PairTable& pairs() {
+    static const auto table = std::make_unique<PairTable>();
+    return *table;
+}
+
+} // namespace
+
+QString fromCp949(const char* bytes, qsizetype length) {
+    const PairTable& table = pairs();
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < length;) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead <= 0x80 || lead == 0xFF) { // ASCII, or a byte that leads no pair
+            out[written++] = lead < 0x80 ? lead : kInvalid;
+            ++i;
+            continue;
+        }
+        const auto trail = i + 1 < length ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const char16_t character = table.character[lead][trail];
+        out[written++] = character ? character : kInvalid;
+        i += character || trail >= 0x80 ? 2 : 1;
+    }
+    text.truncate(written);
+    return text;
 }
 
 } // namespace tovrel
