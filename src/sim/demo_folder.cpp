@@ -73,6 +73,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeConfigSup(options.workdir);
     writeUpdateFiles(options.workdir, today);
     writeSettings(options.workdir);
+    writeExportTemplate(options.workdir);
 }
 
 } // namespace tovrel::sim

@@ -57,14 +57,14 @@ void writeUpdateFiles(const QString& workdir, const QDate& today) {
     const QDir dir(workdir);
     if (!dir.mkpath(QStringLiteral("update")))
         cannotWrite(dir.filePath(QStringLiteral("update")), QStringLiteral("cannot make the folder"));
-    const QString published = dir.absoluteFilePath(QStringLiteral("update/version.txt"));
-    writeFile(published, "Version=1.00\n");
+    writeFile(dir.filePath(QStringLiteral("update/version.txt")), "[tovrel.exe]\nVersion=1.00\n");
 
     // The recorded version equals the published one, so the first start runs on.
     QSettings ini(dir.filePath(QStringLiteral("SampleApp.ini")), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Main"));
     ini.setValue(QStringLiteral("LastVersionCheck"), today.toString(QStringLiteral("yyyy.MM.dd")));
-    ini.setValue(QStringLiteral("VersionUpdateUrl"), QUrl::fromLocalFile(published).toString());
+    // Relative to the working folder, so the folder can be moved.
+    ini.setValue(QStringLiteral("VersionUpdateUrl"), QStringLiteral("update/version.txt"));
     ini.setValue(QStringLiteral("Version"), QStringLiteral("1.00"));
     ini.endGroup();
     sync(ini);
@@ -88,6 +88,13 @@ void writeSettings(const QString& workdir) {
     }
     if (!QFile::setPermissions(path, ownerOnly))
         cannotWrite(path, QStringLiteral("cannot make it owner-only"));
+}
+
+void writeExportTemplate(const QString& workdir) {
+    const QString target = QDir(workdir).filePath(QStringLiteral("excel/DataSet.Xlsx"));
+    if (!QFile::copy(QStringLiteral(":/station/excel/DataSet.Xlsx"), target))
+        cannotWrite(target, QStringLiteral("cannot copy the spreadsheet template"));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace tovrel::sim

@@ -12,5 +12,7 @@ namespace tovrel::sim {
 void writeConfigSup(const QString& workdir);
 void writeUpdateFiles(const QString& workdir, const QDate& today);
 void writeSettings(const QString& workdir);
+// The spreadsheet template of the QC export, "excel\\DataSet.Xlsx".
+void writeExportTemplate(const QString& workdir);
 
 } // namespace tovrel::sim

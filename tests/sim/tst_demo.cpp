@@ -1,3 +1,4 @@
+#include "shell/update_source.h"
 #include "sim/demo_folder.h"
 
 #include <QCryptographicHash>
@@ -319,9 +320,10 @@ private slots:
 
         const QSettings update(dir.filePath("SampleApp.ini"), QSettings::IniFormat);
         QCOMPARE(update.value("Main/LastVersionCheck").toString(), QStringLiteral("2024.05.17"));
-        QFile published(QUrl(update.value("Main/VersionUpdateUrl").toString()).toLocalFile());
+        QCOMPARE(update.value("Main/VersionUpdateUrl").toString(), QStringLiteral("update/version.txt"));
+        QFile published(dir.filePath("update/version.txt"));
         QVERIFY(published.open(QIODevice::ReadOnly));
-        QCOMPARE(published.readAll(), QByteArray("Version=1.00\n"));
+        QCOMPARE(tovrel::parsePublishedVersion(published.readAll(), QStringLiteral("tovrel.exe")), 1.0);
         QCOMPARE(update.value("Main/Version").toString(), QStringLiteral("1.00"));
 
         for (const char* folder :
