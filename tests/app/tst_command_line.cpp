@@ -1,0 +1,135 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run tovrel(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(TOVREL_BINARY), args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList tablesOf(const QString& sqliteFile) {
+    QStringList tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(sqliteFile);
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("select name from sqlite_master where type = 'table' order by name"), db);
+            while (query.next()) tables.append(query.value(0).toString());
+            QSqlQuery rows(QStringLiteral("select count(*) from ds1000000"), db);
+            if (rows.next() && rows.value(0).toInt() != 0) tables.append(QStringLiteral("(not empty)"));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return tables;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void wrongArgumentsFailClearly_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command";
+        QTest::newRow("option without value") << QStringList{"--workdir"} << 2 << "--workdir needs a value";
+        QTest::newRow("bad seed") << QStringList{"--seed", "x", "demo"} << 2 << "--seed needs a whole number";
+        QTest::newRow("missing folder") << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1
+                                        << "does not exist";
+        QTest::newRow("db without init") << QStringList{"db", "drop"} << 2 << "usage: tovrel db init";
+    }
+    void wrongArgumentsFailClearly() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const Run run = tovrel(args);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void helpListsTheCommands() {
+        const Run run = tovrel({"--help"});
+        QCOMPARE(run.code, 0);
+        for (const char* command : {"demo", "db init", "config show", "--workdir"})
+            QVERIFY2(run.out.contains(QLatin1String(command)), command);
+    }
+
+    // The same seed makes the same plant, byte for byte; a new folder gets the empty schema.
+    void demoIsReproducibleAndInitMakesTheSchema() {
+        QTemporaryDir dir;
+        for (const char* name : {"demo-a", "demo-b"})
+            QCOMPARE(tovrel({"demo", "--workdir", dir.filePath(name), "--days", "3", "--seed", "7"}).code, 0);
+        for (const char* file : {"data/qc.sqlite", "data/silo.sqlite", "data/panel1.sqlite", "config.sup"})
+            QVERIFY2(fileHash(dir.filePath(QStringLiteral("demo-a/") + file)) ==
+                         fileHash(dir.filePath(QStringLiteral("demo-b/") + file)),
+                     file);
+
+        QVERIFY(QDir().mkpath(dir.filePath("fresh")));
+        const Run init = tovrel({"--workdir", dir.filePath("fresh"), "db", "init"});
+        QCOMPARE(init.code, 0);
+        const QStringList qc = tablesOf(dir.filePath("fresh/data/qc.sqlite"));
+        for (const char* table : {"ds1000000", "da1000000", "headers", "mdesign", "pp1", "pp2", "rand1", "rand2",
+                                  "etc1", "etc2"})
+            QVERIFY2(qc.contains(QLatin1String(table)), table);
+        QVERIFY(!qc.contains(QStringLiteral("(not empty)")));
+        QVERIFY(tablesOf(dir.filePath("fresh/data/silo.sqlite")).contains(QStringLiteral("ds1000000")));
+        // Running it again changes nothing and still succeeds.
+        QCOMPARE(tovrel({"--workdir", dir.filePath("fresh"), "db", "init"}).code, 0);
+    }
+
+    // config.sup as the start-up reads it; the two folder fields before the built-in values replace them.
+    void configShowPrintsTheFields() {
+        QTemporaryDir dir;
+        QByteArray record(60, ' ');
+        record.replace(36, 1, "E");
+        record.replace(39, 20, QByteArray("  plant\\bp2         ").left(20));
+        QFile file(dir.filePath("config.sup"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(record);
+        file.close();
+        const Run run = tovrel({"--workdir", dir.path(), "config", "show"});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains("sha_d=E:\n"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("def_dir=plant\\bp2\\\n"), qPrintable(run.out));
+    }
+
+    void unreachableDatabaseFailsInit() {
+        QTemporaryDir dir;
+        QFile settings(dir.filePath("tovrel.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[database]\nbackend=odbc\n[qc]\nserver=127.0.0.1,1\ndatabase=qc\nuser=qc\n"
+                       "driver=PostgreSQL Unicode\n");
+        settings.close();
+        settings.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const Run run = tovrel({"--workdir", dir.path(), "db", "init"});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("서버연결실패(1) 작업중지")), qPrintable(run.err));
+        QVERIFY2(run.err.contains("cannot be reached"), qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
