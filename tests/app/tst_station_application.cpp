@@ -1,0 +1,65 @@
+#include "app/station_application.h"
+#include "platform/core/located_error.h"
+#include "shell/error_handler.h"
+#include "shell/run_cleanup.h"
+#include "support/scripted_dialogs.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace tovrel;
+
+namespace {
+
+struct Ended {
+    int code;
+};
+
+void 저장() { throw LocatedError(7, QStringLiteral("update failed"), QStringLiteral("update ds1000000 set n28t = ?")); }
+
+} // namespace
+
+// An exception that escapes a button's handler reaches the global error handler, with the
+// statement and the routine that raised it, and the run ends after its one message.
+class TestStationApplication : public QObject {
+    Q_OBJECT
+private slots:
+    void escapingErrorReachesTheHandler() {
+        auto& app = static_cast<StationApplication&>(*QCoreApplication::instance());
+        test::ScriptedDialogs dialogs;
+        RunCleanup cleanup;
+        bool cleaned = false;
+        cleanup.add("connections", [&] { cleaned = true; });
+        ErrorHandler handler(dialogs, cleanup, [](int code) { throw Ended{code}; });
+        int ended = -1;
+        app.setErrorSink([&](const std::exception_ptr& error) {
+            try {
+                handler.handle(error);
+            } catch (const Ended& e) {
+                ended = e.code;
+            }
+        });
+
+        QPushButton button(QStringLiteral("저장"));
+        connect(&button, &QPushButton::clicked, [] { 저장(); });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+
+        QCOMPARE(ended, 1);
+        QVERIFY(cleaned);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown()[0].title, QStringLiteral("작업오류"));
+        const QStringList lines = dialogs.shown()[0].text.split(u'\r');
+        QCOMPARE(lines[0], QStringLiteral("이 상  번 호: 7"));
+        QCOMPARE(lines[2], QStringLiteral("발 생  라 인: update ds1000000 set n28t = ?"));
+        QVERIFY2(lines[4].endsWith(QStringLiteral("저장")), qPrintable(lines[4]));
+        app.setErrorSink({});
+    }
+};
+
+int main(int argc, char* argv[]) {
+    StationApplication app(argc, argv);
+    TestStationApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_station_application.moc"
