@@ -4,6 +4,7 @@
 #include "platform/core/random.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_screen.h"
+#include "shell/program_launcher.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
 #include "support/scripted_dialogs.h"
@@ -23,9 +24,22 @@ struct Ended {
     int code;
 };
 
-class NothingPublished final : public UpdateSource {
+class Published final : public UpdateSource {
 public:
-    double publishedVersion(const QString&, const QString&, const QString&) override { return 0; }
+    explicit Published(double version) : m_version(version) {}
+    double publishedVersion(const QString&, const QString&, const QString&) override { return m_version; }
+
+private:
+    double m_version;
+};
+
+class RecordingLauncher final : public ProgramLauncher {
+public:
+    bool startDetached(const QString& program, const QString&) override {
+        started.append(program);
+        return true;
+    }
+    QStringList started;
 };
 
 QString tovrelBinary() { return QStringLiteral(TOVREL_BINARY); }
@@ -68,7 +82,7 @@ private slots:
         test::ScriptedDialogs dialogs;
         FixedClock clock(QDateTime(QDate::currentDate(), QTime(23, 59, 50)));
         SeededRandom random(3);
-        NothingPublished updates;
+        Published updates(0);
         QTemporaryDir locks;
         QcStation station({m_work, dialogs, clock, random, &updates, nullptr, locks.path(),
                            [](int code) { throw Ended{code}; }});
@@ -116,6 +130,31 @@ private slots:
         QVERIFY(!station.connections().isOpen(state.nhnd));
     }
 
+    // A newer published version ends the start before any connection, with the updater started.
+    void updateEndsTheStart() {
+        QTemporaryDir dir;
+        sim::DemoOptions options;
+        options.workdir = dir.filePath("plant");
+        options.days = 1;
+        sim::makeDemoFolder(options);
+        QFile(QDir(options.workdir).filePath("appupdate.exe")).open(QIODevice::WriteOnly);
+
+        test::ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate::currentDate(), QTime(8, 0)));
+        SeededRandom random(3);
+        Published updates(2.0);
+        RecordingLauncher launcher;
+        QTemporaryDir locks;
+        QcStation station({options.workdir, dialogs, clock, random, &updates, &launcher, locks.path(),
+                           [](int code) { throw Ended{code}; }});
+        QCOMPARE(station.start(), QcStation::Started::Updating);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown()[0].text, QStringLiteral("프로그램 업데이트가 있습니다."));
+        QCOMPARE(dialogs.shown()[0].title, QStringLiteral("자동업데이트"));
+        QCOMPARE(launcher.started.size(), 1);
+        QCOMPARE(station.state().nhnd, -1);
+    }
+
     // Two copies without "test.txt": the second says so and ends; the first runs on until
     // the operating system asks it to end, which cleans up too. With "test.txt" both run.
     void oneCopyUnlessTestMarker_data() {
@@ -147,9 +186,14 @@ private slots:
                      "the second copy must say it is already running");
         }
         QCOMPARE(first->state(), QProcess::Running);
+        // The end the operating system asks for runs the shutdown handler's clean-up.
+        const QString marker = QDir(m_work).filePath(QStringLiteral("drives/c/통합관리/KS.$$$"));
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        QFile(marker).open(QIODevice::WriteOnly);
         first->terminate();
         QVERIFY(first->waitForFinished(5000));
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QVERIFY(!QFile::exists(marker));
         QFile::remove(QDir(m_work).filePath("test.txt"));
     }
 
