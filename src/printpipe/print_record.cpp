@@ -1,0 +1,66 @@
+#include "printpipe/print_record.h"
+
+namespace tovrel::printpipe {
+namespace {
+
+// The columns both records open with, up to the grading shares.
+RecordValues leadingColumns(const RecordKeys& keys, const PanelBatchLine& batch,
+                            const CorrectionReadings& r) {
+    return {{"법인코드", keys.법인코드},
+            {"공장코드", keys.공장코드},
+            {"date", keys.date},
+            {"time", batch.time},
+            {"bno", batch.bno},
+            {"cno", batch.cno},
+            {"sno", batch.sno},
+            {"type", batch.type},
+            {"m3", batch.m3},
+            {"sms1", r.sms1},
+            {"sms2", r.sms2},
+            {"smg1", r.smg1},
+            {"smg2", r.smg2},
+            {"g1s1", r.ejg1s1},
+            {"g2s2", r.ejg2s2},
+            {"s1g1", r.ejs1g1},
+            {"s2g2", r.ejs2g2}};
+}
+
+// g1, g2, the markers g3 and g4, then s1 … ad4.
+void appendAmounts(RecordValues& row, const MaterialAmounts& amounts, int g3, int g4) {
+    row.append({"g1", amounts[Material::G1]});
+    row.append({"g2", amounts[Material::G2]});
+    row.append({"g3", g3});
+    row.append({"g4", g4});
+    const std::pair<const char*, Material> rest[] = {
+        {"s1", Material::S1},   {"s2", Material::S2},   {"c1", Material::C1},  {"c2", Material::C2},
+        {"c3", Material::C3},   {"w1", Material::W1},   {"w2", Material::W2},  {"ad1", Material::AD1},
+        {"ad2", Material::AD2}, {"ad3", Material::AD3}, {"ad4", Material::AD4}};
+    for (const auto& [column, material] : rest)
+        row.append({column, amounts[material]});
+}
+
+} // namespace
+
+RecordValues fieldCorrectedRecord(const RecordKeys& keys, const PanelBatchLine& batch, const FieldMix& mix) {
+    const MaterialAmounts amounts = batchAmounts(mix.perM3, batch.m3);
+    RecordValues row = leadingColumns(keys, batch, mix.readings);
+    appendAmounts(row, amounts, 2, 1);
+    row.append({"ad5", amounts[Material::AD5]});
+    row.append({"msx", keys.msx});
+    row.append({"g5", mix.readings.hoy1 * 10});
+    return row;
+}
+
+RecordValues synthesizedRecord(const RecordKeys& keys, const PanelBatchLine& batch,
+                               const CorrectionReadings& dsReadings, const MaterialAmounts& synthesized,
+                               PrintMode mode) {
+    const bool printed = mode == PrintMode::Synthesized;
+    RecordValues row = leadingColumns(keys, batch, dsReadings);
+    appendAmounts(row, synthesized, 1, printed ? 1 : 0);
+    if (printed) row.append({"ad5", synthesized[Material::AD5]});
+    row.append({"msx", keys.msx});
+    if (printed) row.append({"g5", batch.sl * 10});
+    return row;
+}
+
+} // namespace tovrel::printpipe

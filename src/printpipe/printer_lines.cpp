@@ -1,0 +1,60 @@
+#include "printpipe/printer_lines.h"
+
+#include "platform/text/number_field.h"
+
+namespace tovrel::printpipe {
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\n\r");
+constexpr qsizetype kCopiedColumns = 46;
+
+} // namespace
+
+QByteArray fixedHeaderLine() {
+    return QByteArrayLiteral(" A  DATE  TIME B.NO S.NO     TYPE    C.NO  M3  MOG1 MOG2 MOS1 MOS2  SL "
+                             " G1S1 G2S2 S1G1 S2G2"
+                             "  G1   G2   S1   S2   C1   C2    C3   W1   W2   AD1   AD2   AD3   AD4"
+                             "    AD5  ") +
+           kLineEnd;
+}
+
+QByteArray synthesizedPrintLine(const QByteArray& received, const CorrectionReadings& r,
+                                const MaterialAmounts& synthesized) {
+    QByteArray line = received.left(kCopiedColumns);
+    for (const char end : {'\n', '\r'})
+        if (const qsizetype at = line.indexOf(end); at >= 0) line.truncate(at);
+    line = line.leftJustified(kCopiedColumns, ' ');
+
+    struct Value {
+        double value;
+        int width, decimals;
+    };
+    const Value values[] = {{r.smg1, 4, 1},
+                            {r.smg2, 4, 1},
+                            {r.sms1, 4, 1},
+                            {r.sms2, 4, 1},
+                            {r.hoy1, 4, 1},
+                            {r.ejg1s1, 4, 1},
+                            {r.ejg2s2, 4, 1},
+                            {r.ejs1g1, 4, 1},
+                            {r.ejs2g2, 4, 1},
+                            {synthesized[Material::G1], 4, 0},
+                            {synthesized[Material::G2], 4, 0},
+                            {synthesized[Material::S1], 4, 0},
+                            {synthesized[Material::S2], 4, 0},
+                            {synthesized[Material::C1], 4, 0},
+                            {synthesized[Material::C2], 4, 0},
+                            {synthesized[Material::C3], 5, 1},
+                            {synthesized[Material::W1], 4, 0},
+                            {synthesized[Material::W2], 4, 0},
+                            {synthesized[Material::AD1], 5, 2},
+                            {synthesized[Material::AD2], 5, 2},
+                            {synthesized[Material::AD3], 5, 2},
+                            {synthesized[Material::AD4], 5, 2},
+                            {synthesized[Material::AD5], 5, 2}};
+    for (const Value& v : values)
+        line += ' ' + numberField(v.value, v.width, v.decimals).toLatin1();
+    return line + kLineEnd;
+}
+
+} // namespace tovrel::printpipe
