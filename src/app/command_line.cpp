@@ -26,6 +26,15 @@ Commands:
                        by the plant simulator, config.sup, SampleApp.ini, tovrel.ini)
   db init              create the schema on the configured QC and silo connections
   config show          print the config.sup fields as they are read at start
+  qc query --date yyyy.mm.dd [--unit N] [--format csv]
+                       run the production query of the QC screen for a day and print its
+                       truck rows (a table; with --format csv the work table's columns)
+  qc written [--date yyyy.mm.dd] [--unit N] [--format csv]
+                       run the written-data query and print its rows the same way
+  qc export --date yyyy.mm.dd [--written] [--unit N]
+                       run the production query (or with --written the written-data query)
+                       and the spreadsheet export, and print the path of the written file
+                       (exit status 1 when no row had a real surface moisture)
 )";
 
 void printError(const QString& text) {
@@ -77,6 +86,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"demo") return runDemoCommand(argc, argv, inv);
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
+        if (command == u"qc") return runQcCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

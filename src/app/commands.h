@@ -30,5 +30,6 @@ int runQcStation(int argc, char* argv[], const Invocation& inv);
 int runDemoCommand(int argc, char* argv[], const Invocation& inv);
 int runDbCommand(int argc, char* argv[], const Invocation& inv);
 int runConfigCommand(int argc, char* argv[], const Invocation& inv);
+int runQcCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

@@ -1,14 +1,15 @@
 #include "app/qc_station.h"
 
 #include "app/main_window.h"
+#include "app/qc_session_open.h"
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
+#include "qc/item_names_dialog.h"
 #include "qc/qc_screen.h"
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
 #include "shell/config_sup.h"
 #include "shell/program_launcher.h"
-#include "shell/sql_connect.h"
 #include "shell/update_check.h"
 #include "shell/update_source.h"
 
@@ -92,9 +93,7 @@ QcStation::Started QcStation::start() {
         return Started::Updating;
 
     // 8. Connections; the start goes on whatever their outcome.
-    putSettings(m_settings, m_state);
-    sql_연결(m_state, m_connections, connectSettings(m_settings), dialogs,
-             [this](const QString& name) { return !m_work.find(name).isEmpty(); });
+    connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
 
     // 9. config.sup; 10. the shared plant folders are fixed whatever it said.
     Com_Ini(m_state, m_work, dialogs);
@@ -105,13 +104,19 @@ QcStation::Started QcStation::start() {
     m_state.setStartDay(m_services.clock.today());
 
     // 12. The production QC screen inside the main window, reachable as `tovrel`.
-    m_workTables = std::make_unique<qc::WorkTables>(m_work);
-    m_session = std::make_unique<qc::QcSession>(qc::QcContext{m_state, m_connections, dialogs, m_services.clock,
-                                                              m_services.random, m_drives, *m_workTables});
+    m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
+    m_session = makeQcSession(m_state, m_connections, dialogs, m_services.clock, m_services.random, m_drives,
+                              *m_workTables);
     const QString iconFolder = QDir(m_work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
+    });
+    // A failed read or update of the item names ends the run through the shutdown handler.
+    m_screen->setOnItemNames([this, iconFolder] {
+        qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
+                                 [this] { m_errors.CLOSE_CHK(); }, iconFolder},
+                                m_screen);
     });
     m_window->setCentralWidget(m_screen);
     m_state.tovrel = m_screen;

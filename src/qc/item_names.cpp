@@ -9,7 +9,7 @@ namespace tovrel::qc {
 
 namespace {
 
-const std::array kNames = {
+const std::array<ItemNames::NameColumn, 17> kNames = {
     std::pair{"g1", &ItemNames::g1},         std::pair{"g2", &ItemNames::g2},
     std::pair{"s1", &ItemNames::s1},         std::pair{"s2", &ItemNames::s2},
     std::pair{"w1", &ItemNames::w1},         std::pair{"w2", &ItemNames::w2},
@@ -21,7 +21,7 @@ const std::array kNames = {
     std::pair{"spare4", &ItemNames::spare4},
 };
 
-const std::array kDensities = {
+const std::array<ItemNames::DensityColumn, 3> kDensities = {
     std::pair{"s1m", &Densities::s1m},
     std::pair{"s2m", &Densities::s2m},
     std::pair{"g1m", &Densities::g1m},
@@ -32,6 +32,14 @@ bool named(const QString& column, const char* name) {
 }
 
 } // namespace
+
+std::span<const ItemNames::NameColumn> ItemNames::nameColumns() {
+    return kNames;
+}
+
+std::span<const ItemNames::DensityColumn> ItemNames::densityColumns() {
+    return kDensities;
+}
 
 void ItemNames::setValue(const QString& column, const QVariant& value) {
     for (const auto& [name, member] : kNames)

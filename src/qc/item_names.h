@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <span>
+#include <utility>
+
 namespace tovrel::qc {
 
 // The densities the sand-aggregate ratio divides by; 0 when the item-names row has none.
@@ -23,6 +26,14 @@ struct ItemNames {
     // Takes the value of one column of the row; columns the row does not use are ignored
     // and a null or unreadable density reads as 0.
     void setValue(const QString& column, const QVariant& value);
+
+    // The 17 names by column, in table order: g1, g2, s1, s2, w1, w2, c1 … c3, ad1 … ad4,
+    // spare1 … spare4.
+    using NameColumn = std::pair<const char*, QString ItemNames::*>;
+    static std::span<const NameColumn> nameColumns();
+    // The three densities by column: s1m, s2m, g1m.
+    using DensityColumn = std::pair<const char*, double Densities::*>;
+    static std::span<const DensityColumn> densityColumns();
 };
 
 } // namespace tovrel::qc

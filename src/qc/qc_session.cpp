@@ -7,11 +7,12 @@
 #include "platform/db/connections.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/paths/drive_map.h"
 #include "platform/text/date_text.h"
 #include "qc/current_row.h"
 #include "qc/export_file_name.h"
 #include "qc/export_spreadsheet.h"
-#include "platform/paths/drive_map.h"
+#include "qc/item_names_table.h"
 #include "qc/save_selection.h"
 #include "qc/truck_sum.h"
 #include "qc/work_tables.h"
@@ -30,7 +31,8 @@ const QString kNoData = QStringLiteral("조회된 데이터가 없습니다.");
 // The query's columns, quoted, in the order the row structs read them.
 QString selectList(db::Dialect dialect, const QStringList& names) {
     QStringList quoted;
-    for (const QString& name : names) quoted.append(db::quoteIdentifier(dialect, name));
+    for (const QString& name : names)
+        quoted.append(db::quoteIdentifier(dialect, name));
     return quoted.join(QStringLiteral(", "));
 }
 
@@ -41,23 +43,14 @@ QStringList writtenColumnNames() {
     return names;
 }
 
-// The first row of "select * from headers", by column name.
-ItemNames readItemNamesRow(QSqlQuery& query) {
-    ItemNames items;
-    if (!query.next()) return items;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) items.setValue(record.fieldName(i), query.value(i));
-    return items;
-}
-
 // Reads every row of a forward-only result into Row by column position; the result's
 // columns are the first ones of Row, in Row's order.
-template <class Row>
-void readRows(QSqlQuery& query, const std::function<void(Row&&)>& take) {
+template <class Row> void readRows(QSqlQuery& query, const std::function<void(Row&&)>& take) {
     const int count = std::min(static_cast<int>(Row::columns().size()), query.record().count());
     while (query.next()) {
         Row row;
-        for (int i = 0; i < count; ++i) row.setValue(i, query.value(i));
+        for (int i = 0; i < count; ++i)
+            row.setValue(i, query.value(i));
         take(std::move(row));
     }
 }
@@ -66,9 +59,13 @@ void readRows(QSqlQuery& query, const std::function<void(Row&&)>& take) {
 
 QcSession::QcSession(QcContext context) : m_ctx(context) {}
 
-RunState& QcSession::state() { return m_ctx.state; }
+RunState& QcSession::state() {
+    return m_ctx.state;
+}
 
-QDate QcSession::today() const { return m_ctx.clock.today(); }
+QDate QcSession::today() const {
+    return m_ctx.clock.today();
+}
 
 void QcSession::screenOpened() {
     RunState& s = m_ctx.state;
@@ -81,7 +78,9 @@ void QcSession::screenOpened() {
     s.sdata = 1;
 }
 
-QString QcSession::clockTime() const { return m_ctx.clock.now().time().toString(QStringLiteral("hh:mm:ss")); }
+QString QcSession::clockTime() const {
+    return m_ctx.clock.now().time().toString(QStringLiteral("hh:mm:ss"));
+}
 
 QString QcSession::dateLine(const QString& phrase) const {
     return clockTime() + u' ' + dateText(m_ctx.state.w_date) + phrase;
@@ -93,14 +92,13 @@ QStringList QcSession::spareCaptions() const {
 
 bool QcSession::readItemNames(StatusText& status) {
     status.set(dateLine(QStringLiteral(" 일자 헤더 시도중...")));
-    const db::Connection qc = m_ctx.connections.connection(m_ctx.state.nhnd);
-    db::StatementResult result = db::tryExecute(qc, QStringLiteral("select * from headers"));
-    if (!result.ok()) {
-        m_ctx.dialogs.message(result.error->sevenLineText(), QStringLiteral("작업중지(헤더)"));
+    ItemNamesRead read = qc::readItemNames(m_ctx.connections.connection(m_ctx.state.nhnd));
+    if (!read.ok()) {
+        m_ctx.dialogs.message(read.error->sevenLineText(), QStringLiteral("작업중지(헤더)"));
         status.append(dateLine(QStringLiteral(" 일자 헤더 조회 실패")));
         return false;
     }
-    m_items = readItemNamesRow(result.query);
+    m_items = read.names;
     return true;
 }
 
@@ -113,10 +111,11 @@ bool QcSession::조회(const QDate& date, StatusText& status) {
 
     status.set(dateLine(QStringLiteral(" 일자 조회 시도중...")));
     const db::Connection qc = m_ctx.connections.connection(s.nhnd);
-    const QString sql = QStringLiteral("select %1 from ds1000000 where %2 = ? and bp = ? and gubun = 1 order by %3")
-                            .arg(selectList(qc.dialect, BatchRow::columnNames()),
-                                 db::quoteIdentifier(qc.dialect, QStringLiteral("date")),
-                                 db::quoteIdentifier(qc.dialect, QStringLiteral("time")));
+    const QString sql =
+        QStringLiteral("select %1 from ds1000000 where %2 = ? and bp = ? and gubun = 1 order by %3")
+            .arg(selectList(qc.dialect, BatchRow::columnNames()),
+                 db::quoteIdentifier(qc.dialect, QStringLiteral("date")),
+                 db::quoteIdentifier(qc.dialect, QStringLiteral("time")));
     std::vector<BatchRow> batches;
     {
         db::StatementResult result = db::tryExecute(qc, sql, {s.w_date, s.v_bp});
@@ -145,13 +144,13 @@ bool QcSession::조회2(const QDate& date, StatusText& status) {
     s.w_date = date;
     if (!readItemNames(status)) return false;
 
-    status.set(clockTime() + QStringLiteral("  작성데이터 조회 시도중..."));
+    status.set(clockTime() + QStringLiteral("   작성데이터 조회 시도중..."));
     const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
-    const QString sql = QStringLiteral("select %1 from %2 where bp = ? and gubun = 1 order by %3 desc, %4")
-                            .arg(selectList(silo.dialect, writtenColumnNames()),
-                                 writtenCopyTable(silo.dialect, s.panbpdb),
-                                 db::quoteIdentifier(silo.dialect, QStringLiteral("date")),
-                                 db::quoteIdentifier(silo.dialect, QStringLiteral("time")));
+    const QString sql =
+        QStringLiteral("select %1 from %2 where bp = ? and gubun = 1 order by %3 desc, %4")
+            .arg(selectList(silo.dialect, writtenColumnNames()), writtenCopyTable(silo.dialect, s.panbpdb),
+                 db::quoteIdentifier(silo.dialect, QStringLiteral("date")),
+                 db::quoteIdentifier(silo.dialect, QStringLiteral("time")));
     {
         db::StatementResult result = db::tryExecute(silo, sql, {s.v_bp});
         if (!result.ok()) {
@@ -160,7 +159,8 @@ bool QcSession::조회2(const QDate& date, StatusText& status) {
             return false;
         }
         // Rows stream through the neighbour filling, which only ever needs five at a time.
-        WrittenFill fill(m_items.densities, m_ctx.random, [this](const TruckRow& row) { m_rows.push_back(row); });
+        WrittenFill fill(m_items.densities, m_ctx.random,
+                         [this](const TruckRow& row) { m_rows.push_back(row); });
         readRows<BatchRow>(result.query, [&](BatchRow&& row) { fill.add(TruckRow(row)); });
         fill.finish();
     }
@@ -179,8 +179,8 @@ void QcSession::finishQuery(StatusText& status, const QString& line) {
 
 bool QcSession::saveAllowed() {
     if (m_ctx.state.clickbtnval == 2) {
-        m_ctx.dialogs.message(QStringLiteral("작성조회 상태에서는 저장할 수 없습니다."), QStringLiteral("작업중지"),
-                              Icon::Stop);
+        m_ctx.dialogs.message(QStringLiteral("작성조회 상태에서는 저장할 수 없습니다."),
+                              QStringLiteral("작업중지"), Icon::Stop);
         return false;
     }
     if (m_ctx.state.o_bno == 0) {
@@ -218,12 +218,14 @@ void QcSession::저장(StatusText& status) {
         const SaveStatements statements = saveStatements(truck, s.w_date);
         if (truck.bp) s.v_bp = static_cast<int>(*truck.bp);
         s.v_date = truck.date;
-        const QString failed = clockTime() + u' ' + dateText(s.w_date) + QStringLiteral(" 일자 ") + truck.bn;
+        const auto failed = [&] {
+            return clockTime() + u' ' + dateText(s.w_date) + QStringLiteral(" 일자 ") + truck.bn;
+        };
         status.set(clockTime() + u' ' + truck.bn + QStringLiteral(" 배치 업데이트중..."));
 
         if (db::StatementResult r = db::tryExecute(qc, updateSql, statements.update.values()); !r.ok()) {
             m_ctx.dialogs.message(r.error->sevenLineText(), QStringLiteral("작업중지(5)"));
-            status.append(failed + QStringLiteral(" 배치 업데이트 실패"));
+            status.append(failed() + QStringLiteral(" 배치 업데이트 실패"));
             return;
         }
         // The copy's delete and insert go together: a failed insert must not leave the
@@ -233,7 +235,7 @@ void QcSession::저장(StatusText& status) {
         if (db::StatementResult r = db::tryExecute(silo, insertSql, statements.insert.values()); !r.ok()) {
             transaction.rollback();
             m_ctx.dialogs.message(r.error->sevenLineText(), QStringLiteral("작업중지(6)"));
-            status.append(failed + QStringLiteral(" 배치 업데이트 실패(6)"));
+            status.append(failed() + QStringLiteral(" 배치 업데이트 실패(6)"));
             return;
         }
         transaction.commit();

@@ -5,9 +5,14 @@
 
 #include <span>
 
-namespace tovrel {
-class WorkFolder;
+namespace tovrel::localtable {
+class TableData;
 }
+
+namespace tovrel {
+class Clock;
+class WorkFolder;
+} // namespace tovrel
 
 namespace tovrel::qc {
 
@@ -17,7 +22,8 @@ namespace tovrel::qc {
 // previous one without asking.
 class WorkTables {
 public:
-    explicit WorkTables(const WorkFolder& work);
+    // The files carry the clock's day as their last change.
+    WorkTables(const WorkFolder& work, const Clock& clock);
 
     void writeBatches(std::span<const BatchRow> batches);
     void writeTrucks(std::span<const TruckRow> trucks);
@@ -27,7 +33,10 @@ public:
     QString path(const QString& table) const;
 
 private:
+    void write(const QString& table, const localtable::TableData& data);
+
     const WorkFolder& m_work;
+    const Clock& m_clock;
 };
 
 } // namespace tovrel::qc

@@ -1,0 +1,54 @@
+#include "app/qc_session_open.h"
+
+#include "platform/core/clock.h"
+#include "qc/qc_session.h"
+#include "shell/sql_connect.h"
+
+#include <QProcessEnvironment>
+#include <stdexcept>
+
+namespace tovrel {
+
+namespace {
+
+Settings settingsOrThrow(const QString& workdir) {
+    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
+    if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
+    return *loaded.settings;
+}
+
+} // namespace
+
+void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
+                        db::Connections& connections, Dialogs& dialogs) {
+    putSettings(settings, state);
+    sql_연결(state, connections, connectSettings(settings), dialogs,
+             [&work](const QString& name) { return !work.find(name).isEmpty(); });
+}
+
+std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
+                                             const Clock& clock, Random& random, const DriveMap& drives,
+                                             qc::WorkTables& workTables) {
+    return std::make_unique<qc::QcSession>(
+        qc::QcContext{state, connections, dialogs, clock, random, drives, workTables});
+}
+
+HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random)
+    : m_work(workdir), m_settings(settingsOrThrow(workdir)), m_drives(m_settings.driveMap()),
+      m_workTables(m_work, clock) {
+    m_state.setStartDay(clock.today());
+    connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
+    if (m_state.connck != 0) {
+        m_connections.dropAll();
+        throw std::runtime_error("the QC and silo databases cannot be reached (see the message above)");
+    }
+    m_session = makeQcSession(m_state, m_connections, dialogs, clock, random, m_drives, m_workTables);
+    m_session->screenOpened();
+}
+
+HeadlessQc::~HeadlessQc() {
+    m_session.reset();
+    m_connections.dropAll();
+}
+
+} // namespace tovrel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/db/connections.h"
+#include "platform/paths/drive_map.h"
+#include "platform/paths/work_folder.h"
+#include "qc/work_tables.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
+
+#include <memory>
+
+namespace tovrel {
+
+class Clock;
+class Dialogs;
+class Random;
+namespace qc {
+class QcSession;
+}
+
+// Step 8 of the start-up, the same for the station and the headless commands: the server
+// values of the settings into the run-wide values, then the QC and the silo connection
+// (sql_연결), the marker files looked up along the working folder's search path. `connck`
+// tells the outcome; a failure has been shown through `dialogs`.
+void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
+                        db::Connections& connections, Dialogs& dialogs);
+
+// The QC routines over the run's values and connections, their work tables in `work`.
+std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
+                                             const Clock& clock, Random& random, const DriveMap& drives,
+                                             qc::WorkTables& workTables);
+
+// The QC routines without a screen, opened as the station opens them: the settings of the
+// working folder, the run-wide values as the QC screen sets them when it opens, both
+// connections. The connections are dropped when it goes.
+class HeadlessQc {
+public:
+    // Throws std::runtime_error with a clear text when the settings are refused or a
+    // connection fails (whose message has been shown through `dialogs` as well).
+    HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random);
+    ~HeadlessQc();
+    HeadlessQc(const HeadlessQc&) = delete;
+    HeadlessQc& operator=(const HeadlessQc&) = delete;
+
+    RunState& state() { return m_state; }
+    qc::QcSession& session() { return *m_session; }
+
+private:
+    WorkFolder m_work;
+    Settings m_settings;
+    DriveMap m_drives;
+    RunState m_state;
+    db::Connections m_connections;
+    qc::WorkTables m_workTables;
+    std::unique_ptr<qc::QcSession> m_session;
+};
+
+} // namespace tovrel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/db/connections.h"
+#include "qc/item_names.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+
+namespace tovrel {
+class Dialogs;
+}
+
+namespace tovrel::qc {
+
+// What the item-names dialog works with. `shutdown` is the shutdown handler: a failed read
+// or update of headers drops every connection and ends the application through it.
+struct ItemNamesContext {
+    db::Connection qc;
+    Dialogs& dialogs;
+    std::function<void()> shutdown;
+    QString iconFolder; // the plant's icon folder, for the buttons
+};
+
+// The item-names dialog (form "headers", caption "인쇄항목명"): the printed names of the
+// materials and spare values and the three densities of the item-names table, saved with
+// 저장 (the dialog stays open) and left with 종료. Modal, centred, without title bar.
+class ItemNamesDialog final : public QDialog {
+public:
+    static inline const QString kCaption = QStringLiteral("인쇄항목명");
+
+    ItemNamesDialog(ItemNamesContext context, QWidget* parent = nullptr);
+
+    // Opening: fills the fields from the first row of headers. On failure the error is
+    // shown titled "작업중지(3)", the shutdown handler runs, and this returns false.
+    bool load();
+
+    // 저장: every row of headers takes the fields; "작업중지(4)" and the shutdown handler
+    // when the update fails.
+    void pressSave();
+    // 종료: closes without saving.
+    void pressExit();
+
+    // The field of a headers column ("g1" … "spare4", "s1m", "s2m", "g1m").
+    QLineEdit* field(const QString& column) const;
+
+private:
+    ItemNames enteredNames() const;
+    void fill(const ItemNames& names);
+    void stopRun(const db::DbError& error, const QString& title);
+
+    ItemNamesContext m_ctx;
+    std::vector<std::pair<QString, QLineEdit*>> m_fields; // column → field
+};
+
+// The 품목명 button: reads the table and, when that worked, holds the dialog open until
+// the user leaves it.
+void openItemNamesDialog(ItemNamesContext context, QWidget* parent);
+
+} // namespace tovrel::qc
