@@ -362,6 +362,40 @@ private slots:
         QCOMPARE(ui.dialogs.shown(), (QList<Shown>{{kNoData, "인쇄작업"}}));
     }
 
+    void refusedCopyKeepsTheEarlierOne_data() { test::addBackendRows(); }
+    // The copy's delete and insert go together: when the server refuses the new copy of a
+    // truck, the one written before is still there.
+    void refusedCopyKeepsTheEarlierOne() {
+        TOVREL_QC_TEST_PLANT(plant);
+        ScreenUnderTest ui(plant);
+        QcScreen& screen = *ui.screen;
+        screen.pressProductionQuery();
+        QVERIFY(ui.type(0, Grid::Test28, 27.0));
+        screen.pressSave();
+
+        if (plant.silo().dialect == db::Dialect::Sqlite) {
+            plant.run(plant.silo(), "CREATE TRIGGER refuse_copy BEFORE INSERT ON ds1000000 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        } else {
+            plant.run(plant.silo(), "CREATE FUNCTION dbo.refuse_copy() RETURNS trigger LANGUAGE plpgsql "
+                                    "AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$");
+            plant.run(plant.silo(), "CREATE TRIGGER refuse_copy BEFORE INSERT ON dbo.ds1000000 "
+                                    "FOR EACH ROW EXECUTE FUNCTION dbo.refuse_copy()");
+        }
+        QVERIFY(ui.type(0, Grid::Test28, 30.0));
+        screen.pressSave();
+
+        QCOMPARE(ui.dialogs.shown().size(), 1);
+        QCOMPARE(ui.dialogs.shown().first().title, QStringLiteral("작업중지(6)"));
+        const QList<QVariantMap> copy = plant.rows(plant.silo(), "SELECT n28t FROM " + copyTable(plant));
+        QCOMPARE(copy.size(), 1);
+        QCOMPARE(copy[0]["n28t"].toDouble(), 27.0);
+        // The truck's own update on the QC database stays.
+        for (const QVariantMap& record :
+             plant.rows(plant.qc(), "SELECT n28t FROM ds1000000 WHERE bno = ?", {"0002"}))
+            QCOMPARE(record["n28t"].toDouble(), 30.0);
+    }
+
     void exportReadsBack_data() { test::addBackendRows(); }
     // The rows with a real surface moisture in a copy of the template, named by the date
     // field and the clock; after the written-data query too.
