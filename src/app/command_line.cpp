@@ -24,7 +24,8 @@ Commands:
   demo [--days N] [--seed S]
                        create the embedded demo working folder (SQLite databases filled
                        by the plant simulator, config.sup, SampleApp.ini, tovrel.ini)
-  db init              create the schema on the configured QC and silo connections
+  db init [--plant]    create the schema on the configured QC and silo connections; with
+                       --plant also the basic-data rows a new plant needs (pp, rand, etc)
   config show          print the config.sup fields as they are read at start
   qc query --date yyyy.mm.dd [--unit N] [--format csv]
                        run the production query of the QC screen for a day and print its

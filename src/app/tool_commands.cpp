@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 #include "platform/paths/work_folder.h"
 #include "shell/config_sup.h"
+#include "shell/plant_init.h"
 #include "shell/run_state.h"
 #include "shell/schema.h"
 #include "shell/settings.h"
@@ -54,11 +55,13 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
 }
 
 // Creates the schema on the configured QC and silo connections. On the embedded back end
-// the SQLite files are created where the settings name them.
+// the SQLite files are created where the settings name them. With --plant the QC database
+// then gets the basic-data rows a new plant needs (those that are missing).
 int runDbCommand(int argc, char* argv[], const Invocation& inv) {
     QCoreApplication app(argc, argv);
     QStringList args = inv.args;
-    if (args.isEmpty() || args.takeFirst() != u"init") throw UsageError("usage: tovrel db init");
+    if (args.isEmpty() || args.takeFirst() != u"init") throw UsageError("usage: tovrel db init [--plant]");
+    const bool plant = takeFlag(args, QStringLiteral("--plant"));
     expectNoMoreArguments(args);
     requireWorkFolder(inv);
 
@@ -86,6 +89,12 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
         for (const QString& statement : schemaStatements(connection.dialect, target.part, state.panbpdb))
             db::execute(connection, statement);
         print(QStringLiteral("schema ready on the %1 connection").arg(QString::fromLatin1(target.name)));
+    }
+    if (plant) {
+        const QStringList added = initialisePlant(connections.connection(state.nhnd), state);
+        print(added.isEmpty() ? QStringLiteral("plant %1/%2 has its basic-data rows").arg(state.V_법인코드, state.V_공장코드)
+                              : QStringLiteral("plant %1/%2: rows added to %3")
+                                    .arg(state.V_법인코드, state.V_공장코드, added.join(QStringLiteral(", "))));
     }
     connections.dropAll();
     return 0;

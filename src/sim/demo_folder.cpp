@@ -5,6 +5,7 @@
 #include "sim/panel_days.h"
 #include "sim/plant_tables.h"
 #include "sim/sqlite_file.h"
+#include "sim/station_local_tables.h"
 #include "sim/station_files.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeConfigSup(options.workdir);
     writeUpdateFiles(options.workdir, today);
     writeSettings(options.workdir);
+    writeStationLocalTables(options.workdir, data.filePath(QStringLiteral("qc.sqlite")));
     writeExportTemplate(options.workdir);
 }
 
