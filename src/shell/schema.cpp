@@ -188,8 +188,12 @@ Table batchRecordTable(const QString& name) {
     return {name, batchRecordColumnList(), {}, {day}};
 }
 
+// One index serves both ways the copy is read: the written-data query (one unit, newest
+// day first, in time order) and the save's delete of a truck's earlier copy (unit, day,
+// time). With gubun before the day the delete could seek only the unit and would scan a
+// unit's years of rows for every saved truck.
 Table writtenCopyTableLayout() {
-    const Index written{QStringLiteral("ds1000000_written"), {{"bp"}, {"gubun"}, {"date", true}, {"time"}}};
+    const Index written{QStringLiteral("ds1000000_copy_row"), {{"bp"}, {"date", true}, {"time"}, {"gubun"}}};
     return {QStringLiteral("ds1000000"), batchRecordColumnList(), {}, {written}};
 }
 

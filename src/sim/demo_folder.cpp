@@ -7,6 +7,7 @@
 #include "sim/sqlite_file.h"
 #include "sim/station_local_tables.h"
 #include "sim/station_files.h"
+#include "sim/written_copy.h"
 
 #include <QDir>
 
@@ -32,7 +33,22 @@ void makeFolders(const QString& workdir) {
         if (!dir.mkpath(folder)) fail(QStringLiteral("cannot make the folder %1").arg(dir.filePath(folder)));
 }
 
+// The entered values of a day's written rows depend only on the seed, the day and the unit.
+std::uint64_t writtenSeed(std::uint64_t seed, const QDate& day, int unit) {
+    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u + static_cast<std::uint64_t>(unit);
+}
+
 } // namespace
+
+DemoOptions largePlantOptions(const QString& workdir, const QDate& today) {
+    DemoOptions options;
+    options.workdir = workdir;
+    options.today = today;
+    options.days = static_cast<int>(today.addYears(-5).daysTo(today));
+    options.production = {420, 460};
+    options.writtenCopy = true;
+    return options;
+}
 
 void makeDemoFolder(const DemoOptions& options) {
     if (options.workdir.isEmpty()) fail(QStringLiteral("no folder given for the demo"));
@@ -53,21 +69,25 @@ void makeDemoFolder(const DemoOptions& options) {
     qc.exec(schemaStatements(db::Dialect::Sqlite, SchemaPart::Qc));
     silo.exec(schemaStatements(db::Dialect::Sqlite, SchemaPart::Silo));
     qc.begin();
+    silo.begin();
     panel1.begin();
     panel2.begin();
     writePlantTables(qc);
     {
         BatchRecordWriter records(qc);
+        WrittenCopyWriter written(silo);
         for (QDate day = today.addDays(1 - options.days); day <= today; day = day.addDays(1)) {
             for (const int unit : {1, 2}) {
                 const std::vector<SimBatch> batches =
                     simulateDay(unit, day, day == today, options.production, options.seed);
                 records.write(batches);
                 writePanelDay(*panels[unit - 1], unit, day, batches);
+                if (options.writtenCopy) written.write(batches, writtenSeed(options.seed, day, unit));
             }
         }
     }
     qc.commit();
+    silo.commit();
     panel1.commit();
     panel2.commit();
 

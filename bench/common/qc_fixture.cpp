@@ -1,0 +1,51 @@
+#include "common/qc_fixture.h"
+
+#include "app/qc_session_open.h"
+#include "common/plant_days.h"
+
+#include <QProcessEnvironment>
+
+#include <stdexcept>
+
+namespace tovrel::bench {
+
+namespace {
+
+Settings settingsOf(const QString& workdir) {
+    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
+    if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
+    return *loaded.settings;
+}
+
+} // namespace
+
+QcFixture::QcFixture(const QString& workdir)
+    : m_clock(QDateTime(kDataSetToday, QTime(12, 0))), m_work(workdir), m_settings(settingsOf(workdir)),
+      m_drives(m_settings.driveMap()), m_workTables(m_work, m_clock) {
+    m_state.setStartDay(m_clock.today());
+    connectQcDatabases(m_settings, m_work, m_state, m_connections, m_dialogs);
+    if (m_state.connck != 0)
+        throw std::runtime_error(("cannot connect: " + m_dialogs.messages().join(u'\n')).toStdString());
+    m_session = makeQcSession(m_state, m_connections, m_dialogs, m_clock, m_random, m_drives, m_workTables);
+    m_session->screenOpened();
+}
+
+QcFixture::~QcFixture() {
+    m_session.reset();
+    m_connections.dropAll();
+}
+
+void QcFixture::expectNoMessages(const char* job) {
+    if (m_dialogs.messages().isEmpty()) return;
+    throw std::runtime_error(std::string(job) + " showed: " + m_dialogs.messages().join(u'\n').toStdString());
+}
+
+void QcFixture::expectOneMessageEndingWith(const char* job, const QString& ending) {
+    if (m_dialogs.messages().size() == 1 && m_dialogs.messages().front().endsWith(ending)) {
+        m_dialogs.clear();
+        return;
+    }
+    expectNoMessages(job);
+}
+
+} // namespace tovrel::bench

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/plain_rows.h"
+
+#include <map>
+
+struct pg_conn;
+
+namespace tovrel::bench {
+
+// The baseline on libpq: one connection to a database of the throwaway server, from
+// TOVREL_PG_HOST, _PORT, _USER, _PASSWORD.
+class RawPq {
+public:
+    explicit RawPq(const QString& database);
+    ~RawPq();
+    RawPq(const RawPq&) = delete;
+    RawPq& operator=(const RawPq&) = delete;
+
+    // Runs a select ($1 … markers) and copies every row into plain structs.
+    std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                                const PlainLayout& layout);
+    // Runs a statement (prepared once, kept) in autocommit.
+    void run(const std::string& sql, const std::vector<PlainParameter>& parameters);
+    void exec(const std::string& sql);
+    pg_conn* handle() const { return m_conn; }
+
+private:
+    std::string prepared(const std::string& sql);
+
+    pg_conn* m_conn = nullptr;
+    std::map<std::string, std::string> m_prepared;
+};
+
+// Whether the throwaway server's variables are set.
+bool postgresGiven();
+
+} // namespace tovrel::bench

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/plain_rows.h"
+
+#include <map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tovrel::bench {
+
+// The baseline on the SQLite C API: one open file.
+class RawSqlite {
+public:
+    explicit RawSqlite(const QString& path);
+    ~RawSqlite();
+    RawSqlite(const RawSqlite&) = delete;
+    RawSqlite& operator=(const RawSqlite&) = delete;
+
+    // Runs a select and copies every row into plain structs.
+    std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                                const PlainLayout& layout);
+    // Runs a statement (prepared once, kept) with its parameters, in autocommit.
+    void run(const std::string& sql, const std::vector<PlainParameter>& parameters);
+    void exec(const std::string& sql);
+
+private:
+    sqlite3_stmt* prepared(const std::string& sql);
+
+    sqlite3* m_db = nullptr;
+    std::map<std::string, sqlite3_stmt*> m_prepared;
+};
+
+} // namespace tovrel::bench

@@ -1,0 +1,101 @@
+// The start-up of the QC station on the demo folder, up to the QC screen painted for the
+// first time (offscreen), then the exit clean-up. One start per process:
+//   bench_startup --workdir DIR
+// Prints the time from main() to the first paint, and from the process's start (to the
+// kernel's 10 ms tick) to the first paint. Baseline: an empty main window painted, in the
+// same process kind (--baseline).
+#include "app/main_window.h"
+#include "app/qc_station.h"
+#include "app/station_application.h"
+#include "common/measure.h"
+#include "common/plant_days.h"
+#include "common/quiet_dialogs.h"
+#include "qc/qc_screen.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <unistd.h>
+
+using namespace tovrel;
+using namespace tovrel::bench;
+
+namespace {
+
+// Milliseconds since this process was started, from /proc (the kernel counts in ticks).
+double sinceProcessStart() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+    return nowMs - startTicks * 1000 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Quits the event loop at the first paint of the widget it watches.
+class FirstPaint final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            QCoreApplication::quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const auto mainEntered = std::chrono::steady_clock::now();
+    StationApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool baseline = args.contains(QStringLiteral("--baseline"));
+    try {
+        QuietDialogs dialogs;
+        FixedClock clock(QDateTime(kDataSetToday, QTime(8, 0)));
+        SeededRandom random(1);
+        QTemporaryDir lockFolder;
+        FirstPaint firstPaint;
+        std::unique_ptr<QMainWindow> empty;
+        std::unique_ptr<QcStation> station;
+        if (baseline) {
+            empty = std::make_unique<QMainWindow>();
+            empty->installEventFilter(&firstPaint);
+            empty->resize(1024, 768);
+            empty->show();
+        } else {
+            station = std::make_unique<QcStation>(StationServices{
+                option(args, QStringLiteral("--workdir")), dialogs, clock, random, nullptr, nullptr,
+                lockFolder.path(), [](int code) { std::_Exit(code); }});
+            // The screen is made inside start(); its first paint comes from the event loop.
+            if (station->start() != QcStation::Started::Running)
+                throw std::runtime_error(("the station did not start: " + dialogs.messages().join(u'\n')).toStdString());
+            station->screen()->installEventFilter(&firstPaint);
+        }
+        if (!firstPaint.painted) app.exec();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainEntered).count();
+        const double fromExec = sinceProcessStart();
+        if (!dialogs.messages().isEmpty())
+            throw std::runtime_error(("the start-up showed: " + dialogs.messages().join(u'\n')).toStdString());
+        const QString variant = baseline ? QStringLiteral("baseline:empty_window") : QStringLiteral("product");
+        sample(QStringLiteral("startup"), variant + QStringLiteral(":main_to_paint"), ms, QStringLiteral("ms"));
+        sample(QStringLiteral("startup"), variant + QStringLiteral(":exec_to_paint"), fromExec, QStringLiteral("ms"));
+        if (station) station->cleanUp();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_startup: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
