@@ -128,7 +128,8 @@ private slots:
         QTest::keyClick(&screen, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(conditions, 1);
         QCOMPARE(closed, 0);
-        QTest::keyClick(&screen, Qt::Key_Escape);
+        // Esc reaches the screen from the grid, where the focus usually is.
+        QTest::keyClick(&screen.grid(), Qt::Key_Escape);
         QCOMPARE(closed, 1);
         screen.findChild<QPushButton*>("exit")->click();
         QCOMPARE(closed, 2);
