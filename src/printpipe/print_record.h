@@ -37,4 +37,9 @@ RecordValues synthesizedRecord(const RecordKeys& keys, const PanelBatchLine& bat
                                const CorrectionReadings& dsReadings, const MaterialAmounts& synthesized,
                                PrintMode mode);
 
+// The actual record of a batch line (`g3` 1, `g4` 0), dated `keys.date` (today): the time
+// as the panel printed it, colon kept ("8:15"), the panel's own readings and what it
+// weighed; `ad4` 0 and no `ad5`.
+RecordValues actualRecord(const RecordKeys& keys, const PanelBatchLine& batch);
+
 } // namespace tovrel::printpipe

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tovrel::printpipe {
+
+// Cuts the panel's printer output into lines: every line ends with "/", which is not part
+// of it; the line is handed on with a line feed appended. A line holds at most 255 bytes;
+// a byte arriving when it is full is dropped. Bytes after the last "/" form no line yet.
+class CaptureLines {
+public:
+    static constexpr qsizetype kMaxLine = 255;
+
+    struct Step {
+        std::optional<QByteArray> line; // a line just ended, line feed appended
+        bool dropped = false;           // the byte did not fit into the line
+    };
+    Step take(char byte);
+
+private:
+    QByteArray m_line;
+};
+
+// The message for a dropped byte.
+inline const QString kLineTooLongMessage = QStringLiteral("한줄 단위 확인 에라 ....");
+
+} // namespace tovrel::printpipe

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "printpipe/capture_lines.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <functional>
+
+namespace tovrel {
+class Dialogs;
+}
+
+namespace tovrel::printpipe {
+
+// The panel's printer output as it arrives on a device (a serial port): cut at "/" like a
+// replayed capture, every line handed to `supprt` with its line feed as the replay does.
+class LiveReception : public QObject {
+    Q_OBJECT
+public:
+    LiveReception(QIODevice& device, std::function<void(const QByteArray&)> supprt, Dialogs& dialogs,
+                  QObject* parent = nullptr);
+
+    // Takes what has arrived; runs by itself whenever the device has bytes.
+    void readArrived();
+
+private:
+    QIODevice& m_device;
+    std::function<void(const QByteArray&)> m_supprt;
+    Dialogs& m_dialogs;
+    CaptureLines m_lines;
+};
+
+} // namespace tovrel::printpipe

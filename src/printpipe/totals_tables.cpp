@@ -1,0 +1,209 @@
+#include "printpipe/totals_tables.h"
+
+#include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
+#include "platform/paths/work_folder.h"
+#include "platform/text/number_field.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tovrel::printpipe {
+namespace {
+
+using localtable::Field;
+using localtable::FieldType;
+using localtable::OpenMode;
+using localtable::Table;
+
+// A sum column and the material whose amount it adds up.
+using SumColumn = std::pair<const char*, Material>;
+
+const std::vector<SumColumn>& shabSums() {
+    static const std::vector<SumColumn> columns{
+        {"g1", Material::G1}, {"g2", Material::G2}, {"g3", Material::G3},   {"g4", Material::G4},
+        {"s1", Material::S1}, {"s2", Material::S2}, {"c1", Material::C1},   {"c2", Material::C2},
+        {"c3", Material::C3}, {"w1", Material::W1}, {"w2", Material::W2},   {"ad1", Material::AD1},
+        {"ad2", Material::AD2}, {"ad3", Material::AD3}};
+    return columns;
+}
+
+std::vector<SumColumn> habSums() {
+    std::vector<SumColumn> columns = shabSums();
+    columns.push_back({"ad4", Material::AD4});
+    return columns;
+}
+
+const std::vector<SumColumn>& dayhabSums() {
+    static const std::vector<SumColumn> columns{
+        {"hg1", Material::G1}, {"hg2", Material::G2}, {"hg3", Material::G3},   {"hg4", Material::G4},
+        {"hs1", Material::S1}, {"hs2", Material::S2}, {"hc1", Material::C1},   {"hc2", Material::C2},
+        {"hc3", Material::C3}, {"hw1", Material::W1}, {"hw2", Material::W2},   {"ha1", Material::AD1},
+        {"ha2", Material::AD2}, {"ha3", Material::AD3}, {"ha4", Material::AD4}};
+    return columns;
+}
+
+Field sumField(const QString& name) { return {name, FieldType::Number, 14, 2}; }
+
+std::vector<Field> fieldsOf(std::vector<Field> leading, const QStringList& sums) {
+    for (const QString& name : sums) leading.push_back(sumField(name));
+    return leading;
+}
+
+QStringList namesOf(const std::vector<SumColumn>& columns) {
+    QStringList names;
+    for (const auto& column : columns) names << QString::fromLatin1(column.first);
+    return names;
+}
+
+std::vector<Field> shabFields() {
+    return fieldsOf({{"type", FieldType::Text, 12}, {"sno", FieldType::Number, 6}, sumField("m3")}, namesOf(shabSums()));
+}
+std::vector<Field> habFields() {
+    return fieldsOf({{"type", FieldType::Text, 12}, {"sno", FieldType::Number, 6}, sumField("m3")}, namesOf(habSums()));
+}
+std::vector<Field> dayhabFields() {
+    return fieldsOf({sumField("tm3")}, namesOf(dayhabSums()) + QStringList{"hg5", "hc5", "tt5"});
+}
+
+// The table opened for exclusive use, made first when it is missing.
+std::unique_ptr<Table> openExclusive(const WorkFolder& work, const QString& name, std::vector<Field> fields) {
+    const QString path = work.path(name);
+    const localtable::OpenOptions options{.mode = OpenMode::Exclusive};
+    if (!QFileInfo::exists(localtable::tableFilePath(path))) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return Table::create(path, std::move(fields), options);
+    }
+    return std::make_unique<Table>(path, options);
+}
+
+double valueOf(const Table& table, const char* field) {
+    return table.number(QString::fromLatin1(field)).value_or(0);
+}
+
+void addSums(Table& table, const char* volumeField, double volume, const std::vector<SumColumn>& sums,
+             const MaterialAmounts& amounts) {
+    table.setValue(QString::fromLatin1(volumeField), valueOf(table, volumeField) + volume);
+    for (const auto& [field, material] : sums)
+        table.setValue(QString::fromLatin1(field), valueOf(table, field) + amounts[material]);
+}
+
+// The first record, appended when the table has none.
+void toFirstRecord(Table& table) {
+    if (!table.first()) table.appendBlank();
+}
+
+// TYPE as a text field gives it back: trailing blanks dropped.
+QString storedType(const QString& type) {
+    qsizetype end = type.size();
+    while (end > 0 && type[end - 1] == u' ') --end;
+    return type.left(end);
+}
+
+} // namespace
+
+void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = openExclusive(work, kShabTable, shabFields());
+    toFirstRecord(*table);
+    table->setValue(u"type", batch.type);
+    table->setValue(u"sno", batch.sno);
+    addSums(*table, "m3", batch.m3, shabSums(), amounts);
+}
+
+void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = openExclusive(work, kHabTable, habFields());
+    const QString type = storedType(batch.type);
+    bool found = false;
+    for (bool more = table->first(); more; more = table->next())
+        if (table->text(u"type") == type && table->number(u"sno").value_or(0) == batch.sno) {
+            found = true;
+            break;
+        }
+    if (!found) {
+        table->appendBlank();
+        table->setValue(u"type", batch.type);
+        table->setValue(u"sno", batch.sno);
+    }
+    addSums(*table, "m3", batch.m3, habSums(), amounts);
+}
+
+void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
+    toFirstRecord(*table);
+    addSums(*table, "tm3", batch.m3, dayhabSums(), amounts);
+}
+
+DayTotals readDayTotals(const WorkFolder& work) {
+    const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
+    DayTotals t;
+    if (!table->first()) return t;
+    const auto v = [&table](const char* field) { return table->number(QString::fromLatin1(field)).value_or(0); };
+    t.tm3 = v("tm3");
+    t.hg1 = v("hg1"), t.hg2 = v("hg2"), t.hs1 = v("hs1"), t.hs2 = v("hs2");
+    t.hc1 = v("hc1"), t.hc2 = v("hc2"), t.hc3 = v("hc3"), t.hc5 = v("hc5");
+    t.hw1 = v("hw1"), t.hw2 = v("hw2");
+    t.ha1 = v("ha1"), t.ha2 = v("ha2"), t.ha3 = v("ha3"), t.ha4 = v("ha4");
+    return t;
+}
+
+namespace {
+
+// A line of blanks with numbers put at their first columns (1-based).
+class ColumnLine {
+public:
+    explicit ColumnLine(QByteArray start = {}) : m_text(std::move(start)) {}
+    void put(int column, double value, int width, int decimals) {
+        padTo(column - 1);
+        m_text += numberField(value, width, decimals).toLatin1();
+    }
+    QByteArray ended() const { return m_text + "\n\r"; }
+
+private:
+    void padTo(qsizetype length) {
+        if (m_text.size() < length) m_text += QByteArray(length - m_text.size(), ' ');
+    }
+    QByteArray m_text;
+};
+
+} // namespace
+
+QByteArray dayTotalLines(const QByteArray& received, const DayTotals& t) {
+    QByteArray start = received;
+    while (start.endsWith('\n') || start.endsWith('\r')) start.chop(1);
+    start = start.left(37);
+
+    ColumnLine first(start);
+    first.put(start.size() + 1, t.tm3, 9, 2);
+    first.put(95, t.hg2, 7, 0);
+    first.put(105, t.hs2, 7, 0);
+    first.put(115, t.hc2, 7, 0);
+    first.put(126, t.hw1, 7, 0);
+    first.put(135, t.ha1, 9, 2);
+    first.put(147, t.ha3, 9, 2);
+
+    ColumnLine second;
+    second.put(90, t.hg1, 7, 0);
+    second.put(100, t.hs1, 7, 0);
+    second.put(110, t.hc1, 7, 0);
+    second.put(119, t.hc3, 9, 1);
+    second.put(130, t.hc5, 9, 1);
+    second.put(142, t.hw2, 7, 0);
+    second.put(152, t.ha2, 9, 2);
+    second.put(164, t.ha4, 9, 2);
+    return first.ended() + second.ended();
+}
+
+void resetDayTotals(const WorkFolder& work) {
+    {
+        const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
+        toFirstRecord(*table);
+        for (const QString& name : namesOf(dayhabSums()) + QStringList{"tm3", "tt5"}) table->setValue(name, 0);
+    }
+    const std::unique_ptr<Table> hab = openExclusive(work, kHabTable, habFields());
+    hab->zap();
+}
+
+} // namespace tovrel::printpipe

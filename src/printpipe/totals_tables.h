@@ -1,0 +1,47 @@
+#pragma once
+
+#include "printpipe/materials.h"
+#include "printpipe/panel_batch_line.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tovrel {
+class WorkFolder;
+}
+
+namespace tovrel::printpipe {
+
+// The running totals of the synthesized amounts, local tables in the folder sdbf of the
+// working folder. Each is opened for exclusive use while it is updated, and made (empty)
+// when it is missing.
+//   sdbf\Shab   one record: the last TYPE and S.NO, sums since it was made (never reset)
+//   sdbf\hab    one record per TYPE and S.NO: sums of the day
+//   sdbf\dayhab one record: the day sums tm3, hg1–hg4, hs1, hs2, hc1–hc3, hw1, hw2, ha1–ha4
+inline const QString kShabTable = QStringLiteral("sdbf\\Shab");
+inline const QString kHabTable = QStringLiteral("sdbf\\hab");
+inline const QString kDayhabTable = QStringLiteral("sdbf\\dayhab");
+
+void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
+void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
+void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
+
+// The day sums of the first dayhab record, by field name (tm3, hg1 …, hc5, tt5); 0 where blank.
+struct DayTotals {
+    double tm3 = 0;
+    double hg1 = 0, hg2 = 0, hs1 = 0, hs2 = 0;
+    double hc1 = 0, hc2 = 0, hc3 = 0, hc5 = 0;
+    double hw1 = 0, hw2 = 0;
+    double ha1 = 0, ha2 = 0, ha3 = 0, ha4 = 0;
+};
+DayTotals readDayTotals(const WorkFolder& work);
+
+// The two day total lines for a received "D.TOTAL" line: its first 37 columns (all of it,
+// line end dropped, when shorter), then the sums at their columns, each line ended by
+// LF CR.
+QByteArray dayTotalLines(const QByteArray& received, const DayTotals& totals);
+
+// The day total's reset: the day sums and tt5 of dayhab to 0, every hab record removed.
+void resetDayTotals(const WorkFolder& work);
+
+} // namespace tovrel::printpipe
