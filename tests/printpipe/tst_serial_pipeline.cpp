@@ -1,0 +1,110 @@
+#include "pipeline_plant.h"
+#include "panel_line_samples.h"
+
+#include "platform/devices/plant_printer_serial.h"
+#include "printpipe/live_reception.h"
+#include "printpipe/printer_lines.h"
+#include "printpipe/totals_tables.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tovrel;
+using namespace tovrel::printpipe;
+using tovrel::test::PipelinePlant;
+
+namespace {
+
+// Two connected pseudo-terminals, `a` and `b`: what is written to one comes out of the other.
+class PtyPair {
+public:
+    explicit PtyPair(const QString& folder, const QString& name)
+        : a(folder + "/" + name + "A"), b(folder + "/" + name + "B") {
+        m_socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+        QElapsedTimer waited;
+        waited.start();
+        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && waited.elapsed() < 5000) QTest::qWait(20);
+    }
+    ~PtyPair() {
+        m_socat.terminate();
+        m_socat.waitForFinished(2000);
+    }
+    bool ready() const { return QFileInfo::exists(a) && QFileInfo::exists(b); }
+
+    const QString a, b;
+
+private:
+    QProcess m_socat;
+};
+
+QByteArray readUntil(QSerialPort& port, qsizetype size) {
+    QByteArray bytes;
+    QElapsedTimer waited;
+    waited.start();
+    while (bytes.size() < size && waited.elapsed() < 5000) {
+        if (port.waitForReadyRead(100) || port.bytesAvailable() > 0) bytes += port.readAll();
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(50); // nothing more may follow
+    return bytes + port.readAll();
+}
+
+} // namespace
+
+class TestSerialPipeline : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The panel's output arrives on one serial line, the pipeline prints on another: the far
+    // end of the printer's line receives exactly the header, the synthesized batch line and
+    // the day total lines, LF CR after each line.
+    void panelLinesInPrinterLinesOut() {
+        if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is not installed");
+        QTemporaryDir folder;
+        PtyPair panel(folder.path(), "panel");
+        PtyPair printerLine(folder.path(), "printer");
+        QVERIFY(panel.ready() && printerLine.ready());
+
+        PipelinePlant plant("sqlite");
+        SerialPlantPrinter printer({.port = printerLine.a});
+        QVERIFY2(printer.isOpen(), qPrintable(printer.error()));
+        auto pipeline = plant.pipeline(printer);
+
+        QSerialPort received;
+        QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
+        LiveReception reception(received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs);
+        QSerialPort panelSide;
+        QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
+        QSerialPort farEnd;
+        QCOMPARE(openSerialLink(farEnd, {.port = printerLine.b}), QString());
+
+        QByteArray batch = test::samplePanelLine();
+        batch.chop(1);
+        const QByteArray dayTotal = " D.TOTAL                    6.00";
+        // Split in the middle of a line: reception joins the pieces.
+        const QByteArray output = " A  DATE  TIME B.NO S.NO/" + batch + "/" + dayTotal + "/";
+        panelSide.write(output.left(40));
+        panelSide.waitForBytesWritten(1000);
+        QTest::qWait(50);
+        panelSide.write(output.mid(40));
+        panelSide.waitForBytesWritten(1000);
+
+        MaterialAmounts amounts;
+        amounts[Material::G1] = 5844, amounts[Material::S1] = 5262, amounts[Material::W1] = 712;
+        CorrectionReadings band;
+        band.smg1 = 1, band.sms1 = 5, band.ejg1s1 = 5, band.ejs1g1 = 10;
+        const QByteArray expected = fixedHeaderLine() + synthesizedPrintLine(batch, band, amounts) +
+                                    dayTotalLines(dayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712});
+        QCOMPARE(readUntil(farEnd, expected.size()), expected);
+        QCOMPARE(plant.records("ds1000000").size(), 2);
+        QCOMPARE(plant.records("da1000000").size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialPipeline)
+#include "tst_serial_pipeline.moc"
