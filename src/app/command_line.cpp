@@ -36,6 +36,14 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when no row had a real surface moisture)
+  pipeline replay [FILE] [--printer PORT|FILE]
+                       replay the panel's capture (default REPORT0.txt of the working
+                       folder) through the print pipeline: records stored, printer text
+                       to the serial port or appended to the file (exit status 1 when
+                       something waits in the spool)
+  pipeline listen --port PORT [--printer PORT|FILE]
+                       receive the panel's printer output on a serial port and handle
+                       each line as the replay does, until stopped
 )";
 
 void printError(const QString& text) {
@@ -88,6 +96,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
+        if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

@@ -31,5 +31,6 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv);
 int runDbCommand(int argc, char* argv[], const Invocation& inv);
 int runConfigCommand(int argc, char* argv[], const Invocation& inv);
 int runQcCommand(int argc, char* argv[], const Invocation& inv);
+int runPipelineCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

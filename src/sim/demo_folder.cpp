@@ -2,6 +2,7 @@
 
 #include "shell/schema.h"
 #include "sim/batch_records.h"
+#include "sim/panel_capture.h"
 #include "sim/panel_days.h"
 #include "sim/plant_tables.h"
 #include "sim/sqlite_file.h"
@@ -96,6 +97,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeSettings(options.workdir);
     writeStationLocalTables(options.workdir, data.filePath(QStringLiteral("qc.sqlite")));
     writeExportTemplate(options.workdir);
+    writePanelCapture(options.workdir, today, options.seed);
 }
 
 } // namespace tovrel::sim

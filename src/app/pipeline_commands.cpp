@@ -1,0 +1,165 @@
+#include "app/commands.h"
+#include "app/console_dialogs.h"
+#include "app/qc_session_open.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/core/status_text.h"
+#include "platform/devices/plant_printer_file.h"
+#include "platform/devices/plant_printer_serial.h"
+#include "printpipe/capture_replay.h"
+#include "printpipe/live_reception.h"
+#include "printpipe/print_pipeline.h"
+#include "shell/config_sup.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace tovrel {
+namespace {
+
+const char* const kPipelineUsage = "usage: tovrel pipeline replay [FILE] [--printer PORT|FILE]\n"
+                                   "       tovrel pipeline listen --port PORT [--printer PORT|FILE]";
+
+// How often the listening pipeline tries to store what waits in its spool between lines.
+constexpr int kSpoolRetryMs = 30000;
+
+void print(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+}
+
+// A status line written to stdout as it changes.
+class ConsoleStatus final : public StatusText {
+public:
+    void setText(const QString& text) override {
+        m_text = text;
+        print(text);
+    }
+    QString text() const override { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The serial framing of the settings, over that of the second serial link of config.sup.
+SerialLink printerLink(const Settings& settings, const RunState& state) {
+    const PrinterSettings& p = settings.printer;
+    const ConfigSupFields& c = state.config;
+    SerialLink link;
+    link.port = p.port.isEmpty() ? serialDeviceOf(c.com2_port.trimmed().toInt()) : p.port;
+    const int baud = p.baud.value_or(c.com2_speed.trimmed().toInt());
+    if (baud > 0) link.baud = baud;
+    if (const auto parity = parityOf(p.parity.isEmpty() ? c.com2_chk : p.parity)) link.parity = *parity;
+    if (const auto bits = dataBitsOf(p.dataBits.value_or(c.com2_data.trimmed().toInt()))) link.dataBits = *bits;
+    if (const auto stop = stopBitsOf(p.stopBits.isEmpty() ? c.com2_stop : p.stopBits)) link.stopBits = *stop;
+    return link;
+}
+
+// A device path (a serial port, a pty) is a serial line; anything else a file to append to.
+bool isSerialDevice(const QString& target) {
+    const QString resolved = QFileInfo(target).canonicalFilePath();
+    return resolved.startsWith(u"/dev/") || target.startsWith(u"COM", Qt::CaseInsensitive);
+}
+
+std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings& settings, const RunState& state) {
+    SerialLink link = printerLink(settings, state);
+    if (!option.isEmpty() && !isSerialDevice(option)) {
+        auto printer = std::make_unique<FilePlantPrinter>(option);
+        if (!printer->isOpen())
+            throw std::runtime_error(QStringLiteral("cannot open %1 for the printer's output: %2")
+                                         .arg(option, printer->error())
+                                         .toStdString());
+        return printer;
+    }
+    if (!option.isEmpty()) link.port = option;
+    auto printer = std::make_unique<SerialPlantPrinter>(link);
+    if (!printer->isOpen()) throw std::runtime_error(printer->error().toStdString());
+    return printer;
+}
+
+// The pipeline's run: settings, run-wide values, config.sup, the QC connection.
+struct PipelineRun {
+    explicit PipelineRun(const Invocation& inv) : work(inv.workdir) {
+        SettingsResult loaded = loadSettings(inv.workdir, QProcessEnvironment::systemEnvironment());
+        if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
+        settings = *loaded.settings;
+        state.setStartDay(clock.today());
+        Com_Ini(state, work, dialogs);
+        connectQcDatabases(settings, work, state, connections, dialogs);
+        if (state.connck != 0) {
+            connections.dropAll();
+            throw std::runtime_error("the QC database cannot be reached (see the message above)");
+        }
+    }
+    ~PipelineRun() {
+        pipeline.reset();
+        connections.dropAll();
+    }
+
+    void start(const QString& printerOption, Random& random) {
+        printer = openPrinter(printerOption, settings, state);
+        pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
+            state, connections.connection(state.nhnd), work, *printer, random, clock, dialogs, &status});
+    }
+
+    WorkFolder work;
+    Settings settings;
+    RunState state;
+    SystemClock clock;
+    ConsoleDialogs dialogs;
+    ConsoleStatus status;
+    db::Connections connections;
+    std::unique_ptr<PlantPrinter> printer;
+    std::unique_ptr<printpipe::PrintPipeline> pipeline;
+};
+
+} // namespace
+
+int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
+    QStringList args = inv.args;
+    if (args.isEmpty()) throw UsageError(kPipelineUsage);
+    const QString action = args.takeFirst();
+    const QString printerOption = takeOption(args, QStringLiteral("--printer"));
+    requireWorkFolder(inv);
+    SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
+
+    if (action == u"replay") {
+        const QString file = args.isEmpty() ? QString() : args.takeFirst();
+        expectNoMoreArguments(args);
+        QCoreApplication app(argc, argv);
+        PipelineRun run(inv);
+        run.start(printerOption, random);
+        const QString path = file.isEmpty() ? run.work.path(printpipe::kCaptureFile) : file;
+        const bool opened = printpipe::rep_prt(
+            path, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs, {&print, {}});
+        return opened && run.pipeline->spool().isEmpty() ? 0 : 1;
+    }
+    if (action == u"listen") {
+        const QString port = takeOption(args, QStringLiteral("--port"));
+        if (port.isEmpty()) throw UsageError("pipeline listen needs --port PORT");
+        expectNoMoreArguments(args);
+        QCoreApplication app(argc, argv);
+        PipelineRun run(inv);
+        run.start(printerOption, random);
+        QSerialPort panel;
+        SerialLink link = printerLink(run.settings, run.state);
+        link.port = port;
+        if (const QString error = openSerialLink(panel, link); !error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        printpipe::LiveReception reception(panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); },
+                                           run.dialogs);
+        QTimer retry;
+        QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
+        retry.start(kSpoolRetryMs);
+        print(QStringLiteral("listening on %1").arg(port));
+        return QCoreApplication::exec();
+    }
+    throw UsageError(kPipelineUsage);
+}
+
+} // namespace tovrel
