@@ -3,6 +3,7 @@
 // Baselines: the same select into plain structs on the raw APIs.
 //   bench_day_query --workdir DIR [--postgres] [--runs N]
 // With --postgres the working folder's settings reach the throwaway server through ODBC.
+#include "common/lean_fetch.h"
 #include "common/measure.h"
 #include "common/plain_rows.h"
 #include "common/plant_days.h"
@@ -39,6 +40,16 @@ std::vector<qc::BatchRow> fetchBatches(const db::Connection& connection, const Q
     return batches;
 }
 
+// The same through the lean reader.
+std::vector<qc::BatchRow> fetchBatchesLean(const db::Connection& connection, const QString& sql) {
+    std::vector<qc::BatchRow> batches;
+    db::RowReader reader(connection, sql, {kQueryDay, 1});
+    while (reader.next())
+        readInto(reader, batches.emplace_back());
+    if (!reader.ok()) throw std::runtime_error(reader.error()->summary().toStdString());
+    return batches;
+}
+
 void run(const QStringList& args) {
     const int runs = runsOption(args);
     const bool postgres = args.contains(QStringLiteral("--postgres"));
@@ -62,8 +73,11 @@ void run(const QStringList& args) {
         fixture.workTables().writeTrucks(sums);
     };
 
-    std::vector<std::function<void()>> jobs{product, fetch, sum, workTables};
-    QStringList names{"product", "part:fetch", "part:sum+derive", "part:work_tables"};
+    std::size_t leanRows = 0;
+    const auto leanFetch = [&] { leanRows = fetchBatchesLean(fixture.qc(), sql).size(); };
+
+    std::vector<std::function<void()>> jobs{product, fetch, sum, workTables, leanFetch};
+    QStringList names{"product", "part:fetch", "part:sum+derive", "part:work_tables", "part:fetch_lean_reader"};
     std::unique_ptr<RawSqlite> sqlite;
     std::unique_ptr<RawPq> pq;
     std::unique_ptr<RawOdbc> odbc;
@@ -87,8 +101,8 @@ void run(const QStringList& args) {
     fixture.expectNoMessages("the day query");
     for (std::size_t j = 0; j < figures.size(); ++j)
         report(benchmark, names[static_cast<qsizetype>(j)], figures[j]);
-    note(QStringLiteral("%1: %2 batch rows (baseline %3), %4 truck rows")
-             .arg(benchmark).arg(batches.size()).arg(rawRows).arg(trucks));
+    note(QStringLiteral("%1: %2 batch rows (lean reader %3, baseline %4), %5 truck rows")
+             .arg(benchmark).arg(batches.size()).arg(leanRows).arg(rawRows).arg(trucks));
 }
 
 } // namespace

@@ -91,7 +91,7 @@ void writeWithLibxlsxwriter(const std::string& path, const std::vector<std::vect
         }
         ++row;
     }
-    if (workbook_close(workbook) != LXW_NO_ERROR) throw std::runtime_error("libxlsxwriter could not write " + path);
+    if (workbook_close(workbook) != LXW_NO_ERROR) throw failure(QStringLiteral("libxlsxwriter could not write"), QString::fromStdString(path));
 }
 
 void run(const QStringList& args) {

@@ -75,7 +75,7 @@ void run(const QStringList& args) {
         session.저장(fixture.status());
         fixture.expectNoMessages("저장");
         if (!fixture.status().text().endsWith(QStringLiteral(" 150건 업데이트 작업 완료.")))
-            throw std::runtime_error("the save ended with: " + fixture.status().text().toStdString());
+            throw failure(QStringLiteral("the save ended with"), fixture.status().text());
     };
 
     std::function<void()> baseline;

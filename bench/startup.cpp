@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
                 lockFolder.path(), [](int code) { std::_Exit(code); }});
             // The screen is made inside start(); its first paint comes from the event loop.
             if (station->start() != QcStation::Started::Running)
-                throw std::runtime_error(("the station did not start: " + dialogs.messages().join(u'\n')).toStdString());
+                throw failure(QStringLiteral("the station did not start"), dialogs.messages().join(u'\n'));
             station->screen()->installEventFilter(&firstPaint);
         }
         if (!firstPaint.painted) app.exec();
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainEntered).count();
         const double fromExec = sinceProcessStart();
         if (!dialogs.messages().isEmpty())
-            throw std::runtime_error(("the start-up showed: " + dialogs.messages().join(u'\n')).toStdString());
+            throw failure(QStringLiteral("the start-up showed"), dialogs.messages().join(u'\n'));
         const QString variant = baseline ? QStringLiteral("baseline:empty_window") : QStringLiteral("product");
         sample(QStringLiteral("startup"), variant + QStringLiteral(":main_to_paint"), ms, QStringLiteral("ms"));
         sample(QStringLiteral("startup"), variant + QStringLiteral(":exec_to_paint"), fromExec, QStringLiteral("ms"));

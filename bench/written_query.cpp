@@ -1,14 +1,21 @@
 // The written-data query (the 작성조회 path without the screen): every written truck row of
 // unit 1 in the silo's copy, newest day first, with the moisture fill and derived values.
 // One job per process, so that the process's peak memory is the job's:
-//   bench_written_query --workdir DIR --job product|baseline [--postgres]
+//   bench_written_query --workdir DIR --job product|parts|baseline [--postgres]
 // The product's rows reach the grid when the query returns: its first screen is its end.
-// The baseline reads the same select into plain structs (SQLite C API, or libpq).
+// The baseline reads the same select into plain structs (SQLite C API, or libpq). The
+// parts job times the product's steps one by one: the fetch into rows, the moisture fill
+// with the derived values, the work table.
+#include "common/lean_fetch.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
 #include "common/raw_pq.h"
 #include "common/raw_sqlite.h"
+#include "platform/db/statement.h"
+#include "qc/written_fill.h"
+
+#include <QSqlRecord>
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -38,6 +45,42 @@ void run(const QStringList& args) {
         });
         rows = session.rows().size();
         sample(benchmark, QStringLiteral("product:first_screen"), ms, QStringLiteral("ms"));
+    } else if (job == u"parts") {
+        // The day query reads the item names (the densities) the fill needs.
+        if (!fixture.session().조회(kQueryDay, fixture.status())) fixture.expectNoMessages("조회");
+        std::vector<qc::TruckRow> fetched;
+        const double fetch = millisecondsOf([&] {
+            QSqlQuery query = db::execute(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')), {1});
+            const int columns = query.record().count();
+            while (query.next()) {
+                qc::BatchRow row;
+                for (int c = 0; c < columns; ++c)
+                    row.setValue(c, query.value(c));
+                fetched.emplace_back(row);
+            }
+        });
+        std::size_t leanRows = 0;
+        const double lean = millisecondsOf([&] {
+            std::vector<qc::TruckRow> read;
+            db::RowReader reader(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')), {1});
+            qc::BatchRow row;
+            while (reader.next()) {
+                readInto(reader, row);
+                read.emplace_back(row);
+            }
+            leanRows = read.size();
+        });
+        sample(benchmark, QStringLiteral("part:fetch_lean_reader"), lean, QStringLiteral("ms"));
+        std::vector<qc::TruckRow> filled;
+        const double fill = millisecondsOf([&] {
+            filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities, fixture.random());
+        });
+        const double table = millisecondsOf([&] { fixture.workTables().writeTrucks(filled); });
+        sample(benchmark, QStringLiteral("part:fetch"), fetch, QStringLiteral("ms"));
+        sample(benchmark, QStringLiteral("part:fill+derive"), fill, QStringLiteral("ms"));
+        sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));
+        note(QStringLiteral("%1 parts: %2 rows (lean reader %3)").arg(benchmark).arg(filled.size()).arg(leanRows));
+        return;
     } else if (postgres) {
         RawPq pq(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB")));
         std::vector<PlainRow> plain;

@@ -76,6 +76,10 @@ double peakResidentMiB() {
     return statusMiB("VmHWM");
 }
 
+std::runtime_error failure(const QString& what, const QString& why) {
+    return std::runtime_error((why.isEmpty() ? what : what + QStringLiteral(": ") + why).toStdString());
+}
+
 QString option(const QStringList& args, const QString& name, const QString& fallback) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace tovrel::bench {
@@ -37,6 +38,10 @@ void note(const QString& text);
 // Resident memory of this process, MiB: now (VmRSS) and the peak so far (VmHWM).
 double residentMiB();
 double peakResidentMiB();
+
+// An error "what: why" (texts joined through QString: GCC 12 warns falsely on std::string
+// concatenation at -O3).
+std::runtime_error failure(const QString& what, const QString& why = {});
 
 // "--name VALUE" from the command line, or `fallback`.
 QString option(const QStringList& args, const QString& name, const QString& fallback = {});

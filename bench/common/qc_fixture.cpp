@@ -1,6 +1,7 @@
 #include "common/qc_fixture.h"
 
 #include "app/qc_session_open.h"
+#include "common/measure.h"
 #include "common/plant_days.h"
 
 #include <QProcessEnvironment>
@@ -25,7 +26,7 @@ QcFixture::QcFixture(const QString& workdir)
     m_state.setStartDay(m_clock.today());
     connectQcDatabases(m_settings, m_work, m_state, m_connections, m_dialogs);
     if (m_state.connck != 0)
-        throw std::runtime_error(("cannot connect: " + m_dialogs.messages().join(u'\n')).toStdString());
+        throw failure(QStringLiteral("cannot connect"), m_dialogs.messages().join(u'\n'));
     m_session = makeQcSession(m_state, m_connections, m_dialogs, m_clock, m_random, m_drives, m_workTables);
     m_session->screenOpened();
 }
@@ -37,7 +38,7 @@ QcFixture::~QcFixture() {
 
 void QcFixture::expectNoMessages(const char* job) {
     if (m_dialogs.messages().isEmpty()) return;
-    throw std::runtime_error(std::string(job) + " showed: " + m_dialogs.messages().join(u'\n').toStdString());
+    throw failure(QString::fromUtf8(job) + QStringLiteral(" showed"), m_dialogs.messages().join(u'\n'));
 }
 
 void QcFixture::expectOneMessageEndingWith(const char* job, const QString& ending) {

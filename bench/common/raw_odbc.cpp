@@ -1,5 +1,7 @@
 #include "common/raw_odbc.h"
 
+#include "common/measure.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -11,17 +13,17 @@ namespace tovrel::bench {
 
 namespace {
 
-std::string diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
+QString diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
     SQLCHAR state[6] = {};
     SQLCHAR text[512] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
-    return std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(text);
+    return QString::fromUtf8(reinterpret_cast<char*>(state)) + u' ' + QString::fromUtf8(reinterpret_cast<char*>(text));
 }
 
 void check(SQLRETURN result, SQLSMALLINT type, SQLHANDLE handle, const std::string& what) {
-    if (!SQL_SUCCEEDED(result)) throw std::runtime_error(what + ": " + diagnostic(type, handle));
+    if (!SQL_SUCCEEDED(result)) throw failure(QString::fromStdString(what), diagnostic(type, handle));
 }
 
 // Wide enough for every text column of the QC selects (20 characters, 3 bytes each).

@@ -1,5 +1,7 @@
 #include "common/raw_pq.h"
 
+#include "common/measure.h"
+
 #include <libpq-fe.h>
 
 #include <cstdio>
@@ -54,7 +56,7 @@ RawPq::RawPq(const QString& database) {
                                    values[4].c_str(), nullptr};
     m_conn = PQconnectdbParams(keys, valuePointers, 0);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw std::runtime_error(std::string("libpq connect: ") + PQerrorMessage(m_conn));
+        throw failure(QStringLiteral("libpq connect"), QString::fromUtf8(PQerrorMessage(m_conn)));
 }
 
 RawPq::~RawPq() {
@@ -66,7 +68,7 @@ void RawPq::exec(const std::string& sql) {
     const ExecStatusType status = PQresultStatus(result);
     PQclear(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw std::runtime_error(sql + ": " + PQerrorMessage(m_conn));
+        throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
 }
 
 std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
@@ -76,7 +78,7 @@ std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<Pla
                                     nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         PQclear(result);
-        throw std::runtime_error(sql + ": " + PQerrorMessage(m_conn));
+        throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
     }
     const int count = PQntuples(result);
     const int columns = static_cast<int>(layout.slot.size());
@@ -101,11 +103,11 @@ std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<Pla
 std::string RawPq::prepared(const std::string& sql) {
     auto found = m_prepared.find(sql);
     if (found != m_prepared.end()) return found->second;
-    const std::string name = "s" + std::to_string(m_prepared.size());
+    const std::string name = QStringLiteral("s%1").arg(m_prepared.size()).toStdString();
     PGresult* result = PQprepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
-    if (!ok) throw std::runtime_error(sql + ": " + PQerrorMessage(m_conn));
+    if (!ok) throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
     return m_prepared.emplace(sql, name).first->second;
 }
 
@@ -115,7 +117,7 @@ void RawPq::run(const std::string& sql, const std::vector<PlainParameter>& param
     PGresult* result = PQexecPrepared(m_conn, name.c_str(), text.count(), text.values.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
-    if (!ok) throw std::runtime_error(sql + ": " + PQerrorMessage(m_conn));
+    if (!ok) throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
 }
 
 } // namespace tovrel::bench

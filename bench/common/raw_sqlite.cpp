@@ -1,5 +1,7 @@
 #include "common/raw_sqlite.h"
 
+#include "common/measure.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -9,7 +11,7 @@ namespace tovrel::bench {
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+    throw failure(QString::fromStdString(what), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
@@ -37,7 +39,7 @@ void bind(sqlite3_stmt* statement, const std::vector<PlainParameter>& parameters
 
 RawSqlite::RawSqlite(const QString& path) {
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        fail(m_db, "open " + path.toStdString());
+        fail(m_db, QStringLiteral("open %1").arg(path).toStdString());
     // The same journal settings as the application's connections.
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");

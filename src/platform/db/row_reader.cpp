@@ -1,0 +1,130 @@
+#include "platform/db/row_reader.h"
+
+#include "platform/db/statement.h"
+#include "platform/db/values.h"
+
+#include <QSqlDriver>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace tovrel::db {
+
+namespace {
+
+// The library handle of a QSQLITE connection; null for every other driver.
+sqlite3* sqliteHandle(const Connection& connection) {
+    if (connection.dialect != Dialect::Sqlite || !connection.database.driver()) return nullptr;
+    const QVariant handle = connection.database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+DbError sqliteError(sqlite3* db, const Connection& connection) {
+    DbError error;
+    error.number = DbError::Statement;
+    error.message = QStringLiteral("Unable to execute statement");
+    error.driverText = QString::fromUtf8(sqlite3_errmsg(db));
+    error.nativeError = sqlite3_errcode(db);
+    error.connectionHandle = connection.handle;
+    return error;
+}
+
+// Binds as QSQLITE binds: whole numbers as integers, dates as ISO text.
+int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
+    if (value.isNull()) return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QDate:
+        return sqlite3_bind_text(statement, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * 2),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+RowReader::RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters)
+    : m_connection(connection) {
+    sqlite3* db = connection.isOpen() ? sqliteHandle(connection) : nullptr;
+    if (!db) {
+        StatementResult result = tryExecute(connection, sql, parameters, Cursor::ForwardOnly);
+        m_error = result.error;
+        m_query = std::move(result.query);
+        if (ok()) m_columns = m_query.record().count();
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+        m_error = sqliteError(db, connection);
+        return;
+    }
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (bind(m_statement, i + 1, parameters[i]) != SQLITE_OK) {
+            m_error = sqliteError(db, connection);
+            return;
+        }
+    }
+    m_columns = sqlite3_column_count(m_statement);
+}
+
+RowReader::~RowReader() {
+    sqlite3_finalize(m_statement);
+}
+
+bool RowReader::next() {
+    if (!ok()) return false;
+    if (!m_statement) return m_query.next();
+    const int stepped = sqlite3_step(m_statement);
+    if (stepped == SQLITE_ROW) return true;
+    if (stepped != SQLITE_DONE) m_error = sqliteError(sqlite3_db_handle(m_statement), m_connection);
+    return false;
+}
+
+bool RowReader::isNull(int column) const {
+    if (!m_statement) return m_query.isNull(column);
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::optional<double> RowReader::number(int column) const {
+    if (!m_statement) return readOptionalDouble(m_query.value(column));
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(m_statement, column);
+        if (!std::isfinite(value)) return std::nullopt;
+        return value;
+    }
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        return readOptionalDouble(text(column));
+    }
+}
+
+QString RowReader::text(int column) const {
+    if (!m_statement) return readText(m_query.value(column));
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (!bytes) return {};
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+QDate RowReader::date(int column) const {
+    if (!m_statement) return readDate(m_query.value(column));
+    return readDate(text(column));
+}
+
+} // namespace tovrel::db

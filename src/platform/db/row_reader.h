@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/db/connections.h"
+#include "platform/db/db_error.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+namespace tovrel::db {
+
+// A forward-only read of a select's rows, each value read by its column's position and
+// converted once into the C++ type the caller asks for. On SQLite the rows come straight
+// from the library's statement, without a QVariant per value (half the time of a
+// QSqlQuery on a day's batches); other drivers go through a forward-only QSqlQuery and the
+// value readers of values.h. Values travel as parameters, as with execute().
+class RowReader {
+public:
+    // Runs the select. ok() tells whether it ran; error() says why not.
+    RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters = {});
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    bool ok() const { return !m_error; }
+    const std::optional<DbError>& error() const { return m_error; }
+    int columnCount() const { return m_columns; }
+
+    // The next row; false after the last one (or when the select failed). A failure while
+    // stepping through the rows ends them and sets error().
+    bool next();
+
+    bool isNull(int column) const;
+    // NULL, blank or unreadable → nullopt; numbers and number texts → the value.
+    std::optional<double> number(int column) const;
+    // NULL → empty.
+    QString text(int column) const;
+    // A date, or text starting "yyyy-MM-dd"; anything else → invalid date.
+    QDate date(int column) const;
+
+private:
+    Connection m_connection;
+    sqlite3_stmt* m_statement = nullptr; // the SQLite path
+    QSqlQuery m_query;                   // every other driver
+    std::optional<DbError> m_error;
+    int m_columns = 0;
+};
+
+} // namespace tovrel::db
