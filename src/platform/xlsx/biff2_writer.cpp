@@ -1,6 +1,7 @@
 #include "platform/xlsx/biff2_writer.h"
 
 #include "platform/text/cp949.h"
+#include "platform/xlsx/numeric_variant.h"
 #include "platform/xlsx/xlsx_error.h"
 
 #include <QDate>
@@ -81,22 +82,7 @@ void Biff2Writer::addRow(std::span<const QVariant> values) {
 
 void Biff2Writer::addCell(int row, int column, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        putCellStart(m_cells, BoolErr, 2, row, column);
-        putU8(m_cells, value.toBool() ? 1 : 0);
-        putU8(m_cells, 0);
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double: {
+    if (isNumericVariant(value)) {
         const double number = value.toDouble();
         if (!std::isfinite(number)) {
             putCellStart(m_cells, BoolErr, 2, row, column);
@@ -108,6 +94,12 @@ void Biff2Writer::addCell(int row, int column, const QVariant& value) {
         putDouble(m_cells, number);
         return;
     }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        putCellStart(m_cells, BoolErr, 2, row, column);
+        putU8(m_cells, value.toBool() ? 1 : 0);
+        putU8(m_cells, 0);
+        return;
     case QMetaType::QDate:
     case QMetaType::QString: {
         const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("yyyy.MM.dd"))

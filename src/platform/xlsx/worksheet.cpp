@@ -1,6 +1,7 @@
 #include "platform/xlsx/worksheet.h"
 
 #include "platform/xlsx/cell_reference.h"
+#include "platform/xlsx/numeric_variant.h"
 #include "platform/xlsx/shared_strings.h"
 #include "platform/xlsx/xlsx_error.h"
 
@@ -22,6 +23,10 @@ void Worksheet::set(int row, int column, const QVariant& value) {
         clear(row, column);
         return;
     }
+    if (isNumericVariant(value)) {
+        setNumber(row, column, value.toDouble());
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Bool: {
         CellValue& cell = cellAt(row, column);
@@ -29,18 +34,6 @@ void Worksheet::set(int row, int column, const QVariant& value) {
         cell.number = value.toBool() ? 1 : 0;
         return;
     }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        setNumber(row, column, value.toDouble());
-        return;
     case QMetaType::QString:
         setText(row, column, value.toString());
         return;
