@@ -67,7 +67,7 @@ void RawPq::exec(const std::string& sql) {
     PGresult* result = PQexec(m_conn, sql.c_str());
     const ExecStatusType status = PQresultStatus(result);
     PQclear(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN)
         throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
 }
 

@@ -22,6 +22,7 @@ public:
                                 const PlainLayout& layout);
     // Runs a statement (prepared once, kept) in autocommit.
     void run(const std::string& sql, const std::vector<PlainParameter>& parameters);
+    // A statement without parameters; a COPY … FROM STDIN leaves the connection taking rows.
     void exec(const std::string& sql);
     pg_conn* handle() const { return m_conn; }
 
