@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/dialogs.h"
+#include "platform/db/connections.h"
+#include "shell/run_state.h"
+
+namespace tovrel::basedata {
+
+// What the basic-data screen and its editors work with: the run-wide values, the run's
+// connections (all their statements go to the QC database, handle nhnd) and the dialogs
+// every message and question goes through.
+struct SuperScreenContext {
+    RunState& state;
+    db::Connections& connections;
+    Dialogs& dialogs;
+
+    db::Connection qc() const { return connections.connection(state.nhnd); }
+};
+
+// A failed write of the screen: the seven-line error text under "Error def.".
+inline void showWriteFailure(Dialogs& dialogs, const db::DbError& error) {
+    dialogs.message(error.sevenLineText(), QStringLiteral("Error def."));
+}
+
+} // namespace tovrel::basedata

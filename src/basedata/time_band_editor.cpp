@@ -1,0 +1,124 @@
+#include "basedata/time_band_editor.h"
+
+#include <QRegularExpression>
+
+namespace tovrel::basedata {
+namespace {
+
+const QString kQuestionTitle = QStringLiteral("종료 확인");
+const EntryFormat kPercent{2, 2};
+const EntryFormat kSludge{2, 1};
+
+struct ColumnSpec {
+    const char* caption;
+    const char* box;
+    double TimeBandRow::*member; // null for TIME
+};
+
+const std::array<ColumnSpec, TimeBandEditor::ColumnCount>& columns() {
+    static const std::array<ColumnSpec, TimeBandEditor::ColumnCount> specs{{
+        {"이후", "TIME", nullptr},
+        {"G1", "SMG1", &TimeBandRow::smg1},     {"G2", "SMG2", &TimeBandRow::smg2},
+        {"G3", "SMG3", &TimeBandRow::smg3},     {"S1", "SMS1", &TimeBandRow::sms1},
+        {"S2", "SMS2", &TimeBandRow::sms2},     {"S3", "SMS3", &TimeBandRow::sms3},
+        {"S1", "EJG1S1", &TimeBandRow::ejg1s1}, {"S2", "EJG1S2", &TimeBandRow::ejg1s2},
+        {"S3", "EJG1S3", &TimeBandRow::ejg1s3}, {"S1", "EJG2S1", &TimeBandRow::ejg2s1},
+        {"S2", "EJG2S2", &TimeBandRow::ejg2s2}, {"S3", "EJG2S3", &TimeBandRow::ejg2s3},
+        {"G1", "EJS1G1", &TimeBandRow::ejs1g1}, {"G2", "EJS1G2", &TimeBandRow::ejs1g2},
+        {"G3", "EJS1G3", &TimeBandRow::ejs1g3}, {"G1", "EJS2G1", &TimeBandRow::ejs2g1},
+        {"G2", "EJS2G2", &TimeBandRow::ejs2g2}, {"G3", "EJS2G3", &TimeBandRow::ejs2g3},
+        {"G1", "EJS3G1", &TimeBandRow::ejs3g1}, {"G2", "EJS3G2", &TimeBandRow::ejs3g2},
+        {"G3", "EJS3G3", &TimeBandRow::ejs3g3}, {"SL", "hoy1", &TimeBandRow::hoy1},
+    }};
+    return specs;
+}
+
+const ColumnSpec& spec(int column) { return columns()[static_cast<std::size_t>(column)]; }
+
+EntryFormat format(int column) { return column == TimeBandEditor::Hoy1 ? kSludge : kPercent; }
+
+} // namespace
+
+bool isBandTime(QStringView typed) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    const QString text = typed.trimmed().toString();
+    if (!digits.match(text).hasMatch()) return false;
+    const int value = text.toInt();
+    return value == 2400 || (value / 100 < 24 && value % 100 < 60);
+}
+
+TimeBandEditor::TimeBandEditor(SuperScreenContext context) : m_ctx(context) {}
+
+QString TimeBandEditor::caption(int column) { return QString::fromUtf8(spec(column).caption); }
+
+QString TimeBandEditor::boxName(int column) { return QString::fromLatin1(spec(column).box); }
+
+QString TimeBandEditor::displayText(const TimeBandRow& row, int column) {
+    if (!spec(column).member) return row.time;
+    return format(column).display(row.*spec(column).member);
+}
+
+void TimeBandEditor::reload() {
+    m_rows = readTimeBands(m_ctx.qc(), m_ctx.state, m_ctx.state.v_bp);
+    m_rowsUnit = m_ctx.state.v_bp;
+    if (m_selectedUnit != m_rowsUnit) m_selected.reset();
+}
+
+std::optional<int> TimeBandEditor::selectedPosition() const {
+    if (!m_selected) return std::nullopt;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].identity_column == *m_selected) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void TimeBandEditor::selectRow(int position) {
+    if (position < 0 || position >= static_cast<int>(m_rows.size())) return;
+    const TimeBandRow& row = m_rows[static_cast<std::size_t>(position)];
+    m_selected = row.identity_column;
+    m_selectedUnit = m_rowsUnit;
+    for (int column = 0; column < ColumnCount; ++column)
+        m_entries[static_cast<std::size_t>(column)] = displayText(row, column);
+}
+
+std::optional<TimeBandRow> TimeBandEditor::readEntries() {
+    TimeBandRow row;
+    row.time = entry(Time).trimmed();
+    if (!isBandTime(row.time)) {
+        m_ctx.dialogs.message(QStringLiteral("이후: 시각을 HHMM 형식(0000 ~ 2359, 2400)으로 입력하십시오."),
+                              kEntryRefusalTitle, Icon::Exclamation);
+        return std::nullopt;
+    }
+    for (int column = Smg1; column < ColumnCount; ++column) {
+        const std::optional<double> value = format(column).read(entry(column));
+        if (!value) {
+            m_ctx.dialogs.message(formatRefusal(boxName(column), format(column)), kEntryRefusalTitle,
+                                  Icon::Exclamation);
+            return std::nullopt;
+        }
+        row.*spec(column).member = *value;
+    }
+    return row;
+}
+
+void TimeBandEditor::save() {
+    if (!m_selected) {
+        m_ctx.dialogs.message(QStringLiteral("저장할 시간대 행을 먼저 선택하십시오."), kEntryRefusalTitle,
+                              Icon::Exclamation);
+        return;
+    }
+    std::optional<TimeBandRow> row = readEntries();
+    if (!row) return;
+    if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 저장하시겠습니까?"), kQuestionTitle, Icon::Question)) return;
+    row->identity_column = *m_selected;
+    if (std::optional<db::DbError> failure = updateTimeBand(m_ctx.qc(), m_ctx.state, m_selectedUnit, *row))
+        showWriteFailure(m_ctx.dialogs, *failure);
+    reload();
+}
+
+void TimeBandEditor::copy(int fromUnit, int toUnit) {
+    if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 복사하시겠습니까?"), kQuestionTitle, Icon::Question)) return;
+    for (const db::DbError& failure : copyTimeBands(m_ctx.qc(), m_ctx.state, fromUnit, toUnit)) showWriteFailure(m_ctx.dialogs, failure);
+    m_ctx.dialogs.message(QStringLiteral("데이타복사완료"));
+}
+
+} // namespace tovrel::basedata
