@@ -96,6 +96,7 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
     ratio->addWidget(addBox(QStringLiteral("lq1"), 999, false));
     ratio->addWidget(new QLabel(QStringLiteral(":"), frame));
     ratio->addWidget(addBox(QStringLiteral("lq2"), 999, false));
+    ratio->addStretch();
     settings->addWidget(captionButton(QStringLiteral("비  율"), frame), 2, 0);
     settings->addWidget(captionButton(QStringLiteral("W1     W2"), frame), 2, 1);
     settings->addLayout(ratio, 2, 2, 1, 2);
@@ -108,8 +109,9 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
         line->addWidget(one);
         line->addWidget(new QLabel(QStringLiteral(":"), frame));
         line->addWidget(addBox(field, 9, true));
+        line->addStretch();
         settings->addWidget(captionButton(caption, frame), row, 0);
-        settings->addLayout(line, row, 1, 1, 2);
+        settings->addLayout(line, row, 1, 1, 3);
     };
     dilution(QStringLiteral("희석1"), QStringLiteral("admult"), 3);
     dilution(QStringLiteral("희석2"), QStringLiteral("admult1"), 4);
