@@ -36,6 +36,10 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when no row had a real surface moisture)
+  --screen mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
+                       open one basic-data screen on the working folder: the mix files
+                       dialog, the browse window of mix file N (1-9) of mdbf1, the browse
+                       window of the day's production data, the data-conditions dialog
   pipeline replay [FILE] [--printer PORT|FILE]
                        replay the panel's capture (default REPORT0.txt of the working
                        folder) through the print pipeline: records stored, printer text
@@ -96,6 +100,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
+        if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;

@@ -26,6 +26,10 @@ void expectNoMoreArguments(const QStringList& args);
 // Fails with a clear text unless the working folder exists.
 void requireWorkFolder(const Invocation& inv);
 
+// How the error and shutdown handlers of a GUI run end the process.
+[[noreturn]] void endProcess(int code);
+
+int runScreenCommand(int argc, char* argv[], const Invocation& inv);
 int runQcStation(int argc, char* argv[], const Invocation& inv);
 int runDemoCommand(int argc, char* argv[], const Invocation& inv);
 int runDbCommand(int argc, char* argv[], const Invocation& inv);

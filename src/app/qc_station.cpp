@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/qc_session_open.h"
+#include "basedata/data_conditions_dialog.h"
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
 #include "qc/item_names_dialog.h"
@@ -117,6 +118,9 @@ QcStation::Started QcStation::start() {
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
+    });
+    m_screen->setOnDataConditions([this, iconFolder] {
+        basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder}, m_screen);
     });
     m_window->setCentralWidget(m_screen);
     m_state.tovrel = m_screen;

@@ -11,14 +11,10 @@
 #include <cstdlib>
 
 namespace tovrel {
-namespace {
-
 [[noreturn]] void endProcess(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
 }
-
-} // namespace
 
 int runQcStation(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);

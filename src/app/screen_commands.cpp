@@ -1,0 +1,124 @@
+#include "app/commands.h"
+#include "app/station_application.h"
+#include "basedata/data_conditions_dialog.h"
+#include "basedata/mix_browse.h"
+#include "basedata/mix_browse_window.h"
+#include "basedata/mix_files_dialog.h"
+#include "basedata/production_browse.h"
+#include "basedata/production_browse_window.h"
+#include "platform/core/clock.h"
+#include "platform/localtable/local_tables.h"
+#include "platform/paths/drive_map.h"
+#include "platform/paths/work_folder.h"
+#include "platform/ui/qt_dialogs.h"
+#include "platform/ui/record_browse_window.h"
+#include "shell/error_handler.h"
+#include "shell/run_cleanup.h"
+#include "shell/run_state.h"
+#include "shell/settings.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace tovrel {
+namespace {
+
+Settings loadedSettings(const QString& workdir) {
+    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
+    if (!loaded.settings) throw UsageError(loaded.error.toStdString());
+    return *loaded.settings;
+}
+
+// What a screen opened from the command line runs on: the station's settings, drive map
+// and run-wide values of the start day, its local tables, message boxes and the global
+// error handler with the clean-up that closes the tables.
+struct ScreenRun {
+    explicit ScreenRun(const Invocation& inv)
+        : work(inv.workdir), settings(loadedSettings(inv.workdir)), drives(settings.driveMap()),
+          errors(dialogs, cleanup, endProcess) {
+        state.setStartDay(clock.today());
+        cleanup.add(QStringLiteral("tables"), [this] { tables.closeAll(); });
+    }
+    ~ScreenRun() { cleanup.run(); }
+
+    QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
+
+    SystemClock clock;
+    WorkFolder work;
+    Settings settings;
+    DriveMap drives;
+    RunState state;
+    localtable::LocalTables tables;
+    QtDialogs dialogs;
+    RunCleanup cleanup;
+    ErrorHandler errors;
+};
+
+// A browse window runs until the user closes it.
+int runBrowse(StationApplication& app, RecordBrowseWindow* window) {
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    window->show();
+    return app.exec();
+}
+
+int runMixFiles(StationApplication&, ScreenRun& run, QStringList& args) {
+    expectNoMoreArguments(args);
+    basedata::MixFilesDialog dialog(basedata::MixFiles(run.drives.local(basedata::MixFiles::kWindowsFolder)),
+                                    run.dialogs, run.state.amsx, run.iconFolder());
+    run.dialogs.setParent(&dialog);
+    dialog.exec();
+    return 0;
+}
+
+int runMixBrowse(StationApplication& app, ScreenRun& run, QStringList& args) {
+    if (args.isEmpty()) throw UsageError("--screen mixbrowse needs the mix number (1 to 9)");
+    const QString n = args.takeFirst();
+    expectNoMoreArguments(args);
+    if (!basedata::isMixFileNumber(n))
+        throw UsageError(QStringLiteral("the mix number is one digit 1 to 9, not \"%1\"").arg(n).toStdString());
+    return runBrowse(app, basedata::openMixBrowseWindow(run.tables, run.work, n, run.dialogs));
+}
+
+int runProductionBrowse(StationApplication& app, ScreenRun& run, QStringList& args) {
+    const QString dateText = takeOption(args, QStringLiteral("--date"));
+    expectNoMoreArguments(args);
+    const QDate day = dateText.isEmpty() ? run.state.ddate : QDate::fromString(dateText, QStringLiteral("yyyy.MM.dd"));
+    if (!day.isValid()) throw UsageError(QStringLiteral("--date needs yyyy.mm.dd, not \"%1\"").arg(dateText).toStdString());
+    basedata::openProductionData(run.tables, run.work, day);
+    return runBrowse(app, basedata::openProductionBrowseWindow(run.tables, run.dialogs));
+}
+
+int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
+    expectNoMoreArguments(args);
+    basedata::openDataConditionsDialog({run.tables, run.state, run.work, run.dialogs, run.iconFolder()}, nullptr);
+    return 0;
+}
+
+using ScreenFunction = int (*)(StationApplication&, ScreenRun&, QStringList&);
+const std::pair<const char*, ScreenFunction> kScreens[] = {
+    {"mixfiles", runMixFiles},
+    {"mixbrowse", runMixBrowse},
+    {"prodbrowse", runProductionBrowse},
+    {"dataconditions", runDataConditions},
+};
+
+} // namespace
+
+int runScreenCommand(int argc, char* argv[], const Invocation& inv) {
+    requireWorkFolder(inv);
+    QStringList args = inv.args;
+    QStringList names;
+    for (const auto& [name, function] : kScreens) names << QString::fromLatin1(name);
+    if (args.isEmpty()) throw UsageError(("--screen needs a name: " + names.join(QStringLiteral(", "))).toStdString());
+    const QString name = args.takeFirst();
+    for (const auto& [screen, function] : kScreens) {
+        if (name != QLatin1String(screen)) continue;
+        StationApplication app(argc, argv);
+        ScreenRun run(inv);
+        app.setErrorSink([&run](const std::exception_ptr& error) { run.errors.handle(error); });
+        return function(app, run, args);
+    }
+    throw UsageError(QStringLiteral("unknown screen \"%1\" (%2)").arg(name, names.join(QStringLiteral(", "))).toStdString());
+}
+
+} // namespace tovrel
