@@ -100,19 +100,21 @@ std::optional<TimeBandRow> TimeBandEditor::readEntries() {
     return row;
 }
 
-void TimeBandEditor::save() {
+bool TimeBandEditor::save() {
     if (!m_selected) {
         m_ctx.dialogs.message(QStringLiteral("저장할 시간대 행을 먼저 선택하십시오."), kEntryRefusalTitle,
                               Icon::Exclamation);
-        return;
+        return false;
     }
     std::optional<TimeBandRow> row = readEntries();
-    if (!row) return;
-    if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 저장하시겠습니까?"), kQuestionTitle, Icon::Question)) return;
+    if (!row) return false;
+    if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 저장하시겠습니까?"), kQuestionTitle, Icon::Question))
+        return false;
     row->identity_column = *m_selected;
     if (std::optional<db::DbError> failure = updateTimeBand(m_ctx.qc(), m_ctx.state, m_selectedUnit, *row))
         showWriteFailure(m_ctx.dialogs, *failure);
     reload();
+    return true;
 }
 
 void TimeBandEditor::copy(int fromUnit, int toUnit) {

@@ -56,7 +56,8 @@ public:
     // "설정값 저장": the boxes into the selected row after the question, then a reload. A
     // TIME that is not HHMM or a number outside its format is refused with a message and
     // nothing is asked or written; without a selected row the user is told to pick one.
-    void save();
+    // True when the question was answered Yes and the rows were reloaded.
+    bool save();
     // "1호기->2호기" (1, 2) and "2호기->1호기" (2, 1): every band of one unit into the row at
     // the same position of the other. The rows are not reloaded.
     void copy(int fromUnit, int toUnit);

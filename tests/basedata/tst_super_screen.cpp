@@ -1,0 +1,195 @@
+#include "basedata/mix_design_editor_view.h"
+#include "basedata/super_screen.h"
+#include "basedata/time_band_editor_view.h"
+#include "basedata/tolerance_editor_view.h"
+#include "platform/core/clock.h"
+#include "shell/main_screen.h"
+#include "support/basic_data_plant.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tovrel;
+using basedata::SuperScreen;
+
+namespace {
+
+// A main window with a refresh timer, as the panel-status screen is.
+class TimerScreen final : public MainScreen {
+public:
+    void setScreenEnabled(bool) override {}
+    bool hasRefreshTimer() const override { return true; }
+    void startRefreshTimer() override { ++starts; }
+    int starts = 0;
+};
+
+const FixedClock kClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+
+int etcPrt(const test::BasicDataPlant& plant, int unit) { return readEtc(plant.qc(), plant.state, unit)->prt; }
+
+void addDesign(test::BasicDataPlant& plant, int mixNumber, int code) {
+    MixDesign design;
+    design.code = code;
+    design.water = 160;
+    QVERIFY(!addMixDesign(plant.qc(), plant.state, mixNumber, design));
+}
+
+} // namespace
+
+class TestSuperScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The screen opens on the run's current unit: its print mode, tolerances and bands;
+    // the mix designs of unit 1's mix number; today as the work date.
+    void opensOnTheCurrentUnit_data() { test::addBackendRows(); }
+    void opensOnTheCurrentUnit() {
+        TOVREL_TEST_DATABASE(database);
+        test::BasicDataPlant plant(database);
+        QVERIFY(!setPrintMode(plant.qc(), plant.state, 2, 1));
+        addDesign(plant, 1, 7);
+        plant.state.v_bp = 2;
+        QPointer<SuperScreen> screen = new SuperScreen(plant.context(), kClock, {});
+        QCOMPARE(screen->windowTitle(), QStringLiteral("기초자료"));
+        QCOMPARE(screen->findChild<QComboBox*>("unit")->currentText(), QStringLiteral("2호기"));
+        auto* printMode = screen->findChild<QCheckBox*>("printMode");
+        QVERIFY(printMode->isChecked());
+        QCOMPARE(printMode->text(), QStringLiteral("인쇄(임의)"));
+        QCOMPARE(screen->findChild<QComboBox*>("mixNumber")->currentText(), QStringLiteral("1"));
+        QCOMPARE(screen->findChild<QLineEdit*>("workDate")->text(), QStringLiteral("2024.03.05"));
+        QCOMPARE(plant.state.ddate, QDate(2024, 3, 5));
+        QCOMPARE(screen->mixDesigns().grid().model()->rowCount(), 1);
+        QCOMPARE(screen->timeBands().grid().model()->rowCount(), 2);
+        delete screen;
+    }
+
+    // "2호기" and a click on the print mode: prt of etc2 only, the caption follows.
+    void printModeWritesTheShownUnit_data() { test::addBackendRows(); }
+    void printModeWritesTheShownUnit() {
+        TOVREL_TEST_DATABASE(database);
+        test::BasicDataPlant plant(database);
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        auto* printMode = screen->findChild<QCheckBox*>("printMode");
+        QCOMPARE(printMode->text(), QStringLiteral("인쇄(실제)"));
+        screen->chooseUnit(2);
+        QCOMPARE(plant.state.v_bp, 2);
+        QTest::mouseClick(printMode, Qt::LeftButton, {}, QPoint(4, printMode->height() / 2));
+        QCOMPARE(printMode->text(), QStringLiteral("인쇄(임의)"));
+        QCOMPARE(etcPrt(plant, 2), 1);
+        QCOMPARE(etcPrt(plant, 1), 0);
+        QVERIFY(plant.dialogs.shown().isEmpty());
+        delete screen;
+    }
+
+    // Choosing a mix number writes sx of pp1 and shows that number's designs at once.
+    void mixNumberReloadsTheDesigns_data() { test::addBackendRows(); }
+    void mixNumberReloadsTheDesigns() {
+        TOVREL_TEST_DATABASE(database);
+        test::BasicDataPlant plant(database);
+        addDesign(plant, 1, 7);
+        addDesign(plant, 3, 8);
+        addDesign(plant, 3, 9);
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        QAbstractItemModel* grid = screen->mixDesigns().grid().model();
+        QCOMPARE(grid->rowCount(), 1);
+        screen->chooseMixNumber(3);
+        QCOMPARE(readPpSettings(plant.qc(), plant.state, 1)->sx, QStringLiteral("3"));
+        QCOMPARE(plant.state.i_msx, 3);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->index(1, 0).data().toString(), QStringLiteral("9"));
+
+        // Moving to a row fills the boxes; the add button takes what is typed there.
+        screen->mixDesigns().grid().setCurrentIndex(grid->index(0, 0));
+        QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::Code).text(), QStringLiteral("8"));
+        QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::W1).text(), QStringLiteral("160.0"));
+        screen->mixDesigns().entryBox(basedata::MixDesignEditor::Code).setText("10");
+        plant.dialogs.answer(true);
+        screen->mixDesigns().pressAdd();
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(screen->mixDesigns().grid().currentIndex().row(), 2);
+        delete screen;
+    }
+
+    // Esc in the work date, the exit button and closing the window all close the screen
+    // and switch the main window's refresh timer back on, once.
+    void closingStartsTheRefreshTimer_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"escape", "exit", "close"}) QTest::newRow(how) << how;
+    }
+    void closingStartsTheRefreshTimer() {
+        QFETCH(QString, how);
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        TimerScreen main;
+        plant.state.tovrel = &main;
+        QPointer<SuperScreen> screen = new SuperScreen(plant.context(), kClock, {});
+        screen->show();
+        if (how == "escape")
+            QTest::keyClick(screen->findChild<QLineEdit*>("workDate"), Qt::Key_Escape);
+        else if (how == "exit")
+            QTest::mouseClick(screen->findChild<QToolButton*>("exit"), Qt::LeftButton);
+        else
+            screen->close();
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(main.starts, 1);
+    }
+
+    // A typed date that is no day is refused; ddate keeps the day before.
+    void workDate() {
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        auto* date = screen->findChild<QLineEdit*>("workDate");
+        date->setText("2024.03.07");
+        screen->confirmWorkDate();
+        QCOMPARE(plant.state.ddate, QDate(2024, 3, 7));
+        date->setText("2024.13.40");
+        screen->confirmWorkDate();
+        QCOMPARE(plant.state.ddate, QDate(2024, 3, 7));
+        QCOMPARE(plant.dialogs.shown().size(), 1);
+        QCOMPARE(date->text(), QStringLiteral("2024.03.07"));
+        delete screen;
+    }
+
+    // The screen with a few designs, for the docs when TOVREL_SCREENSHOTS names a folder.
+    void screenshot() {
+        const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("TOVREL_SCREENSHOTS is unset");
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        plant.setBands(1, {"0000", "0600", "1200", "1800", "2400"});
+        for (int code = 1; code <= 6; ++code) {
+            MixDesign design;
+            design.code = code * 10 + 1;
+            design.gmax = 25;
+            design.hcgd = 180 + 30 * code;
+            design.slmp = code % 2 ? 15 : 12;
+            design.g25 = 900 + code;
+            design.g40 = 80;
+            design.sand = 820 - code * 5;
+            design.sand2 = 60;
+            design.cement = 280 + 20 * code;
+            design.water = 170.5;
+            design.adm = 2.4;
+            design.adm1 = 0.35;
+            QVERIFY(!addMixDesign(plant.qc(), plant.state, 1, design));
+        }
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->resize(1600, 900);
+        screen->show();
+        screen->mixDesigns().grid().setCurrentIndex(screen->mixDesigns().grid().model()->index(2, 0));
+        screen->timeBands().grid().setCurrentIndex(screen->timeBands().grid().model()->index(1, 0));
+        QDir().mkpath(folder);
+        QVERIFY(screen->grab().save(QDir(folder).filePath("basic-data.png")));
+        delete screen;
+    }
+};
+
+QTEST_MAIN(TestSuperScreen)
+#include "tst_super_screen.moc"
