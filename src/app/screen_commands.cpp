@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "app/qc_session_open.h"
 #include "app/station_application.h"
 #include "basedata/data_conditions_dialog.h"
 #include "basedata/mix_browse.h"
@@ -6,6 +7,7 @@
 #include "basedata/mix_files_dialog.h"
 #include "basedata/production_browse.h"
 #include "basedata/production_browse_window.h"
+#include "basedata/super_screen.h"
 #include "platform/core/clock.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/paths/drive_map.h"
@@ -94,8 +96,22 @@ int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
     return 0;
 }
 
+// The basic-data screen works on the QC connection, opened as the station opens it.
+int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
+    expectNoMoreArguments(args);
+    db::Connections connections;
+    connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
+    if (run.state.connck != 0) return 1;
+    auto* screen = new basedata::SuperScreen({run.state, connections, run.dialogs}, run.clock, run.iconFolder());
+    run.dialogs.setParent(screen);
+    QObject::connect(screen, &QObject::destroyed, &app, &QCoreApplication::quit);
+    screen->showMaximized();
+    return app.exec();
+}
+
 using ScreenFunction = int (*)(StationApplication&, ScreenRun&, QStringList&);
 const std::pair<const char*, ScreenFunction> kScreens[] = {
+    {"basedata", runBaseData},
     {"mixfiles", runMixFiles},
     {"mixbrowse", runMixBrowse},
     {"prodbrowse", runProductionBrowse},
