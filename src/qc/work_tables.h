@@ -5,10 +5,6 @@
 
 #include <span>
 
-namespace tovrel::localtable {
-class TableData;
-}
-
 namespace tovrel {
 class Clock;
 class WorkFolder;
@@ -33,7 +29,7 @@ public:
     QString path(const QString& table) const;
 
 private:
-    void write(const QString& table, const localtable::TableData& data);
+    template <class Row> void write(const QString& table, std::span<const Row> rows);
 
     const WorkFolder& m_work;
     const Clock& m_clock;

@@ -72,6 +72,55 @@ char logicalOf(const Field& field, const QVariant& value) {
     return value.toBool() ? 'T' : 'F';
 }
 
+// numberField's text written straight into the field, without the string allocations of
+// the general routine: the shortest round-trip digits in fixed notation, rounded half away
+// from zero on those digits, fewer decimals when the field is too narrow. False when the
+// integer part does not fit or the value is outside the range this path covers (the caller
+// then takes the general routine, which gives the same text).
+bool writeFixedField(double value, int width, int decimals, char* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e15)) return false; // beyond 2^53 fixed and shortest digits part ways
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed);
+    if (error != std::errc()) return false;
+    const char* point = std::find(digits, end, '.');
+    const int integerLength = static_cast<int>(point - digits);
+    const char* fraction = point == end ? end : point + 1;
+    const int fractionLength = static_cast<int>(end - fraction);
+
+    for (int places = std::max(decimals, 0); places >= 0; --places) {
+        // Rounded magnitude × 10^places as digits, one spare place in front for a carry.
+        char rounded[96];
+        int length = 0;
+        rounded[length++] = '0';
+        for (int i = 0; i < integerLength; ++i) rounded[length++] = digits[i];
+        for (int i = 0; i < places; ++i) rounded[length++] = i < fractionLength ? fraction[i] : '0';
+        if (places < fractionLength && fraction[places] >= '5') {
+            int i = length - 1;
+            while (rounded[i] == '9') rounded[i--] = '0';
+            ++rounded[i];
+        }
+        int first = rounded[0] == '0' ? 1 : 0;
+        // Integer digits without leading zeros, at least one.
+        const int integerEnd = length - places;
+        while (first < integerEnd - 1 && rounded[first] == '0') ++first;
+        const bool zero = std::all_of(rounded, rounded + length, [](char c) { return c == '0'; });
+        const bool negative = std::signbit(value) && !zero;
+        const int textLength = (negative ? 1 : 0) + (integerEnd - first) + (places > 0 ? places + 1 : 0);
+        if (textLength > width) continue;
+        char* at = out;
+        at = std::fill_n(at, width - textLength, ' ');
+        if (negative) *at++ = '-';
+        at = std::copy(rounded + first, rounded + integerEnd, at);
+        if (places > 0) {
+            *at++ = '.';
+            std::copy(rounded + integerEnd, rounded + length, at);
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString decodeText(const char* bytes, int width) {
@@ -131,6 +180,47 @@ QVariant decodeCell(const Field& field, const char* bytes) {
     return QByteArray(bytes, field.width);
 }
 
+void encodeText(const Field& field, const QString& text, char* out) {
+    const auto width = static_cast<size_t>(field.width);
+    if (isAscii(text)) { // most cells: codes, numbers as text; no converter needed
+        const qsizetype length = std::min<qsizetype>(text.size(), field.width);
+        for (qsizetype i = 0; i < length; ++i) out[i] = static_cast<char>(text[i].unicode());
+        std::memset(out + length, ' ', width - static_cast<size_t>(length));
+        return;
+    }
+    std::memcpy(out, fitText(toCp949(text), field.width).constData(), width);
+}
+
+void encodeNumber(const Field& field, const std::optional<double>& number, char* out) {
+    if (!number) {
+        std::memset(out, ' ', static_cast<size_t>(field.width));
+        return;
+    }
+    if (!std::isfinite(*number)) badValue(field, *number);
+    if (writeFixedField(*number, field.width, field.decimals, out)) return;
+    const QString text = numberField(*number, field.width, field.decimals);
+    if (text.contains(u'*')) badValue(field, *number);
+    std::memcpy(out, text.toLatin1().constData(), static_cast<size_t>(field.width));
+}
+
+void encodeDate(const Field& field, const QDate& date, char* out) {
+    const auto width = static_cast<size_t>(field.width);
+    if (!date.isValid() || width < 8 || date.year() < 0 || date.year() > 9999) {
+        const QByteArray text = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1()
+                                               : QByteArray();
+        std::memcpy(out, fitText(text, field.width).constData(), width);
+        return;
+    }
+    // yyyyMMdd, each part's digits from the right.
+    const auto put = [](char* at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+    };
+    put(out, date.year(), 4);
+    put(out + 4, date.month(), 2);
+    put(out + 6, date.day(), 2);
+    std::memset(out + 8, ' ', width - 8);
+}
+
 QByteArray fitText(const QByteArray& bytes, int width) {
     qsizetype length = 0;
     while (length < bytes.size()) {
@@ -147,36 +237,12 @@ QByteArray fitText(const QByteArray& bytes, int width) {
 void encodeCell(const Field& field, const QVariant& value, char* out) {
     const auto width = static_cast<size_t>(field.width);
     switch (field.type) {
-    case FieldType::Text: {
-        const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
-        if (isAscii(text)) { // most cells: codes, numbers as text; no converter needed
-            const qsizetype length = std::min<qsizetype>(text.size(), field.width);
-            for (qsizetype i = 0; i < length; ++i) out[i] = static_cast<char>(text[i].unicode());
-            std::memset(out + length, ' ', width - static_cast<size_t>(length));
-            return;
-        }
-        std::memcpy(out, fitText(toCp949(text), field.width).constData(), width);
+    case FieldType::Text:
+        encodeText(field, value.isValid() && !value.isNull() ? value.toString() : QString(), out);
         return;
-    }
     case FieldType::Number:
-    case FieldType::Float: {
-        const std::optional<double> number = numberOf(field, value);
-        if (!number) {
-            std::memset(out, ' ', width);
-            return;
-        }
-        const QString text = numberField(*number, field.width, field.decimals);
-        if (!std::isfinite(*number) || text.contains(u'*')) badValue(field, value);
-        std::memcpy(out, text.toLatin1().constData(), width);
-        return;
-    }
-    case FieldType::Date: {
-        const QDate date = dateOf(field, value);
-        const QByteArray text = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1()
-                                               : QByteArray();
-        std::memcpy(out, fitText(text, field.width).constData(), width);
-        return;
-    }
+    case FieldType::Float: encodeNumber(field, numberOf(field, value), out); return;
+    case FieldType::Date: encodeDate(field, dateOf(field, value), out); return;
     case FieldType::Logical:
         std::memset(out, ' ', width);
         out[0] = logicalOf(field, value);

@@ -25,6 +25,13 @@ QVariant decodeCell(const Field& field, const char* bytes);
 // without decimals, text where a number belongs) throws TableError (BadValue).
 void encodeCell(const Field& field, const QVariant& value, char* out);
 
+// The same for a value already of the field's kind, without a QVariant: the bulk path of
+// tables written from row structs. encodeNumber takes a Number or Float field (nullopt is
+// blank), encodeText a Text field, encodeDate a Date field (an invalid date is blank).
+void encodeNumber(const Field& field, const std::optional<double>& number, char* out);
+void encodeText(const Field& field, const QString& text, char* out);
+void encodeDate(const Field& field, const QDate& date, char* out);
+
 // Code page 949 bytes cut to at most `width` bytes without splitting a double-byte
 // character, then padded with blanks to exactly `width`.
 QByteArray fitText(const QByteArray& bytes, int width);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <shapefil.h>
 
 namespace tovrel::localtable {
@@ -25,17 +27,109 @@ bool isDbfName(const char* name) {
     return text.endsWith(".dbf") || text.endsWith(".DBF");
 }
 
+// shapelib seeks before every record it writes (and back after the end-of-file mark it puts
+// behind the last one), and each seek makes stdio hand its buffer to the system: a system
+// call per record. The file given to shapelib gathers adjacent writes in a buffer of its own
+// and moves the real file's position only when it must.
+class GatheringFile {
+public:
+    explicit GatheringFile(FILE* file) : m_file(file) {}
+
+    SAOffset read(void* into, SAOffset size, SAOffset count) {
+        if (!writePending() || !seekFile(m_pos)) return 0;
+        const SAOffset items = std::fread(into, size, count, m_file);
+        m_pos += items * size;
+        m_filePos = items == count ? m_pos : kUnknown;
+        return items;
+    }
+
+    SAOffset write(const void* from, SAOffset size, SAOffset count) {
+        const SAOffset bytes = size * count;
+        if (!m_pending.empty() && (m_pos < m_base || m_pos > m_base + m_pending.size()) && !writePending()) return 0;
+        if (m_pending.empty()) m_base = m_pos;
+        const SAOffset at = m_pos - m_base;
+        if (at + bytes > m_pending.size()) m_pending.resize(at + bytes);
+        std::memcpy(m_pending.data() + at, from, bytes);
+        m_pos += bytes;
+        if (m_pending.size() >= kGathered && !writePending()) return 0;
+        return count;
+    }
+
+    SAOffset seek(SAOffset offset, int whence) {
+        switch (whence) {
+        case SEEK_SET: m_pos = offset; return 0;
+        case SEEK_CUR: m_pos += offset; return 0;
+        default:
+            if (!writePending() || std::fseek(m_file, static_cast<long>(offset), whence) != 0) return static_cast<SAOffset>(-1);
+            m_pos = m_filePos = static_cast<SAOffset>(std::ftell(m_file));
+            return 0;
+        }
+    }
+
+    SAOffset tell() const { return m_pos; }
+    int flush() { return writePending() && std::fflush(m_file) == 0 ? 0 : EOF; }
+
+    // Closes the file; false when anything could not be written.
+    bool close() {
+        const bool written = writePending();
+        return std::fclose(m_file) == 0 && written;
+    }
+
+private:
+    static constexpr SAOffset kUnknown = static_cast<SAOffset>(-1);
+    static constexpr std::size_t kGathered = 1 << 20;
+
+    bool seekFile(SAOffset position) {
+        if (position == m_filePos) return true;
+        if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) return false;
+        m_filePos = position;
+        return true;
+    }
+
+    // Always seeks first and leaves the position unknown after: stdio needs a seek between
+    // reading and writing a stream.
+    bool writePending() {
+        if (m_pending.empty()) return true;
+        const bool written = std::fseek(m_file, static_cast<long>(m_base), SEEK_SET) == 0 &&
+                             std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
+        m_filePos = kUnknown;
+        m_pending.clear();
+        return written;
+    }
+
+    FILE* m_file;
+    SAOffset m_pos = 0;        // where shapelib believes it is
+    SAOffset m_filePos = 0;    // where the real file is
+    SAOffset m_base = 0;       // the file position of m_pending's first byte
+    std::vector<char> m_pending;
+};
+
+GatheringFile* gathering(SAFile file) { return reinterpret_cast<GatheringFile*>(file); }
+
 SAFile openExact(const char* name, const char* access) {
     if (!isDbfName(name)) return nullptr;
-    return reinterpret_cast<SAFile>(std::fopen(t_exactPath.constData(), access));
+    FILE* file = std::fopen(t_exactPath.constData(), access);
+    return file ? reinterpret_cast<SAFile>(new GatheringFile(file)) : nullptr;
 }
+
+SAOffset readGathered(void* into, SAOffset size, SAOffset count, SAFile file) {
+    return gathering(file)->read(into, size, count);
+}
+SAOffset writeGathered(void* from, SAOffset size, SAOffset count, SAFile file) {
+    return gathering(file)->write(from, size, count);
+}
+SAOffset seekGathered(SAFile file, SAOffset offset, int whence) { return gathering(file)->seek(offset, whence); }
+SAOffset tellGathered(SAFile file) { return gathering(file)->tell(); }
+int flushGathered(SAFile file) { return gathering(file)->flush(); }
 
 int removeNothing(const char*) { return 0; }
 
 int closeChecked(SAFile file) {
-    const int result = std::fclose(reinterpret_cast<FILE*>(file));
-    if (result != 0) t_lastError = QStringLiteral("close failed");
-    return result;
+    GatheringFile* gathered = gathering(file);
+    const bool closed = gathered->close();
+    delete gathered;
+    if (!closed) t_lastError = QStringLiteral("close failed");
+    return closed ? 0 : EOF;
 }
 
 void keepError(const char* message) { t_lastError = QString::fromLocal8Bit(message); }
@@ -44,6 +138,11 @@ SAHooks exactHooks() {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.FOpen = openExact;
+    hooks.FRead = readGathered;
+    hooks.FWrite = writeGathered;
+    hooks.FSeek = seekGathered;
+    hooks.FTell = tellGathered;
+    hooks.FFlush = flushGathered;
     hooks.Remove = removeNothing;
     hooks.FClose = closeChecked;
     hooks.Error = keepError;
@@ -99,9 +198,12 @@ private:
     throw TableError(TableErrorKind::BadLayout, QStringLiteral("테이블을 만들 수 없습니다: %1").arg(what));
 }
 
+void writeRecord(const DbfHandle& file, int row, QByteArrayView record) {
+    if (!DBFWriteTuple(file.get(), row, const_cast<char*>(record.data()))) file.fail(QStringLiteral("쓸 수 없습니다"));
+}
+
 void writeRow(const DbfHandle& file, const TableData& data, int row) {
-    void* record = const_cast<char*>(data.recordBytes(row).data());
-    if (!DBFWriteTuple(file.get(), row, record)) file.fail(QStringLiteral("쓸 수 없습니다"));
+    writeRecord(file, row, data.recordBytes(row));
 }
 
 } // namespace
@@ -159,17 +261,37 @@ void checkLayoutForCreate(const Layout& layout) {
     }
 }
 
-void writeDbfFile(const QString& path, const TableData& data, const QDate& changed) {
-    checkLayoutForCreate(data.layout());
-    DbfHandle file(path, true, nullptr);
-    for (const Field& field : data.layout().fields()) {
-        if (DBFAddNativeFieldType(file.get(), toCp949(field.name).constData(), static_cast<char>(field.type),
-                                  field.width, field.decimals) < 0)
-            file.fail(QStringLiteral("만들 수 없습니다"));
+struct DbfWriter::File {
+    explicit File(const QString& path) : handle(path, true, nullptr) {}
+    DbfHandle handle;
+};
+
+DbfWriter::DbfWriter(const QString& path, const Layout& layout) {
+    checkLayoutForCreate(layout);
+    m_file = std::make_unique<File>(path);
+    for (const Field& field : layout.fields()) {
+        if (DBFAddNativeFieldType(m_file->handle.get(), toCp949(field.name).constData(),
+                                  static_cast<char>(field.type), field.width, field.decimals) < 0)
+            m_file->handle.fail(QStringLiteral("만들 수 없습니다"));
     }
+}
+
+DbfWriter::~DbfWriter() = default;
+
+void DbfWriter::append(QByteArrayView record) {
     // A layout read from a file that pads its records is written without the padding.
-    for (int row = 0; row < data.rowCount(); ++row) writeRow(file, data, row);
-    file.close(changed);
+    if (record.size() < m_file->handle.get()->nRecordLength) m_file->handle.fail(QStringLiteral("쓸 수 없습니다"));
+    writeRecord(m_file->handle, m_rows++, record);
+}
+
+void DbfWriter::finish(const QDate& changed) {
+    m_file->handle.close(changed);
+}
+
+void writeDbfFile(const QString& path, const TableData& data, const QDate& changed) {
+    DbfWriter writer(path, data.layout());
+    for (int row = 0; row < data.rowCount(); ++row) writer.append(data.recordBytes(row));
+    writer.finish(changed);
 }
 
 void updateDbfRecords(const QString& path, const TableData& data, std::span<const int> rows,
