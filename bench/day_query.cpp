@@ -3,7 +3,7 @@
 // Baselines: the same select into plain structs on the raw APIs.
 //   bench_day_query --workdir DIR [--postgres] [--runs N]
 // With --postgres the working folder's settings reach the throwaway server through ODBC.
-#include "common/lean_fetch.h"
+#include "qc/batch_row_reader.h"
 #include "common/measure.h"
 #include "common/plain_rows.h"
 #include "common/plant_days.h"
@@ -45,7 +45,7 @@ std::vector<qc::BatchRow> fetchBatchesLean(const db::Connection& connection, con
     std::vector<qc::BatchRow> batches;
     db::RowReader reader(connection, sql, {kQueryDay, 1});
     while (reader.next())
-        readInto(reader, batches.emplace_back());
+        qc::readBatchColumns(reader, batches.emplace_back());
     if (!reader.ok()) throw std::runtime_error(reader.error()->summary().toStdString());
     return batches;
 }

@@ -2,11 +2,11 @@
 // unit 1 in the silo's copy, newest day first, with the moisture fill and derived values.
 // One job per process, so that the process's peak memory is the job's:
 //   bench_written_query --workdir DIR --job product|parts|baseline [--postgres]
-// The product's rows reach the grid when the query returns: its first screen is its end.
+// The product hands its rows to the grid in pieces: its first screen is the first piece.
 // The baseline reads the same select into plain structs (SQLite C API, or libpq). The
 // parts job times the product's steps one by one: the fetch into rows, the moisture fill
 // with the derived values, the work table.
-#include "common/lean_fetch.h"
+#include "qc/batch_row_reader.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -40,11 +41,18 @@ void run(const QStringList& args) {
     std::size_t rows = 0;
     if (job == u"product") {
         qc::QcSession& session = fixture.session();
+        // The first screen is the first piece of rows handed to the grid.
+        QElapsedTimer clock;
+        double firstScreen = -1;
+        clock.start();
         ms = millisecondsOf([&] {
-            if (!session.조회2(kQueryDay, fixture.status())) fixture.expectNoMessages("조회2");
+            const auto shown = [&](std::span<const qc::TruckRow>) {
+                if (firstScreen < 0) firstScreen = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            };
+            if (!session.조회2(kQueryDay, fixture.status(), shown)) fixture.expectNoMessages("조회2");
         });
         rows = session.rows().size();
-        sample(benchmark, QStringLiteral("product:first_screen"), ms, QStringLiteral("ms"));
+        sample(benchmark, QStringLiteral("product:first_screen"), firstScreen, QStringLiteral("ms"));
     } else if (job == u"parts") {
         // The day query reads the item names (the densities) the fill needs.
         if (!fixture.session().조회(kQueryDay, fixture.status())) fixture.expectNoMessages("조회");
@@ -65,7 +73,7 @@ void run(const QStringList& args) {
             db::RowReader reader(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')), {1});
             qc::BatchRow row;
             while (reader.next()) {
-                readInto(reader, row);
+                qc::readBatchColumns(reader, row);
                 read.emplace_back(row);
             }
             leanRows = read.size();

@@ -73,6 +73,14 @@ void QcGridModel::setRows(std::vector<TruckRow> rows) {
     endResetModel();
 }
 
+void QcGridModel::appendRows(std::span<const TruckRow> rows) {
+    if (rows.empty()) return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    endInsertRows();
+}
+
 void QcGridModel::setSpareCaptions(const QStringList& captions) {
     for (int i = 0; i < 4 && i < captions.size(); ++i)
         m_captions[Spare1 + i] = captions[i];

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <span>
 #include <vector>
 
 namespace tovrel::qc {
@@ -56,6 +57,8 @@ public:
 
     // Detaches (no rows) or binds the rows of a finished query.
     void setRows(std::vector<TruckRow> rows);
+    // Rows added behind the ones shown, as a long query delivers them.
+    void appendRows(std::span<const TruckRow> rows);
     const std::vector<TruckRow>& rows() const { return m_rows; }
     // The captions of columns 29 to 32 after each query: the item names of the spare values.
     void setSpareCaptions(const QStringList& captions);

@@ -6,6 +6,7 @@
 #include "shell/run_state.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -154,19 +155,27 @@ QString QcScreen::text() const {
 void QcScreen::pressProductionQuery() {
     m_session.state().clickbtnval = 1;
     m_model->setRows({});
-    bindResult(m_session.조회(m_date->date(), *this));
+    bindResult(m_session.조회(m_date->date(), *this), false);
 }
 
 void QcScreen::pressWrittenQuery() {
     m_session.state().clickbtnval = 2;
     m_model->setRows({});
-    bindResult(m_session.조회2(m_date->date(), *this));
+    // A year of written rows takes seconds: the grid shows each piece as it comes, while
+    // the keys and clicks wait until the query is done.
+    const bool loaded = m_session.조회2(m_date->date(), *this, [this](std::span<const TruckRow> rows) {
+        if (m_model->rowCount() == 0) m_model->setSpareCaptions(m_session.spareCaptions());
+        m_model->appendRows(rows);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (!loaded) m_model->setRows({});
+    bindResult(loaded, static_cast<std::size_t>(m_model->rowCount()) == m_session.rows().size());
 }
 
-void QcScreen::bindResult(bool loaded) {
+void QcScreen::bindResult(bool loaded, bool rowsShown) {
     if (!loaded) return;
     m_model->setSpareCaptions(m_session.spareCaptions());
-    m_model->setRows(m_session.rows());
+    if (!rowsShown) m_model->setRows(m_session.rows());
     const int current = m_session.state().now_recno1;
     m_model->setCurrentRow(current);
     if (m_model->rowCount() > 0) m_grid->setCurrentIndex(m_model->index(current - 1, 0));

@@ -58,7 +58,8 @@ protected:
 private:
     QPushButton* addButton(const QString& caption, const QString& objectName, const QString& tooltip,
                            const QString& iconFile, const QString& themeIcon, int fallback);
-    void bindResult(bool loaded);
+    // rowsShown: the grid already holds the session's rows.
+    void bindResult(bool loaded, bool rowsShown);
     void followCurrentRow(const QModelIndex& current);
 
     QcSession& m_session;

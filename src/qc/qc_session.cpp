@@ -5,10 +5,12 @@
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "platform/db/connections.h"
+#include "platform/db/row_reader.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/paths/drive_map.h"
 #include "platform/text/date_text.h"
+#include "qc/batch_row_reader.h"
 #include "qc/current_row.h"
 #include "qc/export_file_name.h"
 #include "qc/export_spreadsheet.h"
@@ -21,7 +23,6 @@
 #include "shell/schema.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace tovrel::qc {
 namespace {
@@ -43,17 +44,10 @@ QStringList writtenColumnNames() {
     return names;
 }
 
-// Reads every row of a forward-only result into Row by column position; the result's
-// columns are the first ones of Row, in Row's order.
-template <class Row> void readRows(QSqlQuery& query, const std::function<void(Row&&)>& take) {
-    const int count = std::min(static_cast<int>(Row::columns().size()), query.record().count());
-    while (query.next()) {
-        Row row;
-        for (int i = 0; i < count; ++i)
-            row.setValue(i, query.value(i));
-        take(std::move(row));
-    }
-}
+// The written rows reach the grid in pieces: the first as soon as a screenful is in, the
+// next ones large enough that handing them on costs little.
+constexpr std::size_t kFirstPiece = 64;
+constexpr std::size_t kLaterPiece = 16384;
 
 } // namespace
 
@@ -118,13 +112,15 @@ bool QcSession::조회(const QDate& date, StatusText& status) {
                  db::quoteIdentifier(qc.dialect, QStringLiteral("time")));
     std::vector<BatchRow> batches;
     {
-        db::StatementResult result = db::tryExecute(qc, sql, {s.w_date, s.v_bp});
-        if (!result.ok()) {
-            m_ctx.dialogs.message(result.error->sevenLineText(), QStringLiteral("작업중지(1)"));
+        db::RowReader reader(qc, sql, {s.w_date, s.v_bp});
+        while (reader.next())
+            readBatchColumns(reader, batches.emplace_back());
+        if (!reader.ok()) {
+            batches.clear();
+            m_ctx.dialogs.message(reader.error()->sevenLineText(), QStringLiteral("작업중지(1)"));
             status.append(dateLine(QStringLiteral(" 일자 조회 실패")));
             return false;
         }
-        readRows<BatchRow>(result.query, [&](BatchRow&& row) { batches.push_back(std::move(row)); });
     }
     m_ctx.workTables.writeBatches(batches);
 
@@ -137,7 +133,7 @@ bool QcSession::조회(const QDate& date, StatusText& status) {
     return true;
 }
 
-bool QcSession::조회2(const QDate& date, StatusText& status) {
+bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& shown) {
     RunState& s = m_ctx.state;
     m_rows.clear();
     s.o_bno = 0;
@@ -152,17 +148,31 @@ bool QcSession::조회2(const QDate& date, StatusText& status) {
                  db::quoteIdentifier(silo.dialect, QStringLiteral("date")),
                  db::quoteIdentifier(silo.dialect, QStringLiteral("time")));
     {
-        db::StatementResult result = db::tryExecute(silo, sql, {s.v_bp});
-        if (!result.ok()) {
-            m_ctx.dialogs.message(result.error->sevenLineText(), QStringLiteral("작업중지(작성데이터)"));
+        std::size_t handedOn = 0;
+        const auto handOn = [&] {
+            if (shown && handedOn < m_rows.size())
+                shown(std::span<const TruckRow>(m_rows).subspan(handedOn));
+            handedOn = m_rows.size();
+        };
+        // Rows stream through the neighbour filling, which only ever needs five at a time.
+        WrittenFill fill(m_items.densities, m_ctx.random, [&](const TruckRow& row) {
+            m_rows.push_back(row);
+            if (m_rows.size() - handedOn >= (handedOn == 0 ? kFirstPiece : kLaterPiece)) handOn();
+        });
+        db::RowReader reader(silo, sql, {s.v_bp});
+        BatchRow read;
+        while (reader.next()) {
+            readBatchColumns(reader, read);
+            fill.add(TruckRow(read));
+        }
+        if (!reader.ok()) {
+            m_rows.clear();
+            m_ctx.dialogs.message(reader.error()->sevenLineText(), QStringLiteral("작업중지(작성데이터)"));
             status.append(clockTime() + QStringLiteral(" 작성데이터 조회 실패"));
             return false;
         }
-        // Rows stream through the neighbour filling, which only ever needs five at a time.
-        WrittenFill fill(m_items.densities, m_ctx.random,
-                         [this](const TruckRow& row) { m_rows.push_back(row); });
-        readRows<BatchRow>(result.query, [&](BatchRow&& row) { fill.add(TruckRow(row)); });
         fill.finish();
+        handOn();
     }
     m_ctx.workTables.writeTrucks(m_rows);
 

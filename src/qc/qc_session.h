@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QStringList>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace tovrel {
@@ -50,8 +52,11 @@ public:
     // The production query of the day `date` for the current unit. False when it failed
     // (the message and status line are shown); rows() then is empty.
     bool 조회(const QDate& date, StatusText& status);
-    // Every written truck row of the current unit, newest day first.
-    bool 조회2(const QDate& date, StatusText& status);
+    // Every written truck row of the current unit, newest day first. The rows are handed to
+    // `shown` in pieces as they are read and filled (the first piece after a screenful), so
+    // a grid can show them long before a year of rows is in; rows() holds them all at the end.
+    using RowPieces = std::function<void(std::span<const TruckRow>)>;
+    bool 조회2(const QDate& date, StatusText& status, const RowPieces& shown = {});
 
     // Guards of the save and export buttons, with their messages.
     bool saveAllowed();
