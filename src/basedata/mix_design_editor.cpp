@@ -9,7 +9,7 @@ namespace {
 
 const QString kQuestionTitle = QStringLiteral("종료 확인");
 
-struct ColumnSpec {
+struct ColumnDefinition {
     const char* caption;
     double MixDesign::*member; // null for the code
     EntryFormat format;
@@ -17,8 +17,8 @@ struct ColumnSpec {
 };
 
 // Caption, design member and format of each grid column and entry box, in display order.
-const std::array<ColumnSpec, MixDesignEditor::ColumnCount>& columns() {
-    static const std::array<ColumnSpec, MixDesignEditor::ColumnCount> specs{{
+const std::array<ColumnDefinition, MixDesignEditor::ColumnCount>& columns() {
+    static const std::array<ColumnDefinition, MixDesignEditor::ColumnCount> definitions{{
         {"코드", nullptr, {4, 0}, false},
         {"골재", &MixDesign::gmax, {2, 0}, false},
         {"강도", &MixDesign::hcgd, {3, 0}, false},
@@ -43,21 +43,21 @@ const std::array<ColumnSpec, MixDesignEditor::ColumnCount>& columns() {
         {"P P", &MixDesign::g13, {4, 0}, true},
         {"회수수비", &MixDesign::gol1, {3, 1}, false},
     }};
-    return specs;
+    return definitions;
 }
 
-const ColumnSpec& spec(int column) { return columns()[static_cast<std::size_t>(column)]; }
+const ColumnDefinition& columnAt(int column) { return columns()[static_cast<std::size_t>(column)]; }
 
 } // namespace
 
 MixDesignEditor::MixDesignEditor(SuperScreenContext context) : m_ctx(context) {}
 
-QString MixDesignEditor::caption(int column) { return QString::fromUtf8(spec(column).caption); }
+QString MixDesignEditor::caption(int column) { return QString::fromUtf8(columnAt(column).caption); }
 
-EntryFormat MixDesignEditor::format(int column) { return spec(column).format; }
+EntryFormat MixDesignEditor::format(int column) { return columnAt(column).format; }
 
 QString MixDesignEditor::displayText(const MixDesign& design, int column) {
-    const ColumnSpec& c = spec(column);
+    const ColumnDefinition& c = columnAt(column);
     if (!c.member) return QString::number(design.code);
     const double value = design.*c.member;
     return c.asStored ? QString::number(value) : c.format.display(value);
@@ -99,7 +99,7 @@ std::optional<MixDesign> MixDesignEditor::readDesign() {
                                   Icon::Exclamation);
             return std::nullopt;
         }
-        design.*spec(column).member = *value;
+        design.*columnAt(column).member = *value;
     }
     return design;
 }

@@ -9,14 +9,14 @@ const QString kQuestionTitle = QStringLiteral("종료 확인");
 const EntryFormat kPercent{2, 2};
 const EntryFormat kSludge{2, 1};
 
-struct ColumnSpec {
+struct ColumnDefinition {
     const char* caption;
     const char* box;
     double TimeBandRow::*member; // null for TIME
 };
 
-const std::array<ColumnSpec, TimeBandEditor::ColumnCount>& columns() {
-    static const std::array<ColumnSpec, TimeBandEditor::ColumnCount> specs{{
+const std::array<ColumnDefinition, TimeBandEditor::ColumnCount>& columns() {
+    static const std::array<ColumnDefinition, TimeBandEditor::ColumnCount> definitions{{
         {"이후", "TIME", nullptr},
         {"G1", "SMG1", &TimeBandRow::smg1},     {"G2", "SMG2", &TimeBandRow::smg2},
         {"G3", "SMG3", &TimeBandRow::smg3},     {"S1", "SMS1", &TimeBandRow::sms1},
@@ -30,10 +30,10 @@ const std::array<ColumnSpec, TimeBandEditor::ColumnCount>& columns() {
         {"G1", "EJS3G1", &TimeBandRow::ejs3g1}, {"G2", "EJS3G2", &TimeBandRow::ejs3g2},
         {"G3", "EJS3G3", &TimeBandRow::ejs3g3}, {"SL", "hoy1", &TimeBandRow::hoy1},
     }};
-    return specs;
+    return definitions;
 }
 
-const ColumnSpec& spec(int column) { return columns()[static_cast<std::size_t>(column)]; }
+const ColumnDefinition& columnAt(int column) { return columns()[static_cast<std::size_t>(column)]; }
 
 EntryFormat format(int column) { return column == TimeBandEditor::Hoy1 ? kSludge : kPercent; }
 
@@ -49,13 +49,13 @@ bool isBandTime(QStringView typed) {
 
 TimeBandEditor::TimeBandEditor(SuperScreenContext context) : m_ctx(context) {}
 
-QString TimeBandEditor::caption(int column) { return QString::fromUtf8(spec(column).caption); }
+QString TimeBandEditor::caption(int column) { return QString::fromUtf8(columnAt(column).caption); }
 
-QString TimeBandEditor::boxName(int column) { return QString::fromLatin1(spec(column).box); }
+QString TimeBandEditor::boxName(int column) { return QString::fromLatin1(columnAt(column).box); }
 
 QString TimeBandEditor::displayText(const TimeBandRow& row, int column) {
-    if (!spec(column).member) return row.time;
-    return format(column).display(row.*spec(column).member);
+    if (!columnAt(column).member) return row.time;
+    return format(column).display(row.*columnAt(column).member);
 }
 
 void TimeBandEditor::reload() {
@@ -95,7 +95,7 @@ std::optional<TimeBandRow> TimeBandEditor::readEntries() {
                                   Icon::Exclamation);
             return std::nullopt;
         }
-        row.*spec(column).member = *value;
+        row.*columnAt(column).member = *value;
     }
     return row;
 }

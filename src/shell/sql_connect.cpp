@@ -14,17 +14,17 @@ struct Target {
     const QString& sqlite;
 };
 
-db::ConnectionSpec specFor(const Target& target, const ConnectSettings& settings, bool byDataSource) {
-    db::ConnectionSpec spec;
+db::ConnectionRequest specFor(const Target& target, const ConnectSettings& settings, bool byDataSource) {
+    db::ConnectionRequest request;
     if (settings.backend == DatabaseBackend::Sqlite)
-        spec = db::ConnectionSpec::sqliteFile(target.sqlite, settings.createSqliteFiles);
+        request = db::ConnectionRequest::sqliteFile(target.sqlite, settings.createSqliteFiles);
     else if (byDataSource)
-        spec = db::ConnectionSpec::dataSource(target.database, target.user, target.password);
+        request = db::ConnectionRequest::dataSource(target.database, target.user, target.password);
     else
-        spec = db::ConnectionSpec::odbc(db::serverConnectionString(
+        request = db::ConnectionRequest::odbc(db::serverConnectionString(
             {target.driver, target.server, target.database, target.user, target.password}));
-    spec.loginTimeoutSeconds = settings.loginTimeoutSeconds;
-    return spec;
+    request.loginTimeoutSeconds = settings.loginTimeoutSeconds;
+    return request;
 }
 
 // The seven-line text, then the server and the database (never the password).

@@ -27,12 +27,12 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("data/qc.sqlite"));
         Connections connections;
-        QCOMPARE(connections.open(ConnectionSpec::sqliteFile(path)), -1);
+        QCOMPARE(connections.open(ConnectionRequest::sqliteFile(path)), -1);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(connections.lastError().number, int(DbError::Connection));
         QVERIFY(connections.lastError().driverText.contains(path));
 
-        const int handle = connections.open(ConnectionSpec::sqliteFile(path, true));
+        const int handle = connections.open(ConnectionRequest::sqliteFile(path, true));
         QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
         QVERIFY(QFile::exists(path));
         const Connection c = connections.connection(handle);
@@ -60,13 +60,13 @@ private slots:
     void dropAll() {
         TOVREL_TEST_DATABASE(database);
         Connections& connections = database.connections();
-        const int second = connections.open(database.spec());
+        const int second = connections.open(database.request());
         QVERIFY(second > database.handle());
         QVERIFY(connections.isOpen(second));
         connections.dropAll();
         QVERIFY(!connections.isOpen(database.handle()));
         QVERIFY(!connections.isOpen(second));
-        const int third = connections.open(database.spec());
+        const int third = connections.open(database.request());
         QVERIFY(third > second);
         QVERIFY(tryExecute(connections.connection(third), QStringLiteral("SELECT 1")).ok());
     }
@@ -77,7 +77,7 @@ private slots:
         if (!server) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
         const QString password = QStringLiteral("wrong;pass}word");
         Connections connections;
-        const int handle = connections.open(ConnectionSpec::odbc(serverConnectionString(
+        const int handle = connections.open(ConnectionRequest::odbc(serverConnectionString(
             {QStringLiteral("PostgreSQL Unicode"), server->address(), server->qcDatabase, server->user, password})));
         QCOMPARE(handle, -1);
         const DbError& error = connections.lastError();
@@ -100,7 +100,7 @@ private slots:
         execute(database.connection(), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
                                            .arg(quoteIdentifier(Dialect::PostgreSql, role), password));
         Connections connections;
-        const int handle = connections.open(ConnectionSpec::odbc(serverConnectionString(
+        const int handle = connections.open(ConnectionRequest::odbc(serverConnectionString(
             {QStringLiteral("PostgreSQL Unicode"), server->address(), database.name(), role, password})));
         QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
         QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_user")), role);
@@ -127,11 +127,11 @@ private slots:
             QVERIFY(silent.listen(QHostAddress::LocalHost));
             address = QStringLiteral("127.0.0.1,%1").arg(silent.serverPort());
         }
-        ConnectionSpec spec = ConnectionSpec::odbc(
+        ConnectionRequest request = ConnectionRequest::odbc(
             serverConnectionString({driver, address, QStringLiteral("qc"), QStringLiteral("u"), QStringLiteral("p")}));
-        spec.loginTimeoutSeconds = 1;
+        request.loginTimeoutSeconds = 1;
         Connections connections;
-        QCOMPARE(connections.open(spec), -1);
+        QCOMPARE(connections.open(request), -1);
         QCOMPARE(connections.lastError().number, int(DbError::Connection));
         QVERIFY2(!connections.lastError().sqlState.isEmpty(), qPrintable(connections.lastError().summary()));
     }
@@ -151,14 +151,14 @@ private slots:
         ini.close();
         qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
         Connections connections;
-        const int handle = connections.open(ConnectionSpec::dataSource(QStringLiteral("plant_qc"), server->user,
+        const int handle = connections.open(ConnectionRequest::dataSource(QStringLiteral("plant_qc"), server->user,
                                                                        server->password));
         QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
         QCOMPARE(connections.dialect(handle), Dialect::PostgreSql);
         QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_database()")),
                  server->qcDatabase);
 
-        QCOMPARE(connections.open(ConnectionSpec::dataSource(QStringLiteral("plant_qc"), server->user,
+        QCOMPARE(connections.open(ConnectionRequest::dataSource(QStringLiteral("plant_qc"), server->user,
                                                              QStringLiteral("wrong"))),
                  -1);
         QCOMPARE(connections.lastError().sqlState, QStringLiteral("08001"));

@@ -139,7 +139,7 @@ private slots:
         // After a transaction the connection is back in autocommit.
         execute(c, insert, {5.0});
         Connections other;
-        const int handle = other.open(database.spec());
+        const int handle = other.open(database.request());
         QVERIFY2(handle > 0, qPrintable(other.lastError().summary()));
         QCOMPARE(countRows(other.connection(handle)), 3);
     }

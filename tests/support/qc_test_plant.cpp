@@ -55,7 +55,7 @@ QcTestPlant::QcTestPlant(const QString& backend) : m_backend(backend), m_silo(ba
         m_error = m_qc.error() + m_silo.error();
         return;
     }
-    m_siloHandle = m_qc.connections().open(m_silo.spec());
+    m_siloHandle = m_qc.connections().open(m_silo.request());
     if (m_siloHandle < 0) {
         m_error = m_qc.connections().lastError().summary();
         return;

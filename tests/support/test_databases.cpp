@@ -23,7 +23,7 @@ QString freshDatabaseName() {
 // Runs one administrative statement on the server's first database.
 QString onMaintenanceDatabase(const PostgresServer& server, const QString& sql) {
     db::Connections admin;
-    const int handle = admin.open(db::ConnectionSpec::odbc(server.connectionString(server.qcDatabase)));
+    const int handle = admin.open(db::ConnectionRequest::odbc(server.connectionString(server.qcDatabase)));
     if (handle < 0) return admin.lastError().summary();
     const db::StatementResult result = db::tryExecute(admin.connection(handle), sql);
     return result.ok() ? QString() : result.error->summary();
@@ -73,7 +73,7 @@ TestDatabase::TestDatabase(const QString& backend) {
         return;
     }
     m_name = m_folder.filePath(QStringLiteral("test.sqlite"));
-    m_spec = db::ConnectionSpec::sqliteFile(m_name, true);
+    m_spec = db::ConnectionRequest::sqliteFile(m_name, true);
     m_handle = m_connections.open(m_spec);
     if (m_handle < 0) m_error = m_connections.lastError().summary();
     m_spec.createIfMissing = false;
@@ -87,7 +87,7 @@ void TestDatabase::openPostgres(const PostgresServer& server) {
         m_name.clear();
         return;
     }
-    m_spec = db::ConnectionSpec::odbc(server.connectionString(m_name));
+    m_spec = db::ConnectionRequest::odbc(server.connectionString(m_name));
     m_handle = m_connections.open(m_spec);
     if (m_handle < 0) m_error = m_connections.lastError().summary();
 }

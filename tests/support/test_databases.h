@@ -53,7 +53,7 @@ public:
     // The PostgreSQL database name, or the SQLite file.
     QString name() const { return m_name; }
     // What opens another connection to the same database.
-    db::ConnectionSpec spec() const { return m_spec; }
+    db::ConnectionRequest request() const { return m_spec; }
     // A temporary folder that lives as long as the database (a working folder for tests).
     QString folder() const { return m_folder.path(); }
 
@@ -64,7 +64,7 @@ private:
     db::Connections m_connections;
     QTemporaryDir m_folder;
     std::optional<PostgresServer> m_server;
-    db::ConnectionSpec m_spec;
+    db::ConnectionRequest m_spec;
     QString m_name;
     QString m_error;
     int m_handle = -1;

@@ -49,8 +49,8 @@ std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionS
     return login;
 }
 
-QtOdbcLogin qtLoginForDataSource(const ConnectionSpec& spec) {
-    return {quoteOdbcValue(spec.target), quoteOdbcValue(spec.user), quoteOdbcValue(spec.password)};
+QtOdbcLogin qtLoginForDataSource(const ConnectionRequest& request) {
+    return {quoteOdbcValue(request.target), quoteOdbcValue(request.user), quoteOdbcValue(request.password)};
 }
 
 // FreeTDS detects the TDS version by default, and its fallback attempt waits without the
@@ -79,9 +79,9 @@ QString Connections::connectionName(int handle) const {
     return QStringLiteral("tovrel-%1-%2").arg(m_registry).arg(handle);
 }
 
-int Connections::open(const ConnectionSpec& spec) {
+int Connections::open(const ConnectionRequest& request) {
     m_lastError = {};
-    return spec.isOdbc() ? openOdbc(spec) : openSqlite(spec);
+    return request.isOdbc() ? openOdbc(request) : openSqlite(request);
 }
 
 int Connections::fail(DbError error) {
@@ -92,12 +92,12 @@ int Connections::fail(DbError error) {
     return -1;
 }
 
-int Connections::openSqlite(const ConnectionSpec& spec) {
-    const QFileInfo file(spec.target);
+int Connections::openSqlite(const ConnectionRequest& request) {
+    const QFileInfo file(request.target);
     if (!file.exists()) {
-        if (!spec.createIfMissing)
+        if (!request.createIfMissing)
             return fail(connectError(QStringLiteral("Unable to open database"),
-                                     QStringLiteral("database file not found: ") + spec.target));
+                                     QStringLiteral("database file not found: ") + request.target));
         QDir().mkpath(file.absolutePath());
     }
     const int handle = m_nextHandle++;
@@ -105,7 +105,7 @@ int Connections::openSqlite(const ConnectionSpec& spec) {
     std::optional<DbError> error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(spec.target);
+        db.setDatabaseName(request.target);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(sqliteBusyMilliseconds));
         if (!db.open()) {
             error = DbError::fromSqlError(db.lastError(), -1);
@@ -127,10 +127,10 @@ int Connections::openSqlite(const ConnectionSpec& spec) {
     return handle;
 }
 
-int Connections::openOdbc(const ConnectionSpec& spec) {
-    const std::optional<QtOdbcLogin> login = spec.kind == ConnectionSpec::Kind::OdbcDataSource
-                                                 ? qtLoginForDataSource(spec)
-                                                 : qtLoginForConnectionString(spec.target);
+int Connections::openOdbc(const ConnectionRequest& request) {
+    const std::optional<QtOdbcLogin> login = request.kind == ConnectionRequest::Kind::OdbcDataSource
+                                                 ? qtLoginForDataSource(request)
+                                                 : qtLoginForConnectionString(request.target);
     if (!login)
         return fail(connectError(QStringLiteral("Unable to connect"),
                                  QStringLiteral("the connection string names neither DRIVER nor DSN")));
@@ -145,7 +145,7 @@ int Connections::openOdbc(const ConnectionSpec& spec) {
         db.setDatabaseName(login->databaseName);
         db.setUserName(login->userName);
         db.setPassword(login->password);
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(spec.loginTimeoutSeconds));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(request.loginTimeoutSeconds));
         if (db.open()) {
             void* dbc = odbc::handleOf(db.driver()->handle());
             dialect = odbcDialect(odbc::dbmsName(dbc), odbc::driverName(dbc));
@@ -157,7 +157,7 @@ int Connections::openOdbc(const ConnectionSpec& spec) {
         QSqlDatabase::removeDatabase(name);
         // QODBC has freed its handle and kept no SQL state: ask the driver once more.
         const odbc::Diagnostic diagnostic =
-            odbc::connectAttemptDiagnostic(spec.odbcConnectionString(), spec.loginTimeoutSeconds);
+            odbc::connectAttemptDiagnostic(request.odbcConnectionString(), request.loginTimeoutSeconds);
         if (diagnostic.found()) {
             error->sqlState = diagnostic.sqlState;
             error->nativeError = diagnostic.nativeError;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/connection_spec.h"
+#include "platform/db/connection_request.h"
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
 
@@ -30,9 +30,9 @@ public:
     Connections& operator=(const Connections&) = delete;
 
     // Opens a new connection: its handle (> 0), or -1 with lastError() telling why.
-    // ODBC: never a login prompt, the spec's login timeout. SQLite: WAL journal,
+    // ODBC: never a login prompt, the requested login timeout. SQLite: WAL journal,
     // synchronous=NORMAL and a busy timeout, so that concurrent stations wait, not fail.
-    int open(const ConnectionSpec& spec);
+    int open(const ConnectionRequest& request);
     const DbError& lastError() const { return m_lastError; }
 
     // The connection of a handle; not open for an unknown or failed handle.
@@ -45,8 +45,8 @@ public:
 
 private:
     QString connectionName(int handle) const;
-    int openSqlite(const ConnectionSpec& spec);
-    int openOdbc(const ConnectionSpec& spec);
+    int openSqlite(const ConnectionRequest& request);
+    int openOdbc(const ConnectionRequest& request);
     int fail(DbError error);
 
     int m_registry;

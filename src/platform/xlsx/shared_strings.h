@@ -20,7 +20,7 @@ public:
     bool hasNewEntries() const { return !m_added.empty(); }
     bool existedInTemplate() const { return !m_templateXml.empty(); }
 
-    // The part with the template's entries followed by the added ones.
+    // The package part with the template's entries followed by the added ones.
     std::string toXml() const;
 
 private:

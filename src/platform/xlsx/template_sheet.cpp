@@ -76,7 +76,7 @@ TemplateSheet::TemplateSheet(const QString& partName, const QByteArray& xml) : m
     }
     if (const auto range = parseRange(worksheet.child("dimension").attribute("ref").as_string())) m_extent = *range;
 
-    // The rows move to a document of their own; the part keeps a marker where they go.
+    // The rows move to a document of their own; the package part keeps a marker where they go.
     pugi::xml_node rows = m_rowsDocument.append_copy(sheetData);
     sheetData.remove_children();
     sheetData.append_child(pugi::node_comment).set_value(kRowsMarker);

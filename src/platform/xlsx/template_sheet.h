@@ -33,10 +33,10 @@ struct TemplateRow {
 };
 
 // A worksheet part of the template, indexed for writing: its rows and cells by number, the
-// styles that new cells inherit, and the rest of the part to copy around the rows.
+// styles that new cells inherit, and the rest of the package part to copy around the rows.
 class TemplateSheet {
 public:
-    // Throws XlsxError naming the part when it is not a readable worksheet.
+    // Throws XlsxError naming the package part when it is not a readable worksheet.
     TemplateSheet(const QString& partName, const QByteArray& xml);
 
     const QString& partName() const { return m_partName; }
@@ -47,7 +47,7 @@ public:
     // The style a cell that the template does not have takes: its row's, else its column's.
     std::uint32_t styleForNewCell(const TemplateRow* row, int column) const;
 
-    // The part's XML before and after the rows, its <dimension> widened to cover cells.
+    // The package part's XML before and after the rows, its <dimension> widened to cover cells.
     struct Surround {
         std::string before;
         std::string after;
@@ -56,7 +56,7 @@ public:
 
 private:
     QString m_partName;
-    pugi::xml_document m_document; // the part, its sheetData emptied
+    pugi::xml_document m_document; // the package part, its sheetData emptied
     pugi::xml_document m_rowsDocument; // the template's rows, kept apart
     std::vector<TemplateRow> m_rows;
     std::vector<std::uint32_t> m_columnStyles; // by column - 1; 0 for none

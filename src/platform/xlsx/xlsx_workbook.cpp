@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kSharedStringsContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
-// Deflate level of the parts written: the sheet of a large export is most of the file, and
+// Deflate level of the package parts written: the sheet of a large export is most of the file, and
 // level 1 packs it nearly as small as the default in a fraction of the time.
 constexpr zip_uint32_t kCompressionLevel = 1;
 

@@ -25,7 +25,7 @@ private:
     std::string& m_out;
 };
 
-// The part as raw XML with the standard declaration, the way workbook parts are stored.
+// The package part as raw XML with the standard declaration, the way workbook parts are stored.
 std::string serializePart(const pugi::xml_document& document);
 
 } // namespace tovrel::xlsx

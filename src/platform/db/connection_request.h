@@ -6,7 +6,7 @@ namespace tovrel::db {
 
 // How to reach one database: an embedded SQLite file, or a server through ODBC by
 // connection string or by data-source name with a login.
-struct ConnectionSpec {
+struct ConnectionRequest {
     enum class Kind { SqliteFile, OdbcConnectionString, OdbcDataSource };
 
     Kind kind = Kind::SqliteFile;
@@ -20,9 +20,9 @@ struct ConnectionSpec {
     // twice this (libpq waits at least 2 s per try).
     int loginTimeoutSeconds = 3;
 
-    static ConnectionSpec sqliteFile(const QString& path, bool createIfMissing = false);
-    static ConnectionSpec odbc(const QString& connectionString);
-    static ConnectionSpec dataSource(const QString& name, const QString& user, const QString& password);
+    static ConnectionRequest sqliteFile(const QString& path, bool createIfMissing = false);
+    static ConnectionRequest odbc(const QString& connectionString);
+    static ConnectionRequest dataSource(const QString& name, const QString& user, const QString& password);
 
     bool isOdbc() const { return kind != Kind::SqliteFile; }
     // The whole ODBC connection string, password included; for a data source
