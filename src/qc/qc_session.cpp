@@ -220,9 +220,10 @@ void QcSession::저장(StatusText& status) {
     const db::Connection qc = m_ctx.connections.connection(s.nhnd);
     const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
     const QString copy = writtenCopyTable(silo.dialect, s.panbpdb);
-    const QString updateSql = batchUpdateSql(qc.dialect);
-    const QString deleteSql = copyDeleteSql(silo.dialect, copy);
-    const QString insertSql = copyInsertSql(silo.dialect, copy);
+    // Prepared once for the whole save, run once per truck.
+    db::PreparedStatement update(qc, batchUpdateSql(qc.dialect));
+    db::PreparedStatement remove(silo, copyDeleteSql(silo.dialect, copy));
+    db::PreparedStatement insert(silo, copyInsertSql(silo.dialect, copy));
 
     for (const TruckRow& truck : selected) {
         const SaveStatements statements = saveStatements(truck, s.w_date);
@@ -233,18 +234,18 @@ void QcSession::저장(StatusText& status) {
         };
         status.set(clockTime() + u' ' + truck.bn + QStringLiteral(" 배치 업데이트중..."));
 
-        if (db::StatementResult r = db::tryExecute(qc, updateSql, statements.update.values()); !r.ok()) {
-            m_ctx.dialogs.message(r.error->sevenLineText(), QStringLiteral("작업중지(5)"));
+        if (const std::optional<db::DbError> error = update.run(statements.update.values())) {
+            m_ctx.dialogs.message(error->sevenLineText(), QStringLiteral("작업중지(5)"));
             status.append(failed() + QStringLiteral(" 배치 업데이트 실패"));
             return;
         }
         // The copy's delete and insert go together: a failed insert must not leave the
         // truck without the copy that was written before.
         db::Transaction transaction(silo);
-        db::tryExecute(silo, deleteSql, statements.remove.values());
-        if (db::StatementResult r = db::tryExecute(silo, insertSql, statements.insert.values()); !r.ok()) {
+        remove.run(statements.remove.values());
+        if (const std::optional<db::DbError> error = insert.run(statements.insert.values())) {
             transaction.rollback();
-            m_ctx.dialogs.message(r.error->sevenLineText(), QStringLiteral("작업중지(6)"));
+            m_ctx.dialogs.message(error->sevenLineText(), QStringLiteral("작업중지(6)"));
             status.append(failed() + QStringLiteral(" 배치 업데이트 실패(6)"));
             return;
         }

@@ -52,6 +52,24 @@ StatementResult tryExecute(const Connection& connection, const QString& sql, con
     return {std::move(query), std::nullopt};
 }
 
+PreparedStatement::PreparedStatement(const Connection& connection, const QString& sql)
+    : m_connection(connection) {
+    if (!connection.isOpen()) {
+        m_prepareError = notConnected(connection);
+        return;
+    }
+    m_query = QSqlQuery(connection.database);
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql)) m_prepareError = statementError(connection, m_query);
+}
+
+std::optional<DbError> PreparedStatement::run(const QVariantList& parameters) {
+    if (m_prepareError) return m_prepareError;
+    for (int i = 0; i < parameters.size(); ++i) m_query.bindValue(i, parameters[i]);
+    if (!m_query.exec()) return statementError(m_connection, m_query);
+    return std::nullopt;
+}
+
 QSqlQuery execute(const Connection& connection, const QString& sql, const QVariantList& parameters,
                   Cursor cursor, std::source_location where) {
     StatementResult result = tryExecute(connection, sql, parameters, cursor);

@@ -31,6 +31,21 @@ struct StatementResult {
 StatementResult tryExecute(const Connection& connection, const QString& sql,
                            const QVariantList& parameters = {}, Cursor cursor = Cursor::ForwardOnly);
 
+// One statement prepared once and run again and again with new values, so that a loop of
+// writes does not have the server parse and plan it for every row.
+class PreparedStatement {
+public:
+    PreparedStatement(const Connection& connection, const QString& sql);
+    // Binds `parameters` to the "?" markers in order and runs the statement: nullopt when it
+    // ran, else why not (also when it could not be prepared).
+    std::optional<DbError> run(const QVariantList& parameters);
+
+private:
+    Connection m_connection;
+    QSqlQuery m_query;
+    std::optional<DbError> m_prepareError;
+};
+
 // The error of a failed query on a connection, with the SQL state read from the ODBC
 // statement (or connection) diagnostics where the driver is ODBC.
 DbError statementError(const Connection& connection, const QSqlQuery& query);
