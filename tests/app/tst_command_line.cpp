@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -114,6 +115,58 @@ private slots:
         QCOMPARE(run.code, 0);
         QVERIFY2(run.out.contains("sha_d=E:\n"), qPrintable(run.out));
         QVERIFY2(run.out.contains("def_dir=plant\\bp2\\\n"), qPrintable(run.out));
+    }
+
+    // A demo day's panel capture replays through the pipeline: four records per batch line,
+    // the printer text in the file, nothing left in the spool.
+    void demoCaptureReplays() {
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const QString printer = dir.filePath("printer.txt");
+        const Run run = tovrel({"--workdir", work, "pipeline", "replay", "--printer", printer});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo(printer).size() > 169);
+
+        int printRecords = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
+            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+            QVERIFY(db.open());
+            QSqlQuery query(QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
+                                           "(select count(*) from da1000000 where gubun is null)"),
+                            db);
+            QVERIFY(query.next());
+            printRecords = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("replayed"));
+        QVERIFY(printRecords > 0);
+        QCOMPARE(printRecords % 4, 0);
+    }
+
+    // The basic-data screens open on a demo folder and run until the system ends them.
+    void screensOpen_data() {
+        QTest::addColumn<QStringList>("screen");
+        QTest::newRow("basedata") << QStringList{"--screen", "basedata"};
+        QTest::newRow("mixfiles") << QStringList{"--screen", "mixfiles"};
+        QTest::newRow("dataconditions") << QStringList{"--screen", "dataconditions"};
+    }
+    void screensOpen() {
+        QFETCH(QStringList, screen);
+        static QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        if (!QFileInfo::exists(work)) QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TOVREL_DIALOGS", "console");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TOVREL_BINARY), QStringList{"--workdir", work} + screen);
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(!process.waitForFinished(1500), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
     }
 
     void unreachableDatabaseFailsInit() {
