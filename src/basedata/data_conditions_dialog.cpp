@@ -227,7 +227,15 @@ void DataConditionsDialog::setMainScreenEnabled(bool enabled) {
 
 void openDataConditionsDialog(DataConditionsContext context, QWidget* parent) {
     // On the heap: the shutdown handler may tear the parent down while the dialog is open.
-    QPointer<DataConditionsDialog> dialog = new DataConditionsDialog(context, parent);
+    QPointer<DataConditionsDialog> dialog;
+    try {
+        dialog = new DataConditionsDialog(context, parent);
+    } catch (const localtable::TableError& error) {
+        // A station without its local work tables: say which files are missing and go on.
+        if (error.kind() != localtable::TableErrorKind::NotFound) throw;
+        context.dialogs.message(error.message(), DataConditionsDialog::kCaption, Icon::Stop);
+        return;
+    }
     dialog->exec();
     delete dialog.data();
 }

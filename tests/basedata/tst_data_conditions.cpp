@@ -179,6 +179,20 @@ private slots:
         QCOMPARE(again.box("lq2")->text(), QString("44"));
     }
 
+    // A station without its local work tables is told which files are missing; the run goes on.
+    void missingLocalTablesAreReported() {
+        QTemporaryDir dir;
+        RunState state;
+        LocalTables tables;
+        test::ScriptedDialogs dialogs;
+        const WorkFolder work(dir.path());
+        openDataConditionsDialog({tables, state, work, dialogs, {}}, nullptr);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown()[0].title, QStringLiteral("자료 조건"));
+        QVERIFY2(dialogs.shown()[0].text.contains("pp1"), qPrintable(dialogs.shown()[0].text));
+        QVERIFY(!tables.isOpen(kLocalPp1Slot));
+    }
+
     // Another station changed pp1 after the dialog read it: the exit says the edits could
     // not be written, drops them, keeps the other station's change and closes.
     void conflictAtExitIsReported() {
