@@ -52,7 +52,7 @@ LineKind lineKind(const QByteArray& line) {
 }
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_spool(m_context.work.path(kSpoolFile)) {
+    : m_context(std::move(context)), m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile)) {
     showSpool();
 }
 
@@ -72,7 +72,7 @@ bool PrintPipeline::retrySpool() {
     if (m_spool.isEmpty()) return true;
     const bool empty = m_spool.retry([this](const RecordSpool::Entry& entry) {
         if (entry.isLine()) return dispatch(entry.line);
-        return !insertRecord(m_context.qc, entry.table, entry.record).has_value();
+        return !m_inserter.insert(entry.table, entry.record).has_value();
     });
     showSpool();
     return empty;
@@ -143,7 +143,7 @@ RecordKeys PrintPipeline::keys(const QString& msx) const {
 }
 
 void PrintPipeline::store(const QByteArray& line, const QString& table, const RecordValues& record) {
-    if (!insertRecord(m_context.qc, table, record)) return;
+    if (!m_inserter.insert(table, record)) return;
     m_spool.addRecord(line, table, record);
     showSpool();
 }

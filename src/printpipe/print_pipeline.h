@@ -11,6 +11,7 @@
 #include "printpipe/pipeline_settings.h"
 #include "printpipe/print_record.h"
 #include "printpipe/record_spool.h"
+#include "printpipe/record_store.h"
 
 #include <QByteArray>
 #include <QString>
@@ -78,6 +79,7 @@ private:
 
     PipelineContext m_context;
     CorrectionReadings m_previous;
+    RecordInserter m_inserter;
     RecordSpool m_spool;
     int m_shownWaiting = 0;
 };

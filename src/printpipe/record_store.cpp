@@ -7,19 +7,36 @@
 
 namespace tovrel::printpipe {
 
-std::optional<db::DbError> insertRecord(const db::Connection& connection, const QString& table,
-                                        const RecordValues& record) {
+namespace {
+
+QString insertSql(db::Dialect dialect, const QString& table, const RecordValues& record) {
     QStringList columns;
     QStringList marks;
-    QVariantList values;
-    for (const auto& [column, value] : record) {
-        columns << db::quoteIdentifier(connection.dialect, column);
+    for (const auto& column : record) {
+        columns << db::quoteIdentifier(dialect, column.first);
         marks << QStringLiteral("?");
-        values << value;
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(db::quoteIdentifier(connection.dialect, table), columns.join(u", "), marks.join(u", "));
-    return db::tryExecute(connection, sql, values).error;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(db::quoteIdentifier(dialect, table), columns.join(u", "), marks.join(u", "));
+}
+
+QVariantList valuesOf(const RecordValues& record) {
+    QVariantList values;
+    values.reserve(record.size());
+    for (const auto& column : record) values << column.second;
+    return values;
+}
+
+} // namespace
+
+std::optional<db::DbError> RecordInserter::insert(const QString& table, const RecordValues& record) {
+    const QString sql = insertSql(m_connection.dialect, table, record);
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found = m_statements.emplace(sql, std::make_unique<db::PreparedStatement>(m_connection, sql)).first;
+    std::optional<db::DbError> error = found->second->run(valuesOf(record));
+    if (error) m_statements.erase(found);
+    return error;
 }
 
 } // namespace tovrel::printpipe

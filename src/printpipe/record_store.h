@@ -4,6 +4,10 @@
 #include "platform/db/db_error.h"
 #include "printpipe/print_record.h"
 
+#include "platform/db/statement.h"
+
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace tovrel::printpipe {
@@ -12,9 +16,20 @@ namespace tovrel::printpipe {
 inline const QString kDesignRecordTable = QStringLiteral("ds1000000");
 inline const QString kActualRecordTable = QStringLiteral("da1000000");
 
-// One print record into `table` (one of the two above): every column quoted, every value
-// a parameter. Returns the failure, or nothing when the row was stored.
-[[nodiscard]] std::optional<db::DbError> insertRecord(const db::Connection& connection, const QString& table,
-                                                      const RecordValues& record);
+// Print records into `table` (one of the two above): every column quoted, every value a
+// parameter; `insert` returns the failure, or nothing when the row was stored. Each
+// statement is prepared once: the records of one kind always have the same columns, so a
+// batch line's four inserts reuse the same few statements. A statement that fails is dropped
+// and prepared anew the next time, so that a connection the server dropped and opened again
+// is not left with a dead statement.
+class RecordInserter {
+public:
+    explicit RecordInserter(db::Connection connection) : m_connection(std::move(connection)) {}
+    [[nodiscard]] std::optional<db::DbError> insert(const QString& table, const RecordValues& record);
+
+private:
+    db::Connection m_connection;
+    std::map<QString, std::unique_ptr<db::PreparedStatement>> m_statements; // by SQL text
+};
 
 } // namespace tovrel::printpipe
