@@ -69,10 +69,12 @@ std::vector<Field> dayhabFields() {
     return fieldsOf({sumField("tm3")}, namesOf(dayhabSums()) + QStringList{"hg5", "hc5", "tt5"});
 }
 
-// The table opened for exclusive use, made first when it is missing.
+// The table opened for exclusive use, made first when it is missing. Its edits are buffered
+// and written by one commit(): a line's sums reach the file in one write, not one per field,
+// and no other opening can have changed it in the meantime.
 std::unique_ptr<Table> openExclusive(const WorkFolder& work, const QString& name, std::vector<Field> fields) {
     const QString path = work.path(name);
-    const localtable::OpenOptions options{.mode = OpenMode::Exclusive};
+    const localtable::OpenOptions options{.mode = OpenMode::Exclusive, .buffered = true};
     if (!QFileInfo::exists(localtable::tableFilePath(path))) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         return Table::create(path, std::move(fields), options);
@@ -111,6 +113,7 @@ void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const Materi
     table->setValue(u"type", batch.type);
     table->setValue(u"sno", batch.sno);
     addSums(*table, "m3", batch.m3, shabSums(), amounts);
+    table->commit();
 }
 
 void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
@@ -128,12 +131,14 @@ void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const Materia
         table->setValue(u"sno", batch.sno);
     }
     addSums(*table, "m3", batch.m3, habSums(), amounts);
+    table->commit();
 }
 
 void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
     const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
     toFirstRecord(*table);
     addSums(*table, "tm3", batch.m3, dayhabSums(), amounts);
+    table->commit();
 }
 
 DayTotals readDayTotals(const WorkFolder& work) {
@@ -201,6 +206,7 @@ void resetDayTotals(const WorkFolder& work) {
         const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
         toFirstRecord(*table);
         for (const QString& name : namesOf(dayhabSums()) + QStringList{"tm3", "tt5"}) table->setValue(name, 0);
+        table->commit();
     }
     const std::unique_ptr<Table> hab = openExclusive(work, kHabTable, habFields());
     hab->zap();
