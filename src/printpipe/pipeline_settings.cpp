@@ -12,9 +12,9 @@ PrintMode readPrintMode(const db::Connection& connection, const RunState& state)
     return etc && etc->prt != 0 ? PrintMode::Synthesized : PrintMode::Actual;
 }
 
-PipelineSettings readPipelineSettings(const db::Connection& connection, const RunState& state) {
+PipelineSettings readPipelineSettings(const db::Connection& connection, const RunState& state, PrintMode mode) {
     PipelineSettings settings;
-    settings.mode = readPrintMode(connection, state);
+    settings.mode = mode;
     if (const std::optional<RandRow> rand = readRand(connection, state, 1)) settings.tolerances = toleranceSettings(*rand);
     settings.bands = readTimeBands(connection, state, 1);
     const std::optional<PpSettings> pp = readPpSettings(connection, state, 1);

@@ -31,9 +31,9 @@ struct PipelineSettings {
 // The print mode alone (`prt` of the first etc1 row): 0 or no row prints as received.
 PrintMode readPrintMode(const db::Connection& connection, const RunState& state);
 
-// Everything above, for the run's corporation and plant. Throws DbException when a read
-// fails (the server is away).
-PipelineSettings readPipelineSettings(const db::Connection& connection, const RunState& state);
+// The rest of the above for a line whose print mode was just read, for the run's
+// corporation and plant. Throws DbException when a read fails (the server is away).
+PipelineSettings readPipelineSettings(const db::Connection& connection, const RunState& state, PrintMode mode);
 
 // The settings of rand1 in the materials' order (G3/G4 `g3`/`g4`, S1/S2, C1–C3, W1, W2,
 // AD1–AD5), increments as stored.

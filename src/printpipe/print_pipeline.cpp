@@ -81,7 +81,8 @@ bool PrintPipeline::retrySpool() {
 bool PrintPipeline::dispatch(const QByteArray& line) {
     try {
         if (readPrintMode(m_context.qc, m_context.state) == PrintMode::Actual) {
-            if (isBatchLine(line)) handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state));
+            if (isBatchLine(line))
+                handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state, PrintMode::Actual));
             print_data(line);
             return true;
         }
@@ -105,7 +106,7 @@ void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
         TOTAL(QStringLiteral("DTOTAL"), line);
         return;
     case LineKind::Batch:
-        handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state));
+        handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state, PrintMode::Synthesized));
         return;
     case LineKind::LongWithoutTime:
         return;
