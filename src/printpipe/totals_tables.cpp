@@ -1,7 +1,7 @@
 #include "printpipe/totals_tables.h"
 
 #include "platform/localtable/table.h"
-#include "platform/localtable/table_file_name.h"
+#include "platform/localtable/table_error.h"
 #include "platform/paths/work_folder.h"
 #include "platform/text/number_field.h"
 
@@ -75,11 +75,14 @@ std::vector<Field> dayhabFields() {
 std::unique_ptr<Table> openExclusive(const WorkFolder& work, const QString& name, std::vector<Field> fields) {
     const QString path = work.path(name);
     const localtable::OpenOptions options{.mode = OpenMode::Exclusive, .buffered = true};
-    if (!QFileInfo::exists(localtable::tableFilePath(path))) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        return Table::create(path, std::move(fields), options);
+    // Opened first and made only when missing: the name is looked up once a line, not twice.
+    try {
+        return std::make_unique<Table>(path, options);
+    } catch (const localtable::TableError& error) {
+        if (error.kind() != localtable::TableErrorKind::NotFound) throw;
     }
-    return std::make_unique<Table>(path, options);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return Table::create(path, std::move(fields), options);
 }
 
 double valueOf(const Table& table, const char* field) {
