@@ -110,13 +110,4 @@ void run(const QStringList& args) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    try {
-        run(app.arguments());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_save: %s\n", error.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char* argv[]) { return benchMain(argc, argv, "bench_save", run); }

@@ -1,5 +1,6 @@
 #include "common/measure.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -87,6 +88,17 @@ QString option(const QStringList& args, const QString& name, const QString& fall
 
 int runsOption(const QStringList& args) {
     return std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("7")).toInt());
+}
+
+int benchMain(int argc, char* argv[], const char* program, const std::function<void(const QStringList&)>& run) {
+    QCoreApplication app(argc, argv);
+    try {
+        run(app.arguments());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", program, error.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tovrel::bench

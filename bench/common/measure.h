@@ -47,4 +47,8 @@ std::runtime_error failure(const QString& what, const QString& why = {});
 QString option(const QStringList& args, const QString& name, const QString& fallback = {});
 int runsOption(const QStringList& args);
 
+// The main() of a benchmark program: runs `run` on the command line's arguments; a failure
+// is printed as "<program>: <what>" with exit status 1.
+int benchMain(int argc, char* argv[], const char* program, const std::function<void(const QStringList&)>& run);
+
 } // namespace tovrel::bench
