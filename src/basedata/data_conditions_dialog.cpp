@@ -3,6 +3,7 @@
 #include "basedata/data_conditions_grid.h"
 #include "platform/core/dialogs.h"
 #include "platform/localtable/table_error.h"
+#include "platform/ui/dialog_frame.h"
 #include "platform/ui/plant_icon.h"
 #include "shell/main_screen.h"
 #include "shell/run_state.h"
@@ -57,15 +58,8 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
     setWindowTitle(kCaption);
     setModal(true);
 
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    frame->setLineWidth(2);
-    auto* heading = new QLabel(kHeading, frame);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
-    heading->setFont(headingFont);
+    QFrame* frame = raisedFrame(this);
+    QLabel* heading = dialogHeading(kHeading, frame, 1.3);
     heading->setAlignment(Qt::AlignCenter);
 
     // Water source and correction scale.

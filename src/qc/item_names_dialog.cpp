@@ -2,6 +2,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/text/leading_number.h"
+#include "platform/ui/dialog_frame.h"
 #include "platform/ui/plant_icon.h"
 #include "qc/item_names_table.h"
 
@@ -63,15 +64,8 @@ ItemNamesDialog::ItemNamesDialog(ItemNamesContext context, QWidget* parent)
     setModal(true);
 
     // Without a title bar the frame and the heading say what the window is.
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    frame->setLineWidth(2);
-    auto* heading = new QLabel(kCaption, frame);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    heading->setFont(headingFont);
+    QFrame* frame = raisedFrame(this);
+    QLabel* heading = dialogHeading(kCaption, frame, 1.2);
 
     auto* grid = new QGridLayout;
     const auto addField = [&](const QString& column, const QString& label, int row, int pair) {
