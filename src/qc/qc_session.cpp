@@ -159,7 +159,7 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
             m_rows.push_back(row);
             if (m_rows.size() - handedOn >= (handedOn == 0 ? kFirstPiece : kLaterPiece)) handOn();
         });
-        db::RowReader reader(silo, sql, {s.v_bp});
+        db::RowReader reader(silo, sql, {s.v_bp}, db::Fetch::InPieces);
         BatchRow read;
         while (reader.next()) {
             readBatchColumns(reader, read);
@@ -220,10 +220,30 @@ void QcSession::저장(StatusText& status) {
     const db::Connection qc = m_ctx.connections.connection(s.nhnd);
     const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
     const QString copy = writtenCopyTable(silo.dialect, s.panbpdb);
-    // Prepared once for the whole save, run once per truck.
+    // Prepared once for the whole save, run once per truck. The copy's delete and insert go
+    // together: a failed insert must not leave the truck without the copy written before.
+    // PostgreSQL runs them as one statement, atomic in autocommit and one round trip;
+    // elsewhere a transaction per truck holds them together.
+    const bool replaceInOne = silo.dialect == db::Dialect::PostgreSql;
     db::PreparedStatement update(qc, batchUpdateSql(qc.dialect));
-    db::PreparedStatement remove(silo, copyDeleteSql(silo.dialect, copy));
-    db::PreparedStatement insert(silo, copyInsertSql(silo.dialect, copy));
+    std::optional<db::PreparedStatement> replace, remove, insert;
+    if (replaceInOne) {
+        replace.emplace(silo, copyReplaceSql(silo.dialect, copy));
+    } else {
+        remove.emplace(silo, copyDeleteSql(silo.dialect, copy));
+        insert.emplace(silo, copyInsertSql(silo.dialect, copy));
+    }
+    const auto writeCopy = [&](const SaveStatements& statements) -> std::optional<db::DbError> {
+        if (replaceInOne) return replace->run(statements.remove.values() + statements.insert.values());
+        db::Transaction transaction(silo);
+        remove->run(statements.remove.values());
+        if (std::optional<db::DbError> error = insert->run(statements.insert.values())) {
+            transaction.rollback();
+            return error;
+        }
+        transaction.commit();
+        return std::nullopt;
+    };
 
     for (const TruckRow& truck : selected) {
         const SaveStatements statements = saveStatements(truck, s.w_date);
@@ -239,17 +259,11 @@ void QcSession::저장(StatusText& status) {
             status.append(failed() + QStringLiteral(" 배치 업데이트 실패"));
             return;
         }
-        // The copy's delete and insert go together: a failed insert must not leave the
-        // truck without the copy that was written before.
-        db::Transaction transaction(silo);
-        remove.run(statements.remove.values());
-        if (const std::optional<db::DbError> error = insert.run(statements.insert.values())) {
-            transaction.rollback();
+        if (const std::optional<db::DbError> error = writeCopy(statements)) {
             m_ctx.dialogs.message(error->sevenLineText(), QStringLiteral("작업중지(6)"));
             status.append(failed() + QStringLiteral(" 배치 업데이트 실패(6)"));
             return;
         }
-        transaction.commit();
     }
     status.set(clockTime() + u' ' + QString::number(selected.size()).rightJustified(4) +
                QStringLiteral("건 업데이트 작업 완료."));

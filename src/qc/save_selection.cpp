@@ -172,6 +172,12 @@ QString copyInsertSql(db::Dialect dialect, const QString& copyTable) {
            ")";
 }
 
+QString copyReplaceSql(db::Dialect dialect, const QString& copyTable) {
+    // The copy has no unique key, so the insert need not wait for the delete; the delete
+    // reads the statement's snapshot and never sees the new row.
+    return "WITH removed AS (" + copyDeleteSql(dialect, copyTable) + ") " + copyInsertSql(dialect, copyTable);
+}
+
 const QStringList& copyInsertColumns() {
     return kInsertColumns;
 }

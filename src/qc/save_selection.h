@@ -85,6 +85,9 @@ SaveStatements saveStatements(const TruckRow& truck, const QDate& workDate);
 QString batchUpdateSql(db::Dialect dialect);
 QString copyDeleteSql(db::Dialect dialect, const QString& copyTable);
 QString copyInsertSql(db::Dialect dialect, const QString& copyTable);
+// The delete and the insert as one statement (a data-modifying WITH), for servers that
+// run it atomically without a transaction: the delete's values, then the insert's.
+QString copyReplaceSql(db::Dialect dialect, const QString& copyTable);
 const QStringList& copyInsertColumns();
 
 } // namespace tovrel::qc

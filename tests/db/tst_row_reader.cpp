@@ -1,11 +1,16 @@
 #include "platform/db/row_reader.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "support/test_databases.h"
 
 #include <QtTest>
 
 using namespace tovrel;
 using namespace tovrel::db;
+
+namespace {
+QString why(const RowReader& reader) { return reader.ok() ? QString() : reader.error()->summary(); }
+} // namespace
 
 class tst_RowReader : public QObject {
     Q_OBJECT
@@ -51,6 +56,99 @@ private slots:
         QCOMPARE(second.text(1), QStringLiteral(" 12.5 "));
     }
 
+    // Texts of every width come back whole: a short column holding characters beyond the
+    // basic plane (two UTF-16 units each), a long TEXT column (too wide for a bound buffer
+    // on ODBC, read after it) between bound ones, an empty text apart from NULL.
+    void readsTextsOfEveryWidth_data() { test::addBackendRows(); }
+    void readsTextsOfEveryWidth() {
+        TOVREL_TEST_DATABASE(database);
+        const Connection c = database.connection();
+        const QString number = c.dialect == Dialect::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
+        execute(c, QStringLiteral("CREATE TABLE notes (id integer, short varchar(8), memo TEXT, m3 %1)").arg(number));
+        const QString shortText = QStringLiteral("보통😀😀😀😀😀😀");
+        QString memo;
+        for (int i = 0; i < 700; ++i) memo += QStringLiteral("강도%1😀 ").arg(i);
+        const QString insert = QStringLiteral("INSERT INTO notes (id, short, memo, m3) VALUES (?, ?, ?, ?)");
+        execute(c, insert, {1, shortText, memo, 6.5});
+        execute(c, insert, {2, QString(""), QString(""), QVariant()});
+        execute(c, insert, {3, QVariant(), QVariant(), 0.0});
+
+        RowReader reader(c, QStringLiteral("SELECT short, memo, m3 FROM notes ORDER BY id"));
+        QVERIFY2(reader.ok(), qPrintable(why(reader)));
+        QVERIFY(reader.next());
+        QCOMPARE(reader.text(0), shortText);
+        QCOMPARE(reader.text(1), memo);
+        QCOMPARE(reader.number(2), std::optional<double>(6.5));
+        QVERIFY(reader.next());
+        QVERIFY(!reader.isNull(0));
+        QCOMPARE(reader.text(0), QString(""));
+        QVERIFY(!reader.isNull(1));
+        QCOMPARE(reader.text(1), QString(""));
+        QVERIFY(reader.isNull(2));
+        QVERIFY(reader.next());
+        QVERIFY(reader.isNull(0));
+        QVERIFY(reader.isNull(1));
+        QCOMPARE(reader.text(1), QString());
+        QCOMPARE(reader.number(2), std::optional<double>(0.0));
+        QVERIFY(!reader.next());
+        QVERIFY(reader.ok());
+    }
+
+    // Every row arrives once and in order, however the reader takes them in (blocks of
+    // bound rows, pieces of a cursor), and a reader in pieces leaves the connection as it
+    // found it: outside a transaction, writes after it stay; inside one, the caller's
+    // transaction goes on.
+    void readsEveryRowOnce_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<bool>("inTransaction");
+        struct Case {
+            const char* name;
+            int rows;
+            bool inPieces, inTransaction;
+        };
+        const Case cases[] = {{"none", 0, false, false},        {"one block", 256, false, false},
+                              {"blocks", 1000, false, false},   {"pieces", 20000, true, false},
+                              {"one short piece", 10, true, false}, {"pieces in a transaction", 1500, true, true}};
+        for (const QString& backend : test::backends())
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(backend + u' ' + QLatin1String(c.name)))
+                    << backend << c.rows << c.inPieces << c.inTransaction;
+    }
+    void readsEveryRowOnce() {
+        TOVREL_TEST_DATABASE(database);
+        QFETCH(int, rows);
+        QFETCH(bool, inPieces);
+        QFETCH(bool, inTransaction);
+        const Connection c = database.connection();
+        execute(c, QStringLiteral("CREATE TABLE marks (n integer)"));
+        std::optional<Transaction> transaction;
+        if (inTransaction) transaction.emplace(c);
+        {
+            RowReader reader(c,
+                             QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < ?) "
+                                            "SELECT n, 'row ' || n FROM g WHERE n <= ? ORDER BY n"),
+                             {std::max(rows, 1), rows}, inPieces ? Fetch::InPieces : Fetch::Whole);
+            int seen = 0;
+            while (reader.next()) {
+                ++seen;
+                QCOMPARE(reader.number(0), std::optional<double>(seen));
+                QCOMPARE(reader.text(1), QStringLiteral("row %1").arg(seen));
+            }
+            QVERIFY2(reader.ok(), qPrintable(why(reader)));
+            QCOMPARE(seen, rows);
+        }
+        execute(c, QStringLiteral("INSERT INTO marks (n) VALUES (1)"));
+        if (transaction) transaction->commit();
+        Connections other;
+        const int handle = other.open(database.request());
+        QVERIFY2(handle > 0, qPrintable(other.lastError().summary()));
+        QSqlQuery marks = execute(other.connection(handle), QStringLiteral("SELECT count(*) FROM marks"));
+        QVERIFY(marks.next());
+        QCOMPARE(marks.value(0).toInt(), 1);
+    }
+
     // A select that cannot run says why instead of giving no rows silently.
     void failedSelectCarriesItsError_data() { test::addBackendRows(); }
     void failedSelectCarriesItsError() {
@@ -59,6 +157,36 @@ private slots:
         QVERIFY(!reader.ok());
         QVERIFY(!reader.next());
         QVERIFY(reader.error()->sevenLineText().contains(QStringLiteral("no_such_table")));
+    }
+
+    // The server's failure in the middle of the rows, whole or in pieces: the rows end, the
+    // error has the server's state and text, and the connection goes on working.
+    void failureAmidTheRows_data() {
+        QTest::addColumn<bool>("inPieces");
+        QTest::newRow("whole") << false;
+        QTest::newRow("in pieces") << true;
+    }
+    void failureAmidTheRows() {
+        QFETCH(bool, inPieces);
+        test::TestDatabase database(QStringLiteral("postgres"));
+        if (database.skipped()) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        QVERIFY2(database.isOpen(), qPrintable(database.error()));
+        const Connection c = database.connection();
+        {
+            RowReader reader(c, QStringLiteral("SELECT 1 / (900 - n) FROM generate_series(1, 2000) AS g(n)"), {},
+                             inPieces ? Fetch::InPieces : Fetch::Whole);
+            int seen = 0;
+            while (reader.next()) ++seen;
+            QVERIFY(seen < 900);
+            QVERIFY(!reader.ok());
+            QCOMPARE(reader.error()->sqlState, QStringLiteral("22012")); // division by zero
+            QCOMPARE(reader.error()->number, int(DbError::Statement));
+            QCOMPARE(reader.error()->connectionHandle, c.handle);
+            QVERIFY(reader.error()->driverText.contains(QStringLiteral("division by zero")));
+        }
+        RowReader after(c, QStringLiteral("SELECT ?"), {QStringLiteral("이후")}, Fetch::InPieces);
+        QVERIFY(after.next());
+        QCOMPARE(after.text(0), QStringLiteral("이후"));
     }
 };
 

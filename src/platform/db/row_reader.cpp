@@ -1,5 +1,7 @@
 #include "platform/db/row_reader.h"
 
+#include "platform/db/odbc_diagnostics.h"
+#include "platform/db/odbc_rows.h"
 #include "platform/db/statement.h"
 #include "platform/db/values.h"
 
@@ -20,6 +22,19 @@ sqlite3* sqliteHandle(const Connection& connection) {
     const QVariant handle = connection.database.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// The HDBC of a QODBC connection; null for every other driver.
+void* odbcHandle(const Connection& connection) {
+    if (connection.dialect == Dialect::Sqlite || !connection.database.driver()) return nullptr;
+    return odbc::handleOf(connection.database.driver()->handle());
+}
+
+// psqlODBC takes in a whole result before it hands over the first row: rows in pieces
+// need a cursor there. Other drivers stream on their own.
+bool readsWholeResults(void* connectionHandle, Dialect dialect) {
+    return dialect == Dialect::PostgreSql &&
+           odbc::driverName(connectionHandle).contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
 }
 
 DbError sqliteError(sqlite3* db, const Connection& connection) {
@@ -57,8 +72,16 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
 
 } // namespace
 
-RowReader::RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters)
+RowReader::RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters,
+                     Fetch fetch)
     : m_connection(connection) {
+    if (void* dbc = connection.isOpen() ? odbcHandle(connection) : nullptr) {
+        const bool inPieces = fetch == Fetch::InPieces && readsWholeResults(dbc, connection.dialect);
+        m_odbc = std::make_unique<odbc::BoundRows>(dbc, connection.handle, sql, parameters, inPieces);
+        m_error = m_odbc->error();
+        m_columns = m_odbc->columnCount();
+        return;
+    }
     sqlite3* db = connection.isOpen() ? sqliteHandle(connection) : nullptr;
     if (!db) {
         StatementResult result = tryExecute(connection, sql, parameters, Cursor::ForwardOnly);
@@ -87,6 +110,11 @@ RowReader::~RowReader() {
 
 bool RowReader::next() {
     if (!ok()) return false;
+    if (m_odbc) {
+        if (m_odbc->next()) return true;
+        m_error = m_odbc->error();
+        return false;
+    }
     if (!m_statement) return m_query.next();
     const int stepped = sqlite3_step(m_statement);
     if (stepped == SQLITE_ROW) return true;
@@ -95,11 +123,13 @@ bool RowReader::next() {
 }
 
 bool RowReader::isNull(int column) const {
+    if (m_odbc) return m_odbc->isNull(column);
     if (!m_statement) return m_query.isNull(column);
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
 std::optional<double> RowReader::number(int column) const {
+    if (m_odbc) return m_odbc->number(column);
     if (!m_statement) return readOptionalDouble(m_query.value(column));
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER:
@@ -116,6 +146,7 @@ std::optional<double> RowReader::number(int column) const {
 }
 
 QString RowReader::text(int column) const {
+    if (m_odbc) return m_odbc->text(column);
     if (!m_statement) return readText(m_query.value(column));
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!bytes) return {};
@@ -123,6 +154,7 @@ QString RowReader::text(int column) const {
 }
 
 QDate RowReader::date(int column) const {
+    if (m_odbc) return m_odbc->date(column);
     if (!m_statement) return readDate(m_query.value(column));
     return readDate(text(column));
 }

@@ -8,21 +8,33 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 struct sqlite3_stmt;
 
 namespace tovrel::db {
 
+namespace odbc {
+class BoundRows;
+}
+
+// How a select's rows travel. Whole: the driver may take in the whole result before the
+// first row, the quickest way to a day's rows. InPieces: for results of many thousand
+// rows, the first rows arrive before the last have been sent and the driver holds a piece
+// at a time (on psqlODBC a cursor in a transaction of its own; SQLite always streams).
+enum class Fetch { Whole, InPieces };
+
 // A forward-only read of a select's rows, each value read by its column's position and
-// converted once into the C++ type the caller asks for. On SQLite the rows come straight
-// from the library's statement, without a QVariant per value (half the time of a
-// QSqlQuery on a day's batches); other drivers go through a forward-only QSqlQuery and the
-// value readers of values.h. Values travel as parameters, as with execute().
+// converted once into the C++ type the caller asks for, without a QVariant per value. On
+// SQLite the rows come straight from the library's statement, over ODBC from columns
+// bound to buffers (odbc_rows.h); other drivers go through a forward-only QSqlQuery and
+// the value readers of values.h. Values travel as parameters, as with execute().
 class RowReader {
 public:
     // Runs the select. ok() tells whether it ran; error() says why not.
-    RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters = {});
+    RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters = {},
+              Fetch fetch = Fetch::Whole);
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
@@ -45,8 +57,9 @@ public:
 
 private:
     Connection m_connection;
-    sqlite3_stmt* m_statement = nullptr; // the SQLite path
-    QSqlQuery m_query;                   // every other driver
+    sqlite3_stmt* m_statement = nullptr;  // the SQLite path
+    std::unique_ptr<odbc::BoundRows> m_odbc; // the ODBC path
+    QSqlQuery m_query;                    // every other driver
     std::optional<DbError> m_error;
     int m_columns = 0;
 };

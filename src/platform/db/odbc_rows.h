@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/db_error.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+namespace tovrel::db::odbc {
+
+// A select's rows read straight through the ODBC API on a connection that QODBC opened,
+// without a QVariant per value: the parameters are bound once, the result columns are
+// bound to buffers that take a block of rows per fetch (numbers as doubles, dates as date
+// structs, texts as UTF-16). Columns too wide for a buffer are read row by row with
+// SQLGetData.
+//
+// With `inPieces` on psqlODBC, the select runs as a cursor in a transaction of its own and
+// its rows come over a piece at a time: the first rows are here long before the server has
+// sent the last, and the driver never holds the whole result (it reads whole results
+// before handing over the first row). Nothing else may run on the connection meanwhile.
+class BoundRows {
+public:
+    // `connectionHandle` is the HDBC, `handle` the connection's number for the error text.
+    BoundRows(void* connectionHandle, int handle, const QString& sql, const QVariantList& parameters,
+              bool inPieces);
+    ~BoundRows();
+    BoundRows(const BoundRows&) = delete;
+    BoundRows& operator=(const BoundRows&) = delete;
+
+    const std::optional<DbError>& error() const;
+    int columnCount() const;
+    // The next row; false after the last one or on a failure (error() then says why).
+    bool next();
+
+    bool isNull(int column) const;
+    std::optional<double> number(int column) const;
+    QString text(int column) const;
+    QDate date(int column) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
+} // namespace tovrel::db::odbc
