@@ -1,15 +1,17 @@
 // The written-data query (the 작성조회 path without the screen): every written truck row of
 // unit 1 in the silo's copy, newest day first, with the moisture fill and derived values.
 // One job per process, so that the process's peak memory is the job's:
-//   bench_written_query --workdir DIR --job product|parts|baseline [--postgres]
+//   bench_written_query --workdir DIR --job product|parts|baseline|baseline_odbc [--postgres]
 // The product hands its rows to the grid in pieces: its first screen is the first piece.
-// The baseline reads the same select into plain structs (SQLite C API, or libpq). The
+// The baseline reads the same select into plain structs (SQLite C API, or libpq);
+// baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The
 // parts job times the product's steps one by one: the fetch into rows, the moisture fill
 // with the derived values, the work table.
 #include "qc/batch_row_reader.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
+#include "common/raw_odbc.h"
 #include "common/raw_pq.h"
 #include "common/raw_sqlite.h"
 #include "platform/db/statement.h"
@@ -89,6 +91,12 @@ void run(const QStringList& args) {
         sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));
         note(QStringLiteral("%1 parts: %2 rows (lean reader %3)").arg(benchmark).arg(filled.size()).arg(leanRows));
         return;
+    } else if (job == u"baseline_odbc") {
+        if (!postgres) throw failure(QStringLiteral("--job baseline_odbc"), QStringLiteral("needs --postgres"));
+        RawOdbc odbc(postgresOdbcString(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB"))));
+        std::vector<PlainRow> plain;
+        ms = millisecondsOf([&] { plain = odbc.fetch(writtenSelect('o'), {1LL}, PlainLayout::writtenQuery()); });
+        rows = plain.size();
     } else if (postgres) {
         RawPq pq(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB")));
         std::vector<PlainRow> plain;
@@ -100,7 +108,9 @@ void run(const QStringList& args) {
         ms = millisecondsOf([&] { plain = sqlite.fetch(writtenSelect('s'), {1LL}, PlainLayout::writtenQuery()); });
         rows = plain.size();
     }
-    const QString variant = job == u"product" ? QStringLiteral("product") : QStringLiteral("baseline:raw");
+    const QString variant = job == u"product"         ? QStringLiteral("product")
+                            : job == u"baseline_odbc" ? QStringLiteral("baseline:odbc")
+                                                      : QStringLiteral("baseline:raw");
     sample(benchmark, variant + QStringLiteral(":all_rows"), ms, QStringLiteral("ms"));
     sample(benchmark, variant + QStringLiteral(":memory"), peakResidentMiB() - before, QStringLiteral("MiB"));
     note(QStringLiteral("%1 %2: %3 rows").arg(benchmark, job).arg(rows));
