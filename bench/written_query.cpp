@@ -7,7 +7,6 @@
 // baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The
 // parts job times the product's steps one by one: the fetch into rows, the moisture fill
 // with the derived values, the work table.
-#include "qc/batch_row_reader.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
@@ -15,6 +14,7 @@
 #include "common/raw_pq.h"
 #include "common/raw_sqlite.h"
 #include "platform/db/statement.h"
+#include "qc/batch_row_reader.h"
 #include "qc/written_fill.h"
 
 #include <QSqlRecord>
@@ -92,10 +92,13 @@ void run(const QStringList& args) {
         note(QStringLiteral("%1 parts: %2 rows (lean reader %3)").arg(benchmark).arg(filled.size()).arg(leanRows));
         return;
     } else if (job == u"baseline_odbc") {
-        if (!postgres) throw failure(QStringLiteral("--job baseline_odbc"), QStringLiteral("needs --postgres"));
-        RawOdbc odbc(postgresOdbcString(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB"))));
+        if (!postgres)
+            throw failure(QStringLiteral("--job baseline_odbc"), QStringLiteral("needs --postgres"));
+        RawOdbc odbc(postgresOdbcString(
+            QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB"))));
         std::vector<PlainRow> plain;
-        ms = millisecondsOf([&] { plain = odbc.fetch(writtenSelect('o'), {1LL}, PlainLayout::writtenQuery()); });
+        ms = millisecondsOf(
+            [&] { plain = odbc.fetch(writtenSelect('o'), {1LL}, PlainLayout::writtenQuery()); });
         rows = plain.size();
     } else if (postgres) {
         RawPq pq(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB")));

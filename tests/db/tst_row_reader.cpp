@@ -9,7 +9,9 @@ using namespace tovrel;
 using namespace tovrel::db;
 
 namespace {
-QString why(const RowReader& reader) { return reader.ok() ? QString() : reader.error()->summary(); }
+QString why(const RowReader& reader) {
+    return reader.ok() ? QString() : reader.error()->summary();
+}
 } // namespace
 
 class tst_RowReader : public QObject {
@@ -63,11 +65,14 @@ private slots:
     void readsTextsOfEveryWidth() {
         TOVREL_TEST_DATABASE(database);
         const Connection c = database.connection();
-        const QString number = c.dialect == Dialect::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
-        execute(c, QStringLiteral("CREATE TABLE notes (id integer, short varchar(8), memo TEXT, m3 %1)").arg(number));
+        const QString number =
+            c.dialect == Dialect::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
+        execute(c, QStringLiteral("CREATE TABLE notes (id integer, short varchar(8), memo TEXT, m3 %1)")
+                       .arg(number));
         const QString shortText = QStringLiteral("보통😀😀😀😀😀😀");
         QString memo;
-        for (int i = 0; i < 700; ++i) memo += QStringLiteral("강도%1😀 ").arg(i);
+        for (int i = 0; i < 700; ++i)
+            memo += QStringLiteral("강도%1😀 ").arg(i);
         const QString insert = QStringLiteral("INSERT INTO notes (id, short, memo, m3) VALUES (?, ?, ?, ?)");
         execute(c, insert, {1, shortText, memo, 6.5});
         execute(c, insert, {2, QString(""), QString(""), QVariant()});
@@ -108,9 +113,12 @@ private slots:
             int rows;
             bool inPieces, inTransaction;
         };
-        const Case cases[] = {{"none", 0, false, false},        {"one block", 256, false, false},
-                              {"blocks", 1000, false, false},   {"pieces", 20000, true, false},
-                              {"one short piece", 10, true, false}, {"pieces in a transaction", 1500, true, true}};
+        const Case cases[] = {{"none", 0, false, false},
+                              {"one block", 256, false, false},
+                              {"blocks", 1000, false, false},
+                              {"pieces", 20000, true, false},
+                              {"one short piece", 10, true, false},
+                              {"pieces in a transaction", 1500, true, true}};
         for (const QString& backend : test::backends())
             for (const Case& c : cases)
                 QTest::newRow(qPrintable(backend + u' ' + QLatin1String(c.name)))
@@ -126,10 +134,11 @@ private slots:
         std::optional<Transaction> transaction;
         if (inTransaction) transaction.emplace(c);
         {
-            RowReader reader(c,
-                             QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < ?) "
-                                            "SELECT n, 'row ' || n FROM g WHERE n <= ? ORDER BY n"),
-                             {std::max(rows, 1), rows}, inPieces ? Fetch::InPieces : Fetch::Whole);
+            RowReader reader(
+                c,
+                QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < ?) "
+                               "SELECT n, 'row ' || n FROM g WHERE n <= ? ORDER BY n"),
+                {std::max(rows, 1), rows}, inPieces ? Fetch::InPieces : Fetch::Whole);
             int seen = 0;
             while (reader.next()) {
                 ++seen;
@@ -169,14 +178,16 @@ private slots:
     void failureAmidTheRows() {
         QFETCH(bool, inPieces);
         test::TestDatabase database(QStringLiteral("postgres"));
-        if (database.skipped()) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        if (database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
         QVERIFY2(database.isOpen(), qPrintable(database.error()));
         const Connection c = database.connection();
         {
-            RowReader reader(c, QStringLiteral("SELECT 1 / (900 - n) FROM generate_series(1, 2000) AS g(n)"), {},
-                             inPieces ? Fetch::InPieces : Fetch::Whole);
+            RowReader reader(c, QStringLiteral("SELECT 1 / (900 - n) FROM generate_series(1, 2000) AS g(n)"),
+                             {}, inPieces ? Fetch::InPieces : Fetch::Whole);
             int seen = 0;
-            while (reader.next()) ++seen;
+            while (reader.next())
+                ++seen;
             QVERIFY(seen < 900);
             QVERIFY(!reader.ok());
             QCOMPARE(reader.error()->sqlState, QStringLiteral("22012")); // division by zero

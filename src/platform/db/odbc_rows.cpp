@@ -59,13 +59,19 @@ struct Parameter {
     SQLLEN indicator = 0;
     SQLPOINTER value() {
         switch (cType) {
-        case SQL_C_SBIGINT: return &integer;
-        case SQL_C_DOUBLE: return &number;
-        case SQL_C_TYPE_DATE: return &date;
-        default: return text.data();
+        case SQL_C_SBIGINT:
+            return &integer;
+        case SQL_C_DOUBLE:
+            return &number;
+        case SQL_C_TYPE_DATE:
+            return &date;
+        default:
+            return text.data();
         }
     }
-    SQLLEN bytes() const { return cType == SQL_C_WCHAR ? static_cast<SQLLEN>(text.size() * sizeof(char16_t)) : 0; }
+    SQLLEN bytes() const {
+        return cType == SQL_C_WCHAR ? static_cast<SQLLEN>(text.size() * sizeof(char16_t)) : 0;
+    }
 };
 
 // Whole numbers as BIGINT (booleans too, as on SQLite), numbers as DOUBLE, dates as DATE,
@@ -136,7 +142,9 @@ QString freshCursorName() {
     return QStringLiteral("tovrel_rows_%1").arg(++counter);
 }
 
-SQLPOINTER attributeValue(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
+SQLPOINTER attributeValue(SQLULEN value) {
+    return reinterpret_cast<SQLPOINTER>(value);
+}
 
 } // namespace
 
@@ -157,11 +165,12 @@ struct BoundRows::State {
     bool ownTransaction = false; // autocommit was on: the cursor's transaction is ours
     bool cursorOpen = false;
     QString cursor;
-    int pieceRows = 0;      // rows asked for by the current piece
+    int pieceRows = 0;        // rows asked for by the current piece
     SQLULEN pieceFetched = 0; // rows it has given so far
 
     void fail(const QString& what, SQLSMALLINT type, SQLHANDLE failing) {
-        const Diagnostic diagnostic = type == SQL_HANDLE_STMT ? statementDiagnostic(failing) : connectionDiagnostic(failing);
+        const Diagnostic diagnostic =
+            type == SQL_HANDLE_STMT ? statementDiagnostic(failing) : connectionDiagnostic(failing);
         DbError e;
         e.number = DbError::Statement;
         e.message = what;
@@ -173,10 +182,14 @@ struct BoundRows::State {
         finished = true;
     }
 
+    SQLRETURN execute(const QString& sql) {
+        std::u16string text = sql.toStdU16String();
+        return SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(text.data()),
+                              static_cast<SQLINTEGER>(text.size()));
+    }
+
     bool run(const QString& sql) {
-        const std::u16string text = sql.toStdU16String();
-        const SQLRETURN r = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.data())),
-                                           static_cast<SQLINTEGER>(text.size()));
+        const SQLRETURN r = execute(sql);
         if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA) return true;
         fail(QStringLiteral("Unable to execute statement"), SQL_HANDLE_STMT, statement);
         return false;
@@ -185,8 +198,9 @@ struct BoundRows::State {
     bool bindParameters(std::vector<Parameter>& parameters) {
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             Parameter& p = parameters[i];
-            const SQLRETURN r = SQLBindParameter(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType,
-                                                 p.sqlType, p.size, p.digits, p.value(), p.bytes(), &p.indicator);
+            const SQLRETURN r =
+                SQLBindParameter(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType,
+                                 p.sqlType, p.size, p.digits, p.value(), p.bytes(), &p.indicator);
             if (!SQL_SUCCEEDED(r)) {
                 fail(QStringLiteral("Unable to bind value"), SQL_HANDLE_STMT, statement);
                 return false;
@@ -210,8 +224,8 @@ struct BoundRows::State {
             SQLSMALLINT type = 0;
             SQLULEN size = 0;
             SQLSMALLINT digits = 0, nullable = 0, nameLength = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(statement, c + 1, nullptr, 0, &nameLength, &type, &size, &digits,
-                                               &nullable))) {
+            if (!SQL_SUCCEEDED(SQLDescribeColW(statement, c + 1, nullptr, 0, &nameLength, &type, &size,
+                                               &digits, &nullable))) {
                 fail(QStringLiteral("Unable to describe the result"), SQL_HANDLE_STMT, statement);
                 return false;
             }
@@ -239,18 +253,21 @@ struct BoundRows::State {
             switch (column.kind) {
             case Kind::Number:
                 column.numbers.resize(blockRows);
-                r = SQLBindCol(statement, c + 1, SQL_C_DOUBLE, column.numbers.data(), 0, column.indicators.data());
+                r = SQLBindCol(statement, c + 1, SQL_C_DOUBLE, column.numbers.data(), 0,
+                               column.indicators.data());
                 break;
             case Kind::Date:
                 column.dates.resize(blockRows);
-                r = SQLBindCol(statement, c + 1, SQL_C_TYPE_DATE, column.dates.data(), 0, column.indicators.data());
+                r = SQLBindCol(statement, c + 1, SQL_C_TYPE_DATE, column.dates.data(), 0,
+                               column.indicators.data());
                 break;
             case Kind::Text: {
                 // Characters beyond the basic plane take two units each.
                 column.textUnits = static_cast<SQLLEN>(2 * column.size + 1);
                 column.texts.resize(blockRows * static_cast<SQLULEN>(column.textUnits));
                 r = SQLBindCol(statement, c + 1, SQL_C_WCHAR, column.texts.data(),
-                               column.textUnits * static_cast<SQLLEN>(sizeof(SQLWCHAR)), column.indicators.data());
+                               column.textUnits * static_cast<SQLLEN>(sizeof(SQLWCHAR)),
+                               column.indicators.data());
                 break;
             }
             case Kind::Unbound:
@@ -274,8 +291,8 @@ struct BoundRows::State {
             SQLWCHAR chunk[2048];
             for (;;) {
                 SQLLEN indicator = 0;
-                const SQLRETURN r = SQLGetData(statement, static_cast<SQLUSMALLINT>(c + 1), SQL_C_WCHAR, chunk,
-                                               sizeof chunk, &indicator);
+                const SQLRETURN r = SQLGetData(statement, static_cast<SQLUSMALLINT>(c + 1), SQL_C_WCHAR,
+                                               chunk, sizeof chunk, &indicator);
                 if (r == SQL_NO_DATA) break;
                 if (!SQL_SUCCEEDED(r)) {
                     fail(QStringLiteral("Unable to fetch row"), SQL_HANDLE_STMT, statement);
@@ -286,7 +303,8 @@ struct BoundRows::State {
                     break;
                 }
                 const SQLLEN room = static_cast<SQLLEN>(sizeof chunk - sizeof(SQLWCHAR));
-                const bool more = r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > room);
+                const bool more =
+                    r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > room);
                 column.unboundText += fromWide(chunk, more ? room : indicator);
                 if (!more) break;
             }
@@ -308,7 +326,8 @@ struct BoundRows::State {
         SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
         SQLGetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
         if (autocommit == SQL_AUTOCOMMIT_ON) {
-            if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, attributeValue(SQL_AUTOCOMMIT_OFF), 0))) {
+            if (!SQL_SUCCEEDED(
+                    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, attributeValue(SQL_AUTOCOMMIT_OFF), 0))) {
                 fail(QStringLiteral("Unable to begin transaction"), SQL_HANDLE_DBC, dbc);
                 return false;
             }
@@ -327,9 +346,7 @@ struct BoundRows::State {
         SQLFreeStmt(statement, SQL_CLOSE);
         if (cursorOpen && !ownTransaction) {
             SQLFreeStmt(statement, SQL_UNBIND);
-            const std::u16string close = (QStringLiteral("CLOSE ") + cursor).toStdU16String();
-            SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(close.data())),
-                           static_cast<SQLINTEGER>(close.size()));
+            execute(QStringLiteral("CLOSE ") + cursor);
             SQLFreeStmt(statement, SQL_CLOSE);
         }
         if (ownTransaction) {
@@ -371,7 +388,8 @@ BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, con
     }
     std::vector<Parameter> bound;
     bound.reserve(static_cast<std::size_t>(parameters.size()));
-    for (const QVariant& value : parameters) bound.push_back(parameterOf(value));
+    for (const QVariant& value : parameters)
+        bound.push_back(parameterOf(value));
     if (!m->bindParameters(bound)) return;
     const bool ran = inPieces ? m->beginCursor(sql) : m->run(sql);
     if (ran && !inPieces) SQLFreeStmt(m->statement, SQL_RESET_PARAMS);
@@ -385,9 +403,13 @@ BoundRows::~BoundRows() {
     SQLFreeHandle(SQL_HANDLE_STMT, m->statement);
 }
 
-const std::optional<DbError>& BoundRows::error() const { return m->error; }
+const std::optional<DbError>& BoundRows::error() const {
+    return m->error;
+}
 
-int BoundRows::columnCount() const { return static_cast<int>(m->columns.size()); }
+int BoundRows::columnCount() const {
+    return static_cast<int>(m->columns.size());
+}
 
 bool BoundRows::next() {
     if (m->finished) return false;
@@ -434,7 +456,8 @@ QString BoundRows::text(int column) const {
         return date(column).toString(Qt::ISODate);
     case Kind::Text: {
         const SQLLEN room = (c.textUnits - 1) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
-        return fromWide(&c.texts[m->row * static_cast<SQLULEN>(c.textUnits)], std::min(c.indicators[m->row], room));
+        return fromWide(&c.texts[m->row * static_cast<SQLULEN>(c.textUnits)],
+                        std::min(c.indicators[m->row], room));
     }
     case Kind::Unbound:
         return c.unboundText;

@@ -57,9 +57,9 @@ public:
 
 private:
     Connection m_connection;
-    sqlite3_stmt* m_statement = nullptr;  // the SQLite path
+    sqlite3_stmt* m_statement = nullptr;     // the SQLite path
     std::unique_ptr<odbc::BoundRows> m_odbc; // the ODBC path
-    QSqlQuery m_query;                    // every other driver
+    QSqlQuery m_query;                       // every other driver
     std::optional<DbError> m_error;
     int m_columns = 0;
 };
