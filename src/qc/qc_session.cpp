@@ -11,6 +11,7 @@
 #include "platform/paths/drive_map.h"
 #include "platform/text/date_text.h"
 #include "qc/batch_row_reader.h"
+#include "qc/copy_target.h"
 #include "qc/current_row.h"
 #include "qc/export_file_name.h"
 #include "qc/export_spreadsheet.h"
@@ -28,6 +29,9 @@ namespace tovrel::qc {
 namespace {
 
 const QString kNoData = QStringLiteral("조회된 데이터가 없습니다.");
+const QString kCopyIsBatchTable =
+    QStringLiteral("작성데이터 사본이 배치 기록 테이블과 같은 테이블입니다.\r"
+                   "저장하면 배치 기록이 지워지므로 저장하지 않습니다.\r사일로 서버 설정을 확인해주세요.");
 
 // The query's columns, quoted, in the order the row structs read them.
 QString selectList(db::Dialect dialect, const QStringList& names) {
@@ -220,6 +224,11 @@ void QcSession::저장(StatusText& status) {
     const db::Connection qc = m_ctx.connections.connection(s.nhnd);
     const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
     const QString copy = writtenCopyTable(silo.dialect, s.panbpdb);
+    if (writtenCopyIsBatchTable(qc, silo, copy)) {
+        m_ctx.dialogs.message(kCopyIsBatchTable, QStringLiteral("작업중지(6)"), Icon::Stop);
+        status.append(clockTime() + QStringLiteral(" 작성데이터 사본 설정 확인: 저장하지 않음"));
+        return;
+    }
     // Prepared once for the whole save, run once per truck. The copy's delete and insert go
     // together: a failed insert must not leave the truck without the copy written before.
     // PostgreSQL runs them as one statement, atomic in autocommit and one round trip;

@@ -363,6 +363,27 @@ private slots:
         QCOMPARE(ui.dialogs.shown(), (QList<Shown>{{kNoData, "인쇄작업"}}));
     }
 
+    // Silo settings that lead back to the QC database make the copy the batch table itself:
+    // the save refuses before anything is written, so no weighed batch record is replaced.
+    void copyOnTheBatchTableIsNotSaved() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        ui.state.nhnd2 = plant.connections().open(plant.qcRequest());
+        QVERIFY(ui.state.nhnd2 > 0);
+        const QString records = QStringLiteral("SELECT bno, n28t FROM ds1000000 ORDER BY bno, gubun");
+        const QList<QVariantMap> before = plant.rows(plant.qc(), records);
+        QcScreen& screen = *ui.screen;
+        screen.pressProductionQuery();
+        QVERIFY(ui.type(0, Grid::Test28, 27.0));
+        screen.pressSave();
+
+        QCOMPARE(ui.dialogs.shown().size(), 1);
+        QCOMPARE(ui.dialogs.shown().first().title, QStringLiteral("작업중지(6)"));
+        QVERIFY(ui.dialogs.shown().first().text.contains(QStringLiteral("저장하지 않습니다")));
+        QCOMPARE(plant.rows(plant.qc(), records), before);
+    }
+
     void refusedCopyKeepsTheEarlierOne_data() { test::addBackendRows(); }
     // The copy's delete and insert go together: when the server refuses the new copy of a
     // truck, the one written before is still there.

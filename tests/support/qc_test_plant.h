@@ -42,6 +42,8 @@ public:
     int siloHandle() const { return m_siloHandle; }
     db::Connection qc() const { return m_qc.connection(); }
     db::Connection silo() const { return m_qc.connections().connection(m_siloHandle); }
+    // What opens another connection to the QC database.
+    db::ConnectionRequest qcRequest() const { return m_qc.request(); }
     // The name under which the QC database is known (the run's panbpdb).
     QString qcDatabaseName() const { return m_qc.name(); }
 
