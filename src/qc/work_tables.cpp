@@ -65,7 +65,7 @@ template <class Row> void WorkTables::write(const QString& table, std::span<cons
                 writer.append(encoder.encode(TruckRow(row)));
         }
         writer.finish(m_clock.today());
-    });
+    }, localtable::Durability::Scratch);
 }
 
 QString WorkTables::path(const QString& table) const {
