@@ -3,7 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/localtable/atomic_file.h"
 #include "platform/localtable/cell_codec.h"
-#include "platform/localtable/dbf_file.h"
+#include "platform/localtable/dbf_writer.h"
 #include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
 
