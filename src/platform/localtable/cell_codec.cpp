@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tovrel::localtable {
@@ -70,6 +71,42 @@ char logicalOf(const Field& field, const QVariant& value) {
         }
     }
     return value.toBool() ? 'T' : 'F';
+}
+
+// The common case of writeFixedField without digit strings: the value scaled by 10^decimals
+// and rounded to the nearest integer. Below 2^43 the scaled value is within 0.002 of the
+// shortest digits scaled, so the nearest integer is the one those digits round to, unless
+// the scaled value lies near a half; and a value whose shortest digits have no more than
+// `decimals` places scales to their integer exactly. False for a half, a larger value or
+// one that does not fit with all its decimals: the caller takes writeFixedField then.
+bool writeScaledField(double value, int width, int decimals, char* out) {
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals > 4) return false;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (!(scaled < 0x1p43)) return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 0.01) return false;
+    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+
+    const bool negative = std::signbit(value) && digits != 0;
+    int integerDigits = 1;
+    for (std::uint64_t rest = digits / static_cast<std::uint64_t>(kPowers[decimals]); rest >= 10; rest /= 10)
+        ++integerDigits;
+    const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
+    if (length > width) return false;
+
+    // Digits from the right: the decimals, the point, the integer part, the sign, blanks.
+    char* at = out + width;
+    for (int place = 0; place < decimals; ++place, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
+    if (decimals > 0) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (negative) *--at = '-';
+    std::memset(out, ' ', static_cast<std::size_t>(at - out));
+    return true;
 }
 
 // numberField's text written straight into the field, without the string allocations of
@@ -197,7 +234,9 @@ void encodeNumber(const Field& field, const std::optional<double>& number, char*
         return;
     }
     if (!std::isfinite(*number)) badValue(field, *number);
-    if (writeFixedField(*number, field.width, field.decimals, out)) return;
+    if (writeScaledField(*number, field.width, field.decimals, out) ||
+        writeFixedField(*number, field.width, field.decimals, out))
+        return;
     const QString text = numberField(*number, field.width, field.decimals);
     if (text.contains(u'*')) badValue(field, *number);
     std::memcpy(out, text.toLatin1().constData(), static_cast<size_t>(field.width));
