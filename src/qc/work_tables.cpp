@@ -13,38 +13,96 @@
 namespace tovrel::qc {
 namespace {
 
-// One work-table record of a truck row, encoded field by field straight from its members.
-class RecordEncoder {
+// One field of a row struct and where its bytes go in the record.
+template <class Row, class Value> struct Slot {
+    Value Row::*member;
+    localtable::Field field;
+    int offset;
+};
+
+// Work-table records of one kind of row, encoded field by field straight from its members
+// into one reused record. The fields are sorted by kind once, so that a row is three plain
+// loops rather than a dispatch per field.
+template <class Row> class RecordEncoder {
 public:
-    RecordEncoder() : m_layout(TruckRow::fields()), m_record(m_layout.recordLength(), ' ') {}
-
-    const localtable::Layout& layout() const { return m_layout; }
-
-    QByteArrayView encode(const TruckRow& row) {
-        const auto columns = TruckRow::columns();
-        char* record = m_record.data();
-        for (int f = 0; f < m_layout.count(); ++f) {
-            const localtable::Field& field = m_layout.field(f);
-            char* out = record + m_layout.offset(f);
+    // `columns` are the record's fields from `first` on.
+    RecordEncoder(const localtable::Layout& layout, std::span<const RowColumn<Row>> columns, int first,
+                  QByteArray& record)
+        : m_record(record) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int f = first + static_cast<int>(c);
             std::visit(
                 [&](auto member) {
-                    using Value = std::remove_cvref_t<decltype(row.*member)>;
+                    using Value = std::remove_cvref_t<decltype(std::declval<Row>().*member)>;
+                    const Slot<Row, Value> slot{member, layout.field(f), layout.offset(f)};
                     if constexpr (std::is_same_v<Value, std::optional<double>>)
-                        localtable::encodeNumber(field, row.*member, out);
+                        m_numbers.push_back(slot);
                     else if constexpr (std::is_same_v<Value, QDate>)
-                        localtable::encodeDate(field, row.*member, out);
+                        m_dates.push_back(slot);
                     else
-                        localtable::encodeText(field, row.*member, out);
+                        m_texts.push_back(slot);
                 },
-                columns[static_cast<std::size_t>(f)].member);
+                columns[c].member);
         }
+    }
+
+    void encode(const Row& row) {
+        char* record = m_record.data();
+        for (const auto& slot : m_numbers) localtable::encodeNumber(slot.field, row.*slot.member, record + slot.offset);
+        for (const auto& slot : m_texts) localtable::encodeText(slot.field, row.*slot.member, record + slot.offset);
+        for (const auto& slot : m_dates) localtable::encodeDate(slot.field, row.*slot.member, record + slot.offset);
+    }
+
+private:
+    QByteArray& m_record;
+    std::vector<Slot<Row, std::optional<double>>> m_numbers;
+    std::vector<Slot<Row, QString>> m_texts;
+    std::vector<Slot<Row, QDate>> m_dates;
+};
+
+// The records of truck rows: every field from the row.
+class TruckRecords {
+public:
+    TruckRecords() : m_layout(TruckRow::fields()), m_record(m_layout.recordLength(), ' '),
+                     m_encoder(m_layout, TruckRow::columns(), 0, m_record) {}
+
+    const localtable::Layout& layout() const { return m_layout; }
+    QByteArrayView encode(const TruckRow& row) {
+        m_encoder.encode(row);
         return m_record;
     }
 
 private:
     localtable::Layout m_layout;
     QByteArray m_record; // the deletion flag stays blank
+    RecordEncoder<TruckRow> m_encoder;
 };
+
+// The records of batches, as of the truck rows they would make (TruckRow(batch)) without
+// making them: bn and cn are the trimmed batch and vehicle numbers, the query's columns
+// follow, and the derived columns are 0 in every record, so they are encoded once.
+class BatchRecords {
+public:
+    BatchRecords() : m_layout(TruckRow::fields()), m_record(m_layout.recordLength(), ' '),
+                     m_encoder(m_layout, BatchRow::columns(), 2, m_record) {
+        RecordEncoder<TruckRow>(m_layout, TruckRow::columns(), 0, m_record).encode(TruckRow(BatchRow()));
+    }
+
+    const localtable::Layout& layout() const { return m_layout; }
+    QByteArrayView encode(const BatchRow& row) {
+        localtable::encodeText(m_layout.field(0), QStringView(row.bno).trimmed(), m_record.data() + m_layout.offset(0));
+        localtable::encodeText(m_layout.field(1), QStringView(row.cno).trimmed(), m_record.data() + m_layout.offset(1));
+        m_encoder.encode(row);
+        return m_record;
+    }
+
+private:
+    localtable::Layout m_layout;
+    QByteArray m_record;
+    RecordEncoder<BatchRow> m_encoder;
+};
+
+template <class Row> using RecordsOf = std::conditional_t<std::is_same_v<Row, TruckRow>, TruckRecords, BatchRecords>;
 
 } // namespace
 
@@ -56,14 +114,9 @@ template <class Row> void WorkTables::write(const QString& table, std::span<cons
     const QString file = path(table);
     QDir().mkpath(QFileInfo(file).absolutePath());
     localtable::replaceFileAtomically(file, [&](const QString& temp) {
-        RecordEncoder encoder;
-        localtable::DbfWriter writer(temp, encoder.layout());
-        for (const Row& row : rows) {
-            if constexpr (std::is_same_v<Row, TruckRow>)
-                writer.append(encoder.encode(row));
-            else
-                writer.append(encoder.encode(TruckRow(row)));
-        }
+        RecordsOf<Row> records;
+        localtable::DbfWriter writer(temp, records.layout());
+        for (const Row& row : rows) writer.append(records.encode(row));
         writer.finish(m_clock.today());
     }, localtable::Durability::Scratch);
 }

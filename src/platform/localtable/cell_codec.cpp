@@ -16,7 +16,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\0'; }
 
-bool isAscii(const QString& text) {
+bool isAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
@@ -88,16 +88,12 @@ bool writeScaledField(double value, int width, int decimals, char* out) {
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 0.01) return false;
     auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-
     const bool negative = std::signbit(value) && digits != 0;
-    int integerDigits = 1;
-    for (std::uint64_t rest = digits / static_cast<std::uint64_t>(kPowers[decimals]); rest >= 10; rest /= 10)
-        ++integerDigits;
-    const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
-    if (length > width) return false;
 
-    // Digits from the right: the decimals, the point, the integer part, the sign, blanks.
-    char* at = out + width;
+    // From the right: the decimals, the point, the integer part (at least one digit), the sign.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* at = end;
     for (int place = 0; place < decimals; ++place, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
     if (decimals > 0) *--at = '.';
     do {
@@ -105,7 +101,10 @@ bool writeScaledField(double value, int width, int decimals, char* out) {
         digits /= 10;
     } while (digits != 0);
     if (negative) *--at = '-';
-    std::memset(out, ' ', static_cast<std::size_t>(at - out));
+    const auto length = static_cast<int>(end - at);
+    if (length > width) return false;
+    std::memset(out, ' ', static_cast<std::size_t>(width - length));
+    std::memcpy(out + width - length, at, static_cast<std::size_t>(length));
     return true;
 }
 
@@ -217,7 +216,7 @@ QVariant decodeCell(const Field& field, const char* bytes) {
     return QByteArray(bytes, field.width);
 }
 
-void encodeText(const Field& field, const QString& text, char* out) {
+void encodeText(const Field& field, QStringView text, char* out) {
     const auto width = static_cast<size_t>(field.width);
     if (isAscii(text)) { // most cells: codes, numbers as text; no converter needed
         const qsizetype length = std::min<qsizetype>(text.size(), field.width);
@@ -225,7 +224,7 @@ void encodeText(const Field& field, const QString& text, char* out) {
         std::memset(out + length, ' ', width - static_cast<size_t>(length));
         return;
     }
-    std::memcpy(out, fitText(toCp949(text), field.width).constData(), width);
+    std::memcpy(out, fitText(toCp949(text.toString()), field.width).constData(), width);
 }
 
 void encodeNumber(const Field& field, const std::optional<double>& number, char* out) {
