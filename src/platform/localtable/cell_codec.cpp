@@ -73,21 +73,13 @@ char logicalOf(const Field& field, const QVariant& value) {
     return value.toBool() ? 'T' : 'F';
 }
 
-// The common case of writeFixedField without digit strings: the value scaled by 10^decimals
-// and rounded to the nearest integer. Below 2^43 the scaled value is within 0.002 of the
-// shortest digits scaled, so the nearest integer is the one those digits round to, unless
-// the scaled value lies near a half; and a value whose shortest digits have no more than
-// `decimals` places scales to their integer exactly. False for a half, a larger value or
-// one that does not fit with all its decimals: the caller takes writeFixedField then.
+// The common case of writeFixedField without digit strings: the rounded digits reckoned
+// from the scaled value (see scaledRoundedDigits). False where that cannot be sure or the
+// number does not fit with all its decimals: the caller takes writeFixedField then.
 bool writeScaledField(double value, int width, int decimals, char* out) {
-    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
-    if (decimals < 0 || decimals > 4) return false;
-    const double scaled = std::fabs(value) * kPowers[decimals];
-    if (!(scaled < 0x1p43)) return false;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 0.01) return false;
-    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const std::optional<std::uint64_t> rounded = scaledRoundedDigits(value, decimals);
+    if (!rounded) return false;
+    std::uint64_t digits = *rounded;
     const bool negative = std::signbit(value) && digits != 0;
 
     // From the right: the decimals, the point, the integer part (at least one digit), the sign.
