@@ -10,14 +10,25 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace tovrel::qc {
 namespace {
 
-// One field of a row struct and where its bytes go in the record.
+// One field of a row struct, where its bytes go in the record and, for numbers and dates,
+// the value they stand for now (none yet: NaN equals no number, an invalid date is encoded).
 template <class Row, class Value> struct Slot {
     Value Row::*member;
     localtable::Field field;
     int offset;
+    Value written = initial();
+
+    static Value initial() {
+        if constexpr (std::is_same_v<Value, std::optional<double>>)
+            return std::numeric_limits<double>::quiet_NaN();
+        else
+            return Value();
+    }
 };
 
 // Work-table records of one kind of row, encoded field by field straight from its members
@@ -34,7 +45,7 @@ public:
             std::visit(
                 [&](auto member) {
                     using Value = std::remove_cvref_t<decltype(std::declval<Row>().*member)>;
-                    const Slot<Row, Value> slot{member, layout.field(f), layout.offset(f)};
+                    const Slot<Row, Value> slot{member, layout.field(f), layout.offset(f), Slot<Row, Value>::initial()};
                     if constexpr (std::is_same_v<Value, std::optional<double>>)
                         m_numbers.push_back(slot);
                     else if constexpr (std::is_same_v<Value, QDate>)
@@ -46,11 +57,24 @@ public:
         }
     }
 
+    // A number or date equal to the one the record holds from the row before keeps its
+    // bytes: rows of a day share many values (nulls, zeros, the date), and comparing costs
+    // far less than encoding.
     void encode(const Row& row) {
         char* record = m_record.data();
-        for (const auto& slot : m_numbers) localtable::encodeNumber(slot.field, row.*slot.member, record + slot.offset);
+        for (Slot<Row, std::optional<double>>& slot : m_numbers) {
+            const std::optional<double>& number = row.*slot.member;
+            if (number == slot.written) continue;
+            localtable::encodeNumber(slot.field, number, record + slot.offset);
+            slot.written = number;
+        }
         for (const auto& slot : m_texts) localtable::encodeText(slot.field, row.*slot.member, record + slot.offset);
-        for (const auto& slot : m_dates) localtable::encodeDate(slot.field, row.*slot.member, record + slot.offset);
+        for (Slot<Row, QDate>& slot : m_dates) {
+            const QDate& date = row.*slot.member;
+            if (date == slot.written && date.isValid()) continue;
+            localtable::encodeDate(slot.field, date, record + slot.offset);
+            slot.written = date;
+        }
     }
 
 private:

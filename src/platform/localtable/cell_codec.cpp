@@ -83,6 +83,7 @@ bool writeScaledField(double value, int width, int decimals, char* out) {
     const bool negative = std::signbit(value) && digits != 0;
 
     // From the right: the decimals, the point, the integer part (at least one digit), the sign.
+    // Built aside: a number that does not fit leaves the field as it was.
     char text[24];
     char* const end = text + sizeof text;
     char* at = end;

@@ -77,26 +77,14 @@ std::string fixedText(double value, int decimals) {
     return text;
 }
 
-constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
-
 } // namespace
-
-std::optional<std::uint64_t> scaledRoundedDigits(double value, int decimals) {
-    if (decimals < 0 || decimals > 4) return std::nullopt;
-    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
-    if (!(scaled < 0x1p43)) return std::nullopt;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 0.01) return std::nullopt;
-    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-}
 
 double roundHalfAway(double value, int decimals) {
     if (!std::isfinite(value)) return value;
     // The quotient is the double nearest the rounded decimal, as reading its text gives.
     if (const auto digits = scaledRoundedDigits(value, std::max(decimals, 0))) {
         if (*digits == 0) return 0.0;
-        const double magnitude = static_cast<double>(*digits) / kPowersOfTen[std::max(decimals, 0)];
+        const double magnitude = static_cast<double>(*digits) / kScaledPowersOfTen[std::max(decimals, 0)];
         return std::signbit(value) ? -magnitude : magnitude;
     }
     const std::string text = fixedText(value, decimals);
