@@ -87,17 +87,15 @@ private:
 // The records of truck rows: every field from the row.
 class TruckRecords {
 public:
-    TruckRecords() : m_layout(TruckRow::fields()), m_record(m_layout.recordLength(), ' '),
-                     m_encoder(m_layout, TruckRow::columns(), 0, m_record) {}
+    explicit TruckRecords(const localtable::Layout& layout)
+        : m_record(layout.recordLength(), ' '), m_encoder(layout, TruckRow::columns(), 0, m_record) {}
 
-    const localtable::Layout& layout() const { return m_layout; }
     QByteArrayView encode(const TruckRow& row) {
         m_encoder.encode(row);
         return m_record;
     }
 
 private:
-    localtable::Layout m_layout;
     QByteArray m_record; // the deletion flag stays blank
     RecordEncoder<TruckRow> m_encoder;
 };
@@ -107,12 +105,11 @@ private:
 // follow, and the derived columns are 0 in every record, so they are encoded once.
 class BatchRecords {
 public:
-    BatchRecords() : m_layout(TruckRow::fields()), m_record(m_layout.recordLength(), ' '),
-                     m_encoder(m_layout, BatchRow::columns(), 2, m_record) {
-        RecordEncoder<TruckRow>(m_layout, TruckRow::columns(), 0, m_record).encode(TruckRow(BatchRow()));
+    explicit BatchRecords(const localtable::Layout& layout)
+        : m_layout(layout), m_record(layout.recordLength(), ' '), m_encoder(layout, BatchRow::columns(), 2, m_record) {
+        RecordEncoder<TruckRow>(layout, TruckRow::columns(), 0, m_record).encode(TruckRow(BatchRow()));
     }
 
-    const localtable::Layout& layout() const { return m_layout; }
     QByteArrayView encode(const BatchRow& row) {
         localtable::encodeText(m_layout.field(0), QStringView(row.bno).trimmed(), m_record.data() + m_layout.offset(0));
         localtable::encodeText(m_layout.field(1), QStringView(row.cno).trimmed(), m_record.data() + m_layout.offset(1));
@@ -121,10 +118,20 @@ public:
     }
 
 private:
-    localtable::Layout m_layout;
+    const localtable::Layout& m_layout;
     QByteArray m_record;
     RecordEncoder<BatchRow> m_encoder;
 };
+
+// The fields of every work table, and their file header, made once.
+const localtable::Layout& workTableLayout() {
+    static const localtable::Layout layout(TruckRow::fields());
+    return layout;
+}
+const localtable::DbfHeader& workTableHeader() {
+    static const localtable::DbfHeader header(workTableLayout());
+    return header;
+}
 
 template <class Row> using RecordsOf = std::conditional_t<std::is_same_v<Row, TruckRow>, TruckRecords, BatchRecords>;
 
@@ -138,8 +145,8 @@ template <class Row> void WorkTables::write(const QString& table, std::span<cons
     const QString file = path(table);
     QDir().mkpath(QFileInfo(file).absolutePath());
     localtable::replaceFileAtomically(file, [&](const QString& temp) {
-        RecordsOf<Row> records;
-        localtable::DbfWriter writer(temp, records.layout());
+        RecordsOf<Row> records(workTableLayout());
+        localtable::DbfWriter writer(temp, workTableHeader());
         for (const Row& row : rows) writer.append(records.encode(row));
         writer.finish(m_clock.today());
     }, localtable::Durability::Scratch);

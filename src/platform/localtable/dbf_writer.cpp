@@ -23,27 +23,6 @@ constexpr char kFileEnd = '\x1A';
 constexpr int kDescriptorLength = 32;
 constexpr qsizetype kWriteSize = 1 << 20;
 
-// The file header up to its terminator, with no records and no date yet.
-QByteArray headerFor(const Layout& layout, int recordLength) {
-    const int length = kDescriptorLength * (layout.count() + 1) + 1;
-    QByteArray header(length, '\0');
-    header[0] = kVersion;
-    qToLittleEndian<quint16>(static_cast<quint16>(length), header.data() + 8);
-    qToLittleEndian<quint16>(static_cast<quint16>(recordLength), header.data() + 10);
-    header[29] = kKoreanWindows;
-    char* descriptor = header.data() + kDescriptorLength;
-    for (const Field& field : layout.fields()) {
-        const QByteArray name = toCp949(field.name); // 1 to 10 bytes, checked before
-        std::memcpy(descriptor, name.constData(), static_cast<std::size_t>(name.size()));
-        descriptor[11] = static_cast<char>(field.type);
-        descriptor[16] = static_cast<char>(field.width);
-        descriptor[17] = static_cast<char>(field.decimals);
-        descriptor += kDescriptorLength;
-    }
-    header[length - 1] = kHeaderEnd;
-    return header;
-}
-
 int recordLengthOf(const Layout& layout) {
     int length = 1;
     for (const Field& field : layout.fields()) length += field.width;
@@ -52,10 +31,30 @@ int recordLengthOf(const Layout& layout) {
 
 } // namespace
 
-DbfWriter::DbfWriter(const QString& path, const Layout& layout) : m_path(path) {
+DbfHeader::DbfHeader(const Layout& layout) : m_recordLength(recordLengthOf(layout)) {
     checkLayoutForCreate(layout);
-    m_recordLength = recordLengthOf(layout);
-    m_header = headerFor(layout, static_cast<int>(m_recordLength));
+    const int length = kDescriptorLength * (layout.count() + 1) + 1;
+    m_bytes = QByteArray(length, '\0');
+    m_bytes[0] = kVersion;
+    qToLittleEndian<quint16>(static_cast<quint16>(length), m_bytes.data() + 8);
+    qToLittleEndian<quint16>(static_cast<quint16>(m_recordLength), m_bytes.data() + 10);
+    m_bytes[29] = kKoreanWindows;
+    char* descriptor = m_bytes.data() + kDescriptorLength;
+    for (const Field& field : layout.fields()) {
+        const QByteArray name = toCp949(field.name); // 1 to 10 bytes, checked above
+        std::memcpy(descriptor, name.constData(), static_cast<std::size_t>(name.size()));
+        descriptor[11] = static_cast<char>(field.type);
+        descriptor[16] = static_cast<char>(field.width);
+        descriptor[17] = static_cast<char>(field.decimals);
+        descriptor += kDescriptorLength;
+    }
+    m_bytes[length - 1] = kHeaderEnd;
+}
+
+DbfWriter::DbfWriter(const QString& path, const Layout& layout) : DbfWriter(path, DbfHeader(layout)) {}
+
+DbfWriter::DbfWriter(const QString& path, const DbfHeader& header)
+    : m_path(path), m_header(header.bytes()), m_recordLength(header.recordLength()) {
     // An empty file is not truncated: ext4 writes out a file truncated to empty when it is
     // closed, which a temporary file that is swapped in at once need not pay for.
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);

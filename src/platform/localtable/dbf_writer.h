@@ -10,6 +10,20 @@
 
 namespace tovrel::localtable {
 
+// The header of a DBF file of the layout's fields, without the record count and date:
+// checked (BadLayout) and encoded once, for tables that are written again and again.
+class DbfHeader {
+public:
+    explicit DbfHeader(const Layout& layout);
+
+    const QByteArray& bytes() const { return m_bytes; }
+    int recordLength() const { return m_recordLength; }
+
+private:
+    QByteArray m_bytes;
+    int m_recordLength = 1;
+};
+
 // A new DBF file at `path` written one record at a time, so that a large table need not be
 // held in memory as records besides the rows it is made from. The file is what shapelib
 // makes of the same fields and records: version 3, marked as Korean Windows text, records
@@ -21,6 +35,7 @@ namespace tovrel::localtable {
 class DbfWriter {
 public:
     DbfWriter(const QString& path, const Layout& layout);
+    DbfWriter(const QString& path, const DbfHeader& header);
     ~DbfWriter();
     DbfWriter(const DbfWriter&) = delete;
     DbfWriter& operator=(const DbfWriter&) = delete;
