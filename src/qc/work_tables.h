@@ -15,7 +15,9 @@ namespace tovrel::qc {
 // The QC screen's local work tables in the folder "data": the day's batches (saveBps_E),
 // the truck rows the grid shows (saveBps) and the rows a save or export takes (saveValues).
 // Each is written whole and swapped in at every query, save or export, replacing the
-// previous one without asking.
+// previous one without asking. They are scratch: rebuilt from the database at every use,
+// so they are not flushed to disk (a power cut may leave one empty; the next query makes
+// it again).
 class WorkTables {
 public:
     // The files carry the clock's day as their last change.

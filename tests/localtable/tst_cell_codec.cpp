@@ -67,6 +67,30 @@ private slots:
         }
     }
 
+    // Where rounding the scaled value could part from rounding the shortest digits: next to
+    // a half of the last place (a few steps of the double either way), next to a whole
+    // place, and the largest values the scaled path takes.
+    void numberNearHalvesAsTheFieldRoutine() {
+        QRandomGenerator random(121);
+        for (int i = 0; i < 100000; ++i) {
+            const int decimals = random.bounded(5);
+            const double place = std::pow(10.0, -decimals);
+            const double magnitude = std::pow(10.0, random.bounded(14) - decimals);
+            const double steps = std::floor(random.generateDouble() * magnitude / place);
+            const double offset = i % 3 == 0 ? 0.0 : i % 3 == 1 ? 0.5 : 0.49;
+            double value = (steps + offset) * place;
+            for (int nudge = random.bounded(7) - 3; nudge != 0; nudge += nudge > 0 ? -1 : 1)
+                value = std::nextafter(value, nudge > 0 ? INFINITY : -INFINITY);
+            if (i % 4 == 0) value = -value;
+            const int width = 20;
+            const QString expected = numberField(value, width, decimals);
+            if (encodedNumber(value, width, decimals) != expected.toLatin1())
+                QFAIL(qPrintable(QStringLiteral("%1 in %2,%3: %4 against %5")
+                                     .arg(value, 0, 'g', 17).arg(width).arg(decimals)
+                                     .arg(QString::fromLatin1(encodedNumber(value, width, decimals)), expected)));
+        }
+    }
+
     void numberThatDoesNotFitIsRefused_data() {
         QTest::addColumn<double>("value");
         QTest::newRow("integer part too wide") << 123456.0;

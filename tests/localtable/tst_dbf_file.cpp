@@ -223,6 +223,43 @@ private slots:
         QCOMPARE(resolved, dir.path() + u'/' + found);
     }
 
+    // What a power cut can leave of a table that was not flushed to disk: nothing, the
+    // header cut short, missing records, or the right length of zeros. Opening one is a
+    // file error that names the file, whichever way it is opened.
+    void filesCutShortAreReportedNotRead_data() {
+        QTest::addColumn<int>("keep"); // bytes kept of the whole file; -1: all of it, zeroed
+        QTest::newRow("empty") << 0;
+        QTest::newRow("header cut") << 20;
+        QTest::newRow("field list cut") << 32 + 40;
+        QTest::newRow("records missing") << 32 + 3 * 32 + 1;
+        QTest::newRow("last record cut") << 32 + 3 * 32 + 1 + 2 * 16 + 5;
+        QTest::newRow("zeros") << -1;
+    }
+    void filesCutShortAreReportedNotRead() {
+        QFETCH(int, keep);
+        const std::vector<Field> fields = {
+            {"bn", FieldType::Text, 6, 0}, {"m3", FieldType::Number, 8, 2}, {"day", FieldType::Date, 8, 0}};
+        const QString file = writeRows(path("cut.dbf"), fields,
+                                       {{"A1", 6.0, QDate(2024, 3, 5)}, {"A2", 3.0, QDate(2024, 3, 5)},
+                                        {"A3", 1.5, QDate(2024, 3, 6)}});
+        const QByteArray whole = fileBytes(file);
+        QCOMPARE(whole.size(), 32 + 3 * 32 + 1 + 3 * 23 + 1);
+        writeFile(file, keep < 0 ? QByteArray(whole.size(), '\0') : whole.left(keep));
+
+        const auto failure = [&](const auto& open) -> QString {
+            try {
+                open();
+            } catch (const TableError& error) {
+                if (error.kind() != TableErrorKind::FileError) return u"kind %1"_s.arg(int(error.kind()));
+                if (!error.message().contains(file)) return u"no file name: "_s + error.message();
+                return {};
+            }
+            return u"opened"_s;
+        };
+        QCOMPARE(failure([&] { readDbfFile(file); }), QString());
+        QCOMPARE(failure([&] { Table table(file); }), QString());
+    }
+
     void opensFilesOtherProgramsWrote_data() {
         QTest::addColumn<char>("version");
         QTest::newRow("dBase III") << '\x03';

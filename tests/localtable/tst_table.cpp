@@ -338,6 +338,38 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     }
 
+    void replacementSwapsWholeFilesEitherWay_data() {
+        QTest::addColumn<Durability>("durability");
+        QTest::newRow("durable") << Durability::Durable;
+        QTest::newRow("scratch") << Durability::Scratch;
+    }
+    // Scratch skips only the flush to disk: the swap, the permissions and the clean-up on a
+    // failed write are the same.
+    void replacementSwapsWholeFilesEitherWay() {
+        QFETCH(Durability, durability);
+        QVERIFY(QFile::setPermissions(m_mix, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const QFileDevice::Permissions permissions = QFile::permissions(m_mix);
+        const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        const auto replaceWith = [&](const QByteArray& bytes, bool fail) {
+            replaceFileAtomically(
+                m_mix,
+                [&](const QString& temp) {
+                    QFile file(temp);
+                    QVERIFY(file.open(QIODevice::WriteOnly));
+                    file.write(bytes);
+                    if (fail) throw std::runtime_error("disk full");
+                },
+                durability);
+        };
+
+        replaceWith("new table", false);
+        QCOMPARE(fileBytes(m_mix), QByteArray("new table"));
+        QCOMPARE(QFile::permissions(m_mix), permissions);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, replaceWith("half a", true));
+        QCOMPARE(fileBytes(m_mix), QByteArray("new table"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
     void editsWithoutARecordAreRefused() {
         Table table(m_mix);
         QVERIFY(!table.goTo(0));

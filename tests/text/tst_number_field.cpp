@@ -1,5 +1,6 @@
 #include "platform/text/number_field.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -34,6 +35,29 @@ private slots:
         QFETCH(double, expected);
         const double rounded = roundHalfAway(value, decimals);
         QVERIFY2(rounded == expected, qPrintable(QString::number(rounded, 'g', 17)));
+    }
+
+    // The rounded value is the one its rounded text reads back as, also next to a half of
+    // the last place (a few steps of the double either way), on whole places, for negative
+    // values and for the largest values the quick reckoning takes.
+    void roundsAsItsTextReadsBack() {
+        QRandomGenerator random(2675);
+        for (int i = 0; i < 100000; ++i) {
+            const int decimals = random.bounded(6);
+            const double place = std::pow(10.0, -decimals);
+            const double steps = std::floor(random.generateDouble() * std::pow(10.0, random.bounded(14)));
+            double value = (steps + (i % 3 == 0 ? 0.0 : i % 3 == 1 ? 0.5 : 0.49)) * place;
+            for (int nudge = random.bounded(7) - 3; nudge != 0; nudge += nudge > 0 ? -1 : 1)
+                value = std::nextafter(value, nudge > 0 ? INFINITY : -INFINITY);
+            if (i % 4 == 0) value = -value;
+            const double rounded = roundHalfAway(value, decimals);
+            const QString text = tovrel::decimalText(value, decimals);
+            const double readBack = text.toDouble();
+            if (rounded != readBack || std::signbit(rounded) != std::signbit(readBack))
+                QFAIL(qPrintable(QStringLiteral("%1 to %2 places: %3, its text %4")
+                                     .arg(value, 0, 'g', 17).arg(decimals)
+                                     .arg(rounded, 0, 'g', 17).arg(text)));
+        }
     }
 
     void nonFiniteValuesPassThrough() {

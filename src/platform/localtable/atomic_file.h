@@ -5,12 +5,19 @@
 
 namespace tovrel::localtable {
 
+// How much a replaced file must survive. Durable: the new file and the rename are on disk
+// when the call returns, so a power cut leaves the old file or the new one. Scratch: for
+// tables rebuilt from the database at every use (the QC work tables); the swap is still
+// atomic for readers, but a power cut may leave the file empty or cut short.
+enum class Durability { Durable, Scratch };
+
 // Puts a whole new file in place of `path` so that a crash never leaves a half-written one:
 // `write` fills a temporary file in the same folder (given by its path), which is flushed to
-// disk and then renamed over `path`. Readers see the old file or the new one, never a mix.
-// The new file keeps the permissions of the one it replaces. Throws TableError (FileError)
-// when the temporary file cannot be made or renamed; an exception from `write` leaves
-// `path` untouched and removes the temporary file.
-void replaceFileAtomically(const QString& path, const std::function<void(const QString& tempPath)>& write);
+// disk (when Durable) and then renamed over `path`. Readers see the old file or the new one,
+// never a mix. The new file keeps the permissions of the one it replaces. Throws TableError
+// (FileError) when the temporary file cannot be made or renamed; an exception from `write`
+// leaves `path` untouched and removes the temporary file.
+void replaceFileAtomically(const QString& path, const std::function<void(const QString& tempPath)>& write,
+                           Durability durability = Durability::Durable);
 
 } // namespace tovrel::localtable

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tovrel::localtable {
@@ -15,7 +16,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\0'; }
 
-bool isAscii(const QString& text) {
+bool isAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
@@ -70,6 +71,34 @@ char logicalOf(const Field& field, const QVariant& value) {
         }
     }
     return value.toBool() ? 'T' : 'F';
+}
+
+// The common case of writeFixedField without digit strings: the rounded digits reckoned
+// from the scaled value (see scaledRoundedDigits). False where that cannot be sure or the
+// number does not fit with all its decimals: the caller takes writeFixedField then.
+bool writeScaledField(double value, int width, int decimals, char* out) {
+    const std::optional<std::uint64_t> rounded = scaledRoundedDigits(value, decimals);
+    if (!rounded) return false;
+    std::uint64_t digits = *rounded;
+    const bool negative = std::signbit(value) && digits != 0;
+
+    // From the right: the decimals, the point, the integer part (at least one digit), the sign.
+    // Built aside: a number that does not fit leaves the field as it was.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* at = end;
+    for (int place = 0; place < decimals; ++place, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
+    if (decimals > 0) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (negative) *--at = '-';
+    const auto length = static_cast<int>(end - at);
+    if (length > width) return false;
+    std::memset(out, ' ', static_cast<std::size_t>(width - length));
+    std::memcpy(out + width - length, at, static_cast<std::size_t>(length));
+    return true;
 }
 
 // numberField's text written straight into the field, without the string allocations of
@@ -180,7 +209,7 @@ QVariant decodeCell(const Field& field, const char* bytes) {
     return QByteArray(bytes, field.width);
 }
 
-void encodeText(const Field& field, const QString& text, char* out) {
+void encodeText(const Field& field, QStringView text, char* out) {
     const auto width = static_cast<size_t>(field.width);
     if (isAscii(text)) { // most cells: codes, numbers as text; no converter needed
         const qsizetype length = std::min<qsizetype>(text.size(), field.width);
@@ -188,7 +217,7 @@ void encodeText(const Field& field, const QString& text, char* out) {
         std::memset(out + length, ' ', width - static_cast<size_t>(length));
         return;
     }
-    std::memcpy(out, fitText(toCp949(text), field.width).constData(), width);
+    std::memcpy(out, fitText(toCp949(text.toString()), field.width).constData(), width);
 }
 
 void encodeNumber(const Field& field, const std::optional<double>& number, char* out) {
@@ -197,7 +226,9 @@ void encodeNumber(const Field& field, const std::optional<double>& number, char*
         return;
     }
     if (!std::isfinite(*number)) badValue(field, *number);
-    if (writeFixedField(*number, field.width, field.decimals, out)) return;
+    if (writeScaledField(*number, field.width, field.decimals, out) ||
+        writeFixedField(*number, field.width, field.decimals, out))
+        return;
     const QString text = numberField(*number, field.width, field.decimals);
     if (text.contains(u'*')) badValue(field, *number);
     std::memcpy(out, text.toLatin1().constData(), static_cast<size_t>(field.width));

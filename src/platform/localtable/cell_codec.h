@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <optional>
 
@@ -29,7 +30,7 @@ void encodeCell(const Field& field, const QVariant& value, char* out);
 // tables written from row structs. encodeNumber takes a Number or Float field (nullopt is
 // blank), encodeText a Text field, encodeDate a Date field (an invalid date is blank).
 void encodeNumber(const Field& field, const std::optional<double>& number, char* out);
-void encodeText(const Field& field, const QString& text, char* out);
+void encodeText(const Field& field, QStringView text, char* out);
 void encodeDate(const Field& field, const QDate& date, char* out);
 
 // Code page 949 bytes cut to at most `width` bytes without splitting a double-byte

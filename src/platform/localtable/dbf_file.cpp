@@ -1,5 +1,6 @@
 #include "platform/localtable/dbf_file.h"
 
+#include "platform/localtable/dbf_writer.h"
 #include "platform/localtable/table_error.h"
 #include "platform/text/cp949.h"
 
@@ -152,18 +153,17 @@ SAHooks exactHooks() {
 // An open shapelib handle on one exact path, closed at the end of the scope.
 class DbfHandle {
 public:
-    DbfHandle(const QString& path, bool create, const char* access) : m_path(path) {
+    DbfHandle(const QString& path, const char* access) : m_path(path) {
         t_exactPath = QFile::encodeName(path);
         t_lastError.clear();
         SAHooks hooks = exactHooks();
         const QByteArray name = t_exactPath;
-        m_handle = create ? DBFCreateLL(name.constData(), "LDID/121", &hooks)
-                          : DBFOpenLL(name.constData(), access, &hooks);
+        m_handle = DBFOpenLL(name.constData(), access, &hooks);
         if (m_handle) {
             t_lastError.clear(); // warnings while reading the header are not failures
             return;
         }
-        if (!create && !QFileInfo::exists(path))
+        if (!QFileInfo::exists(path))
             throw TableError(TableErrorKind::NotFound, QStringLiteral("테이블 파일이 없습니다: %1").arg(path));
         fail(QStringLiteral("열 수 없습니다"));
     }
@@ -209,7 +209,7 @@ void writeRow(const DbfHandle& file, const TableData& data, int row) {
 } // namespace
 
 TableData readDbfFile(const QString& path) {
-    DbfHandle file(path, false, "rb");
+    DbfHandle file(path, "rb");
     DBFHandle handle = file.get();
 
     std::vector<Field> fields;
@@ -261,33 +261,6 @@ void checkLayoutForCreate(const Layout& layout) {
     }
 }
 
-struct DbfWriter::File {
-    explicit File(const QString& path) : handle(path, true, nullptr) {}
-    DbfHandle handle;
-};
-
-DbfWriter::DbfWriter(const QString& path, const Layout& layout) {
-    checkLayoutForCreate(layout);
-    m_file = std::make_unique<File>(path);
-    for (const Field& field : layout.fields()) {
-        if (DBFAddNativeFieldType(m_file->handle.get(), toCp949(field.name).constData(),
-                                  static_cast<char>(field.type), field.width, field.decimals) < 0)
-            m_file->handle.fail(QStringLiteral("만들 수 없습니다"));
-    }
-}
-
-DbfWriter::~DbfWriter() = default;
-
-void DbfWriter::append(QByteArrayView record) {
-    // A layout read from a file that pads its records is written without the padding.
-    if (record.size() < m_file->handle.get()->nRecordLength) m_file->handle.fail(QStringLiteral("쓸 수 없습니다"));
-    writeRecord(m_file->handle, m_rows++, record);
-}
-
-void DbfWriter::finish(const QDate& changed) {
-    m_file->handle.close(changed);
-}
-
 void writeDbfFile(const QString& path, const TableData& data, const QDate& changed) {
     DbfWriter writer(path, data.layout());
     for (int row = 0; row < data.rowCount(); ++row) writer.append(data.recordBytes(row));
@@ -296,7 +269,7 @@ void writeDbfFile(const QString& path, const TableData& data, const QDate& chang
 
 void updateDbfRecords(const QString& path, const TableData& data, std::span<const int> rows,
                       const QDate& changed) {
-    DbfHandle file(path, false, "rb+");
+    DbfHandle file(path, "rb+");
     if (file.get()->nRecordLength != data.layout().recordLength() ||
         DBFGetFieldCount(file.get()) != data.layout().count())
         file.fail(QStringLiteral("고칠 수 없습니다(구조가 다릅니다)"));

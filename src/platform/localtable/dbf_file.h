@@ -4,12 +4,12 @@
 
 #include <QDate>
 #include <QString>
-#include <memory>
 #include <span>
 
 namespace tovrel::localtable {
 
-// DBF files through shapelib. Paths are exact (see tableFilePath for finding one); text and
+// DBF files, read and edited in place through shapelib, written whole through DbfWriter
+// (dbf_writer.h). Paths are exact (see tableFilePath for finding one); text and
 // field names are code page 949. Failures throw TableError: NotFound when the file does not
 // exist, FileError when it cannot be read or written, BadLayout for a field list that
 // cannot be created.
@@ -20,27 +20,6 @@ TableData readDbfFile(const QString& path);
 // A new file at `path` (an existing one is overwritten) holding `data`, marked as Korean
 // Windows text and as last changed on `changed`.
 void writeDbfFile(const QString& path, const TableData& data, const QDate& changed);
-
-// A new file at `path` written one record at a time, so that a large table need not be held
-// in memory as records besides the rows it is made from. finish() writes the header; a
-// writer dropped before that leaves an unfinished file (write to a temporary file and swap
-// it in, see replaceFileAtomically).
-class DbfWriter {
-public:
-    DbfWriter(const QString& path, const Layout& layout);
-    ~DbfWriter();
-    DbfWriter(const DbfWriter&) = delete;
-    DbfWriter& operator=(const DbfWriter&) = delete;
-
-    // One record of the layout: the deletion flag, then the fields.
-    void append(QByteArrayView record);
-    void finish(const QDate& changed);
-
-private:
-    struct File;
-    std::unique_ptr<File> m_file;
-    int m_rows = 0;
-};
 
 // Writes the given rows of `data` into the existing file in place: a row below the file's
 // record count overwrites that record, the next ones are appended. `rows` ascending; the

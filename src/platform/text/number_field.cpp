@@ -81,6 +81,12 @@ std::string fixedText(double value, int decimals) {
 
 double roundHalfAway(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    // The quotient is the double nearest the rounded decimal, as reading its text gives.
+    if (const auto digits = scaledRoundedDigits(value, std::max(decimals, 0))) {
+        if (*digits == 0) return 0.0;
+        const double magnitude = static_cast<double>(*digits) / kScaledPowersOfTen[std::max(decimals, 0)];
+        return std::signbit(value) ? -magnitude : magnitude;
+    }
     const std::string text = fixedText(value, decimals);
     double out = 0;
     std::from_chars(text.data(), text.data() + text.size(), out);
