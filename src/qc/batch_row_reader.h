@@ -17,7 +17,7 @@ template <class Row> void readBatchColumns(const db::RowReader& reader, Row& row
         std::visit(
             [&](auto member) {
                 using Value = std::remove_cvref_t<decltype(row.*member)>;
-                if constexpr (std::is_same_v<Value, std::optional<double>>)
+                if constexpr (std::is_same_v<Value, OptionalNumber>)
                     row.*member = reader.number(c);
                 else if constexpr (std::is_same_v<Value, QDate>)
                     row.*member = reader.date(c);

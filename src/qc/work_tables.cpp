@@ -29,7 +29,7 @@ public:
             std::visit(
                 [&](auto member) {
                     using Value = std::remove_cvref_t<decltype(row.*member)>;
-                    if constexpr (std::is_same_v<Value, std::optional<double>>)
+                    if constexpr (std::is_same_v<Value, OptionalNumber>)
                         localtable::encodeNumber(field, row.*member, out);
                     else if constexpr (std::is_same_v<Value, QDate>)
                         localtable::encodeDate(field, row.*member, out);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kReach = 2; // neighbours on each side
 
-bool needsFill(const std::optional<double>& stored) {
+bool needsFill(const OptionalNumber& stored) {
     return !stored || *stored < 10;
 }
 
@@ -44,17 +44,17 @@ void WrittenFill::completeNext() {
 double WrittenFill::filledFromNeighbours(std::size_t n) {
     const TruckRow& row = m_window[n];
     // Rows before n hold percent already, row n and the rows after it still tenths.
-    auto percentAt = [this, n](std::size_t i) -> std::optional<double> {
-        const std::optional<double>& value = m_window[i].ssms1;
+    auto percentAt = [this, n](std::size_t i) -> OptionalNumber {
+        const OptionalNumber& value = m_window[i].ssms1;
         if (!value || i < n) return value;
         return *value / 10;
     };
-    std::optional<double> highest;
+    OptionalNumber highest;
     std::size_t holder = n;
     const std::size_t last = std::min(m_window.size() - 1, n + kReach);
     for (std::size_t i = n >= kReach ? n - kReach : 0; i <= last; ++i) {
         if (m_window[i].cn != row.cn) continue;
-        const std::optional<double> value = percentAt(i);
+        const OptionalNumber value = percentAt(i);
         if (value && (!highest || *value > *highest)) {
             highest = value;
             holder = i;
