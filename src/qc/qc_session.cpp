@@ -160,9 +160,10 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
             if (m_rows.size() - handedOn >= (handedOn == 0 ? kFirstPiece : kLaterPiece)) handOn();
         });
         db::RowReader reader(silo, sql, {s.v_bp});
+        db::TextPool texts; // a year of rows repeats the same codes, numbers and times
         BatchRow read;
         while (reader.next()) {
-            readBatchColumns(reader, read);
+            readBatchColumns(reader, read, &texts);
             fill.add(TruckRow(read));
         }
         if (!reader.ok()) {

@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace tovrel::db {
 
+class TextPool;
+
 // A forward-only read of a select's rows, each value read by its column's position and
 // converted once into the C++ type the caller asks for. On SQLite the rows come straight
 // from the library's statement, without a QVariant per value (half the time of a
@@ -40,6 +42,8 @@ public:
     std::optional<double> number(int column) const;
     // NULL → empty.
     QString text(int column) const;
+    // The same text, shared through `pool` with the equal texts of other rows.
+    QString text(int column, TextPool& pool) const;
     // A date, or text starting "yyyy-MM-dd"; anything else → invalid date.
     QDate date(int column) const;
 
