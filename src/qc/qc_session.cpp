@@ -155,16 +155,16 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
             handedOn = m_rows.size();
         };
         // Rows stream through the neighbour filling, which only ever needs five at a time.
-        WrittenFill fill(m_items.densities, m_ctx.random, [&](const TruckRow& row) {
-            m_rows.push_back(row);
+        WrittenFill fill(m_items.densities, m_ctx.random, [&](TruckRow&& row) {
+            m_rows.push_back(std::move(row));
             if (m_rows.size() - handedOn >= (handedOn == 0 ? kFirstPiece : kLaterPiece)) handOn();
         });
         db::RowReader reader(silo, sql, {s.v_bp});
         db::TextPool texts; // a year of rows repeats the same codes, numbers and times
-        BatchRow read;
         while (reader.next()) {
+            BatchRow read;
             readBatchColumns(reader, read, &texts);
-            fill.add(TruckRow(read));
+            fill.add(TruckRow(std::move(read)));
         }
         if (!reader.ok()) {
             m_rows.clear();

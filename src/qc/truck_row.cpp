@@ -42,6 +42,8 @@ const std::vector<Column>& allColumns() {
 TruckRow::TruckRow(const BatchRow& query)
     : BatchRow(query), bn(query.bno.trimmed()), cn(query.cno.trimmed()) {}
 
+TruckRow::TruckRow(BatchRow&& query) : BatchRow(std::move(query)), bn(bno.trimmed()), cn(cno.trimmed()) {}
+
 std::span<const RowColumn<TruckRow>> TruckRow::columns() {
     return allColumns();
 }

@@ -22,6 +22,7 @@ struct TruckRow : BatchRow {
     TruckRow() = default;
     // The query's columns of `query` with `bn` and `cn` taken from it, derived values 0.
     explicit TruckRow(const BatchRow& query);
+    explicit TruckRow(BatchRow&& query);
 
     // bn, cn, the query's columns, the derived columns: the column order of the work table
     // and of the CSV header. The batch work table saveBps_E has the same fields.
