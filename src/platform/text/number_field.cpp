@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace tovrel {
@@ -77,10 +79,32 @@ std::string fixedText(double value, int decimals) {
     return text;
 }
 
+// Most values lie far from a half at the cut. There the scaled value rounded in binary has
+// the digits the decimal route would give, and the quotient of those digits and the power of
+// ten (two exact integers) is the double the decimal text reads back as. Values within a
+// wide margin of a half, and huge ones, are left to the decimal route: nullopt.
+std::optional<double> roundedInBinary(double value, int decimals) {
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals >= static_cast<int>(std::size(kScales))) return std::nullopt;
+    const double scale = kScales[decimals];
+    const double scaled = std::fabs(value) * scale;
+    if (!(scaled < 0x1p52)) return std::nullopt;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The scaled value and the shortest decimal text of `value` differ by a few units in the
+    // last place at most, far less than this margin.
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-40) return std::nullopt;
+    const double digits = fraction > 0.5 ? whole + 1 : whole;
+    if (digits == 0) return 0.0; // no "-0"
+    const double rounded = digits / scale;
+    return std::signbit(value) ? -rounded : rounded;
+}
+
 } // namespace
 
 double roundHalfAway(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    if (const std::optional<double> rounded = roundedInBinary(value, std::max(decimals, 0))) return *rounded;
     const std::string text = fixedText(value, decimals);
     double out = 0;
     std::from_chars(text.data(), text.data() + text.size(), out);
