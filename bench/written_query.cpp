@@ -4,9 +4,9 @@
 //   bench_written_query --workdir DIR --job product|parts|baseline|baseline_odbc [--postgres]
 // The product hands its rows to the grid in pieces: its first screen is the first piece.
 // The baseline reads the same select into plain structs (SQLite C API, or libpq);
-// baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The
-// parts job times the product's steps one by one: the fetch into rows, the moisture fill
-// with the derived values, the work table.
+// baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The parts job
+// times the product's steps one by one: the fetch into rows through the row reader (texts
+// pooled), the moisture fill with the derived values, the work table.
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
@@ -16,8 +16,6 @@
 #include "platform/db/statement.h"
 #include "qc/batch_row_reader.h"
 #include "qc/written_fill.h"
-
-#include <QSqlRecord>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,27 +58,14 @@ void run(const QStringList& args) {
         if (!fixture.session().조회(kQueryDay, fixture.status())) fixture.expectNoMessages("조회");
         std::vector<qc::TruckRow> fetched;
         const double fetch = millisecondsOf([&] {
-            QSqlQuery query = db::execute(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')), {1});
-            const int columns = query.record().count();
-            while (query.next()) {
-                qc::BatchRow row;
-                for (int c = 0; c < columns; ++c)
-                    row.setValue(c, query.value(c));
-                fetched.emplace_back(row);
-            }
-        });
-        std::size_t leanRows = 0;
-        const double lean = millisecondsOf([&] {
-            std::vector<qc::TruckRow> read;
             db::RowReader reader(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')), {1});
-            qc::BatchRow row;
+            db::TextPool texts;
             while (reader.next()) {
-                qc::readBatchColumns(reader, row);
-                read.emplace_back(row);
+                qc::BatchRow row;
+                qc::readBatchColumns(reader, row, &texts);
+                fetched.emplace_back(std::move(row));
             }
-            leanRows = read.size();
         });
-        sample(benchmark, QStringLiteral("part:fetch_lean_reader"), lean, QStringLiteral("ms"));
         std::vector<qc::TruckRow> filled;
         const double fill = millisecondsOf([&] {
             filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities, fixture.random());
@@ -89,7 +74,7 @@ void run(const QStringList& args) {
         sample(benchmark, QStringLiteral("part:fetch"), fetch, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:fill+derive"), fill, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));
-        note(QStringLiteral("%1 parts: %2 rows (lean reader %3)").arg(benchmark).arg(filled.size()).arg(leanRows));
+        note(QStringLiteral("%1 parts: %2 rows").arg(benchmark).arg(filled.size()));
         return;
     } else if (job == u"baseline_odbc") {
         if (!postgres)

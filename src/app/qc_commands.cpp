@@ -73,10 +73,10 @@ int displayWidth(const QString& text) {
 }
 
 // The rows as the grid shows them: its captions over its cell texts, columns aligned.
-void printTable(const std::vector<qc::TruckRow>& rows, const QStringList& spareCaptions) {
+void printTable(std::vector<qc::TruckRow>& rows, const QStringList& spareCaptions) {
     qc::QcGridModel grid;
     grid.setSpareCaptions(spareCaptions);
-    grid.setRows(rows);
+    grid.showRows(rows);
     const int columns = grid.columnCount();
     std::vector<QStringList> lines(1);
     for (int c = 0; c < columns; ++c)

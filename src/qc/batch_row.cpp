@@ -14,7 +14,7 @@ Column date(const char* name, QDate BatchRow::*member) {
 Column text(const char* name, QString BatchRow::*member, int width) {
     return {{QString::fromLatin1(name), localtable::FieldType::Text, width, 0}, member};
 }
-Column number(const char* name, std::optional<double> BatchRow::*member, int width, int decimals) {
+Column number(const char* name, OptionalNumber BatchRow::*member, int width, int decimals) {
     return {{QString::fromLatin1(name), localtable::FieldType::Number, width, decimals}, member};
 }
 

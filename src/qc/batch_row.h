@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/optional_number.h"
 #include "qc/row_columns.h"
 
 #include <QDate>
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <optional>
 #include <span>
 
 namespace tovrel::qc {
@@ -18,22 +18,22 @@ struct BatchRow {
     QDate date;
     QString time;
     QString bno;
-    std::optional<double> sno;
+    OptionalNumber sno;
     QString type;
     QString cno;
-    std::optional<double> m3;
-    std::optional<double> g1, g2, g3;
-    std::optional<double> s1, s2, s3;
-    std::optional<double> c1, c2, c3;
-    std::optional<double> w1, w2, w3;
-    std::optional<double> ad1, ad2, ad3, ad4;
-    std::optional<double> ssms1; // tenths of a percent, as the moisture meter stores it
-    std::optional<double> sms1;  // percent, set on the panel
-    std::optional<double> n28t, n28c;
-    std::optional<double> mixtime, air;
+    OptionalNumber m3;
+    OptionalNumber g1, g2, g3;
+    OptionalNumber s1, s2, s3;
+    OptionalNumber c1, c2, c3;
+    OptionalNumber w1, w2, w3;
+    OptionalNumber ad1, ad2, ad3, ad4;
+    OptionalNumber ssms1; // tenths of a percent, as the moisture meter stores it
+    OptionalNumber sms1;  // percent, set on the panel
+    OptionalNumber n28t, n28c;
+    OptionalNumber mixtime, air;
     QString spare1, spare2, spare3, spare4;
-    std::optional<double> bp;
-    std::optional<double> bcnt;
+    OptionalNumber bp;
+    OptionalNumber bcnt;
 
     // The query's columns, in order; the readers fill a row by these names.
     static std::span<const RowColumn<BatchRow>> columns();

@@ -46,7 +46,7 @@ void ItemNames::setValue(const QString& column, const QVariant& value) {
         if (named(column, name)) this->*member = readText(value);
     for (const auto& [name, member] : kDensities) {
         if (!named(column, name)) continue;
-        std::optional<double> density;
+        OptionalNumber density;
         densities.*member = readNumber(value, density) ? density.value_or(0) : 0;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace tovrel::qc {
 namespace {
 
@@ -67,18 +69,32 @@ QString QcGridModel::columnName(int column) {
     return QString::fromLatin1(kColumns[column].name);
 }
 
-void QcGridModel::setRows(std::vector<TruckRow> rows) {
+void QcGridModel::showRows(std::vector<TruckRow>& rows, std::size_t count) {
+    count = std::min(count, rows.size());
+    if (&rows == m_rows && count >= m_shown) {
+        if (count == m_shown) return;
+        beginInsertRows({}, static_cast<int>(m_shown), static_cast<int>(count) - 1);
+        m_shown = count;
+        endInsertRows();
+        return;
+    }
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = &rows;
+    m_shown = count;
     endResetModel();
 }
 
-void QcGridModel::appendRows(std::span<const TruckRow> rows) {
-    if (rows.empty()) return;
-    const int first = static_cast<int>(m_rows.size());
-    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
-    endInsertRows();
+void QcGridModel::clear() {
+    beginResetModel();
+    m_rows = nullptr;
+    m_shown = 0;
+    endResetModel();
+}
+
+TruckRow* QcGridModel::shownRow(const QModelIndex& index) const {
+    const auto row = static_cast<std::size_t>(index.row());
+    if (!index.isValid() || !m_rows || row >= m_shown || row >= m_rows->size()) return nullptr;
+    return &(*m_rows)[row];
 }
 
 void QcGridModel::setSpareCaptions(const QStringList& captions) {
@@ -97,7 +113,7 @@ void QcGridModel::setCurrentRow(int rowNumber) {
 }
 
 int QcGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown);
 }
 
 int QcGridModel::columnCount(const QModelIndex& parent) const {
@@ -119,7 +135,9 @@ QVariant QcGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (isNumber ? Qt::AlignRight : Qt::AlignLeft));
 
-    const QVariant value = m_rows[static_cast<std::size_t>(index.row())].value(column);
+    const TruckRow* row = shownRow(index);
+    if (!row) return {};
+    const QVariant value = row->value(column);
     if (role == Qt::EditRole) return value;
     if (value.isNull()) return QString();
     if (value.typeId() == QMetaType::QDate) return dateText(value.toDate());
@@ -128,9 +146,10 @@ QVariant QcGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool QcGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
+    TruckRow* row = shownRow(index);
+    if (!row || role != Qt::EditRole) return false;
     const int column = m_rowColumn[static_cast<std::size_t>(index.column())];
-    if (!m_rows[static_cast<std::size_t>(index.row())].setValue(column, value)) return false;
+    if (!row->setValue(column, value)) return false;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

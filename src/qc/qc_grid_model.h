@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <span>
 #include <vector>
 
 namespace tovrel::qc {
@@ -55,11 +54,14 @@ public:
 
     explicit QcGridModel(QObject* parent = nullptr);
 
-    // Detaches (no rows) or binds the rows of a finished query.
-    void setRows(std::vector<TruckRow> rows);
-    // Rows added behind the ones shown, as a long query delivers them.
-    void appendRows(std::span<const TruckRow> rows);
-    const std::vector<TruckRow>& rows() const { return m_rows; }
+    // Shows the first `count` of `rows`. The rows stay the caller's (the session's): the grid
+    // keeps no copy, its edits go into them, and they must outlive the view until the next
+    // showRows or clear. Called again on the same rows with a larger count, the rows behind
+    // the shown ones are added, as a long query delivers them.
+    void showRows(std::vector<TruckRow>& rows, std::size_t count);
+    void showRows(std::vector<TruckRow>& rows) { showRows(rows, rows.size()); }
+    // Shows no rows.
+    void clear();
     // The captions of columns 29 to 32 after each query: the item names of the spare values.
     void setSpareCaptions(const QStringList& captions);
     // Row numbers count from 1, as the plant's current-row number does.
@@ -77,7 +79,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<TruckRow> m_rows;
+    // The shown row at `index`, or null while the rows are shorter than what is shown (a
+    // failed query empties them before the grid is cleared).
+    TruckRow* shownRow(const QModelIndex& index) const;
+
+    std::vector<TruckRow>* m_rows = nullptr;
+    std::size_t m_shown = 0;
     QStringList m_captions;
     std::vector<int> m_rowColumn; // grid column → TruckRow column
     int m_current = 1;

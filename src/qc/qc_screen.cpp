@@ -154,28 +154,28 @@ QString QcScreen::text() const {
 
 void QcScreen::pressProductionQuery() {
     m_session.state().clickbtnval = 1;
-    m_model->setRows({});
+    m_model->clear();
     bindResult(m_session.조회(m_date->date(), *this), false);
 }
 
 void QcScreen::pressWrittenQuery() {
     m_session.state().clickbtnval = 2;
-    m_model->setRows({});
-    // A year of written rows takes seconds: the grid shows each piece as it comes, while
-    // the keys and clicks wait until the query is done.
-    const bool loaded = m_session.조회2(m_date->date(), *this, [this](std::span<const TruckRow> rows) {
+    m_model->clear();
+    // A year of written rows takes seconds: the grid shows each piece of the session's rows
+    // as it comes, while the keys and clicks wait until the query is done.
+    const bool loaded = m_session.조회2(m_date->date(), *this, [this](std::span<const TruckRow> piece) {
         if (m_model->rowCount() == 0) m_model->setSpareCaptions(m_session.spareCaptions());
-        m_model->appendRows(rows);
+        m_model->showRows(m_session.rows(), static_cast<std::size_t>(m_model->rowCount()) + piece.size());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    if (!loaded) m_model->setRows({});
+    if (!loaded) m_model->clear();
     bindResult(loaded, static_cast<std::size_t>(m_model->rowCount()) == m_session.rows().size());
 }
 
 void QcScreen::bindResult(bool loaded, bool rowsShown) {
     if (!loaded) return;
     m_model->setSpareCaptions(m_session.spareCaptions());
-    if (!rowsShown) m_model->setRows(m_session.rows());
+    if (!rowsShown) m_model->showRows(m_session.rows());
     const int current = m_session.state().now_recno1;
     m_model->setCurrentRow(current);
     if (m_model->rowCount() > 0) m_grid->setCurrentIndex(m_model->index(current - 1, 0));
@@ -189,13 +189,11 @@ void QcScreen::followCurrentRow(const QModelIndex& current) {
 
 void QcScreen::pressSave() {
     if (!m_session.saveAllowed()) return;
-    m_session.setRows(m_model->rows());
     m_session.저장(*this);
 }
 
 void QcScreen::pressExport() {
     if (!m_session.exportAllowed()) return;
-    m_session.setRows(m_model->rows());
     m_session.인쇄();
 }
 

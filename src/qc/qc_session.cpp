@@ -146,12 +146,19 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
 
     status.set(clockTime() + QStringLiteral("   작성데이터 조회 시도중..."));
     const db::Connection silo = m_ctx.connections.connection(s.nhnd2);
-    const QString sql =
-        QStringLiteral("select %1 from %2 where bp = ? and gubun = 1 order by %3 desc, %4")
-            .arg(selectList(silo.dialect, writtenColumnNames()), writtenCopyTable(silo.dialect, s.panbpdb),
-                 db::quoteIdentifier(silo.dialect, QStringLiteral("date")),
-                 db::quoteIdentifier(silo.dialect, QStringLiteral("time")));
+    const QString rowsOfUnit =
+        QStringLiteral("from %1 where bp = ? and gubun = 1").arg(writtenCopyTable(silo.dialect, s.panbpdb));
+    const QString sql = QStringLiteral("select %1 %2 order by %3 desc, %4")
+                            .arg(selectList(silo.dialect, writtenColumnNames()), rowsOfUnit,
+                                 db::quoteIdentifier(silo.dialect, QStringLiteral("date")),
+                                 db::quoteIdentifier(silo.dialect, QStringLiteral("time")));
     {
+        // Room for all rows once the first screen is shown: grown by doubling, a year of rows
+        // would for a moment be held twice. A count that fails leaves the error to the select.
+        const auto reserveAll = [&] {
+            db::RowReader count(silo, QStringLiteral("select count(*) ") + rowsOfUnit, {s.v_bp});
+            if (count.next()) m_rows.reserve(static_cast<std::size_t>(count.number(0).value_or(0)));
+        };
         std::size_t handedOn = 0;
         const auto handOn = [&] {
             if (shown && handedOn < m_rows.size())
@@ -159,15 +166,21 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
             handedOn = m_rows.size();
         };
         // Rows stream through the neighbour filling, which only ever needs five at a time.
-        WrittenFill fill(m_items.densities, m_ctx.random, [&](const TruckRow& row) {
-            m_rows.push_back(row);
-            if (m_rows.size() - handedOn >= (handedOn == 0 ? kFirstPiece : kLaterPiece)) handOn();
+        WrittenFill fill(m_items.densities, m_ctx.random, [&](TruckRow&& row) {
+            m_rows.push_back(std::move(row));
+            if (handedOn == 0 && m_rows.size() == kFirstPiece) {
+                handOn();
+                reserveAll();
+            } else if (m_rows.size() - handedOn >= kLaterPiece) {
+                handOn();
+            }
         });
         db::RowReader reader(silo, sql, {s.v_bp}, db::Fetch::InPieces);
-        BatchRow read;
+        db::TextPool texts; // a year of rows repeats the same codes, numbers and times
         while (reader.next()) {
-            readBatchColumns(reader, read);
-            fill.add(TruckRow(read));
+            BatchRow read;
+            readBatchColumns(reader, read, &texts);
+            fill.add(TruckRow(std::move(read)));
         }
         if (!reader.ok()) {
             m_rows.clear();

@@ -39,7 +39,7 @@ struct QcContext {
 
 // The routines of the production QC screen without its widgets: the production query
 // 조회, the written-data query 조회2, the save 저장 and the export 인쇄, with the guards
-// and messages the screen shows. The screen binds what they leave in rows().
+// and messages the screen shows. The screen's grid shows what they leave in rows().
 class QcSession {
 public:
     explicit QcSession(QcContext context);
@@ -66,7 +66,8 @@ public:
     QString 인쇄();
 
     const std::vector<TruckRow>& rows() const { return m_rows; }
-    // The rows as the grid holds them after the user typed into them.
+    // The grid shows these rows and writes the user's edits into them.
+    std::vector<TruckRow>& rows() { return m_rows; }
     void setRows(const std::vector<TruckRow>& rows) { m_rows = rows; }
     const ItemNames& itemNames() const { return m_items; }
     QStringList spareCaptions() const;

@@ -8,7 +8,7 @@ namespace tovrel::qc {
 
 namespace {
 
-using Number = std::optional<double>;
+using Number = OptionalNumber;
 
 // Null when any term is null: a load with a missing quantity has no sum for it.
 Number sum(std::initializer_list<Number> terms) {

@@ -4,11 +4,11 @@
 
 namespace tovrel::qc {
 
-QVariant numberVariant(const std::optional<double>& number) {
+QVariant numberVariant(const OptionalNumber& number) {
     return number ? QVariant(*number) : QVariant(QMetaType::fromType<double>());
 }
 
-bool readNumber(const QVariant& value, std::optional<double>& number) {
+bool readNumber(const QVariant& value, OptionalNumber& number) {
     bool ok = false;
     double converted = 0;
     if (value.isNull()) {

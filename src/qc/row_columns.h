@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/optional_number.h"
 #include "platform/localtable/field.h"
 
 #include <QDate>
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <optional>
 #include <span>
 #include <variant>
 
@@ -17,7 +17,7 @@ namespace tovrel::qc {
 // readers that fill rows from a result set by column name.
 
 template <class Row>
-using ColumnMember = std::variant<QDate Row::*, QString Row::*, std::optional<double> Row::*>;
+using ColumnMember = std::variant<QDate Row::*, QString Row::*, OptionalNumber Row::*>;
 
 template <class Row> struct RowColumn {
     localtable::Field field;
@@ -27,8 +27,8 @@ template <class Row> struct RowColumn {
 // Conversions between the stored values and QVariant. A null number becomes a null double
 // variant; from a variant, null, invalid and blank text read as null, a text as its number
 // (psqlODBC hands real columns over as text). Returns false when the variant does not convert.
-QVariant numberVariant(const std::optional<double>& number);
-bool readNumber(const QVariant& value, std::optional<double>& number);
+QVariant numberVariant(const OptionalNumber& number);
+bool readNumber(const QVariant& value, OptionalNumber& number);
 bool readDate(const QVariant& value, QDate& date);
 QString readText(const QVariant& value);
 
@@ -36,7 +36,7 @@ template <class Row> QVariant columnValue(const Row& row, const ColumnMember<Row
     return std::visit(
         [&row](auto pointer) -> QVariant {
             using Value = std::remove_cvref_t<decltype(row.*pointer)>;
-            if constexpr (std::is_same_v<Value, std::optional<double>>)
+            if constexpr (std::is_same_v<Value, OptionalNumber>)
                 return numberVariant(row.*pointer);
             else
                 return QVariant(row.*pointer);
@@ -48,7 +48,7 @@ template <class Row> bool setColumnValue(Row& row, const ColumnMember<Row>& memb
     return std::visit(
         [&row, &value](auto pointer) -> bool {
             using Value = std::remove_cvref_t<decltype(row.*pointer)>;
-            if constexpr (std::is_same_v<Value, std::optional<double>>)
+            if constexpr (std::is_same_v<Value, OptionalNumber>)
                 return readNumber(value, row.*pointer);
             else if constexpr (std::is_same_v<Value, QDate>)
                 return readDate(value, row.*pointer);

@@ -9,7 +9,7 @@ using Column = RowColumn<TruckRow>;
 Column text(const char* name, QString TruckRow::*member, int width) {
     return {{QString::fromLatin1(name), localtable::FieldType::Text, width, 0}, member};
 }
-Column number(const char* name, std::optional<double> TruckRow::*member, int width, int decimals) {
+Column number(const char* name, OptionalNumber TruckRow::*member, int width, int decimals) {
     return {{QString::fromLatin1(name), localtable::FieldType::Number, width, decimals}, member};
 }
 
@@ -41,6 +41,8 @@ const std::vector<Column>& allColumns() {
 
 TruckRow::TruckRow(const BatchRow& query)
     : BatchRow(query), bn(query.bno.trimmed()), cn(query.cno.trimmed()) {}
+
+TruckRow::TruckRow(BatchRow&& query) : BatchRow(std::move(query)), bn(bno.trimmed()), cn(cno.trimmed()) {}
 
 std::span<const RowColumn<TruckRow>> TruckRow::columns() {
     return allColumns();

@@ -14,14 +14,15 @@ namespace tovrel::qc {
 struct TruckRow : BatchRow {
     QString bn;                                                     // batch number, blanks trimmed
     QString cn;                                                     // vehicle number, blanks trimmed
-    std::optional<double> s_gol1 = 0.0, s_gol2 = 0.0, s_gol3 = 0.0; // dry sand, kg
-    std::optional<double> s_w1 = 0.0, s_w2 = 0.0;                   // actual water, kg
-    std::optional<double> s_wc1 = 0.0, s_wc2 = 0.0, s_wc3 = 0.0;    // actual W/C, percent
-    std::optional<double> s_sa1 = 0.0;                              // actual S/A, percent
+    OptionalNumber s_gol1 = 0.0, s_gol2 = 0.0, s_gol3 = 0.0; // dry sand, kg
+    OptionalNumber s_w1 = 0.0, s_w2 = 0.0;                   // actual water, kg
+    OptionalNumber s_wc1 = 0.0, s_wc2 = 0.0, s_wc3 = 0.0;    // actual W/C, percent
+    OptionalNumber s_sa1 = 0.0;                              // actual S/A, percent
 
     TruckRow() = default;
     // The query's columns of `query` with `bn` and `cn` taken from it, derived values 0.
     explicit TruckRow(const BatchRow& query);
+    explicit TruckRow(BatchRow&& query);
 
     // bn, cn, the query's columns, the derived columns: the column order of the work table
     // and of the CSV header. The batch work table saveBps_E has the same fields.

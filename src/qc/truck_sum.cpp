@@ -24,12 +24,12 @@ void startSums(TruckRow& load) {
 
 void addSums(TruckRow& load, const BatchRow& batch) {
     for (auto member : kSummed) {
-        std::optional<double>& total = load.*member;
-        const std::optional<double>& quantity = batch.*member;
+        OptionalNumber& total = load.*member;
+        const OptionalNumber quantity = batch.*member;
         if (!total || !quantity)
             total.reset();
         else
-            *total += *quantity;
+            total = *total + *quantity;
     }
 }
 

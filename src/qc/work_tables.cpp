@@ -10,25 +10,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <limits>
 
 namespace tovrel::qc {
 namespace {
 
 // One field of a row struct, where its bytes go in the record and, for numbers and dates,
-// the value they stand for now (none yet: NaN equals no number, an invalid date is encoded).
+// the value they stand for once they have been encoded.
 template <class Row, class Value> struct Slot {
     Value Row::*member;
     localtable::Field field;
     int offset;
-    Value written = initial();
-
-    static Value initial() {
-        if constexpr (std::is_same_v<Value, std::optional<double>>)
-            return std::numeric_limits<double>::quiet_NaN();
-        else
-            return Value();
-    }
+    Value written{};
+    bool encoded = false;
 };
 
 // Work-table records of one kind of row, encoded field by field straight from its members
@@ -45,8 +38,8 @@ public:
             std::visit(
                 [&](auto member) {
                     using Value = std::remove_cvref_t<decltype(std::declval<Row>().*member)>;
-                    const Slot<Row, Value> slot{member, layout.field(f), layout.offset(f), Slot<Row, Value>::initial()};
-                    if constexpr (std::is_same_v<Value, std::optional<double>>)
+                    const Slot<Row, Value> slot{member, layout.field(f), layout.offset(f)};
+                    if constexpr (std::is_same_v<Value, OptionalNumber>)
                         m_numbers.push_back(slot);
                     else if constexpr (std::is_same_v<Value, QDate>)
                         m_dates.push_back(slot);
@@ -62,24 +55,26 @@ public:
     // far less than encoding.
     void encode(const Row& row) {
         char* record = m_record.data();
-        for (Slot<Row, std::optional<double>>& slot : m_numbers) {
-            const std::optional<double>& number = row.*slot.member;
-            if (number == slot.written) continue;
+        for (Slot<Row, OptionalNumber>& slot : m_numbers) {
+            const OptionalNumber number = row.*slot.member;
+            if (slot.encoded && number == slot.written) continue;
             localtable::encodeNumber(slot.field, number, record + slot.offset);
             slot.written = number;
+            slot.encoded = true;
         }
         for (const auto& slot : m_texts) localtable::encodeText(slot.field, row.*slot.member, record + slot.offset);
         for (Slot<Row, QDate>& slot : m_dates) {
             const QDate& date = row.*slot.member;
-            if (date == slot.written && date.isValid()) continue;
+            if (slot.encoded && date == slot.written) continue;
             localtable::encodeDate(slot.field, date, record + slot.offset);
             slot.written = date;
+            slot.encoded = true;
         }
     }
 
 private:
     QByteArray& m_record;
-    std::vector<Slot<Row, std::optional<double>>> m_numbers;
+    std::vector<Slot<Row, OptionalNumber>> m_numbers;
     std::vector<Slot<Row, QString>> m_texts;
     std::vector<Slot<Row, QDate>> m_dates;
 };

@@ -4,7 +4,7 @@
 #include "qc/item_names.h"
 #include "qc/truck_row.h"
 
-#include <deque>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -26,7 +26,8 @@ namespace tovrel::qc {
 // written rows never has to be held at once.
 class WrittenFill {
 public:
-    using Sink = std::function<void(const TruckRow&)>;
+    // Takes each finished row; the fill keeps no copy of it.
+    using Sink = std::function<void(TruckRow&&)>;
 
     WrittenFill(const Densities& densities, Random& random, Sink sink);
 
@@ -36,16 +37,31 @@ public:
     void finish();
 
 private:
+    static constexpr std::size_t kReach = 2; // neighbours on each side
+
+    // What a finished row still tells the next ones: its vehicle, batch and percent moisture.
+    struct Finished {
+        QString cn;
+        QString bn;
+        OptionalNumber percent;
+    };
+
     void completeNext();
-    // The percent value for row `n` of the window from its neighbours.
-    double filledFromNeighbours(std::size_t n);
+    // The percent value for the first waiting row from its neighbours.
+    double filledFromNeighbours();
+    TruckRow& waiting(std::size_t i) { return m_waiting[(m_firstWaiting + i) % m_waiting.size()]; }
 
     Densities m_densities;
     Random& m_random;
     Sink m_sink;
-    // Up to two finished rows (percent), then the rows still waiting (tenths).
-    std::deque<TruckRow> m_window;
-    std::size_t m_finished = 0;
+    // The rows added but not finished (moisture still in tenths), a ring of the row being
+    // finished and the ones after it.
+    std::array<TruckRow, kReach + 1> m_waiting;
+    std::size_t m_firstWaiting = 0;
+    std::size_t m_waitingCount = 0;
+    // The last rows handed on, oldest first.
+    std::array<Finished, kReach> m_finished;
+    std::size_t m_finishedCount = 0;
 };
 
 // The whole list at once, for a short list or a test.

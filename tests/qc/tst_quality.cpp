@@ -5,7 +5,7 @@
 #include <QTest>
 
 using namespace tovrel::qc;
-using Number = std::optional<double>;
+using Number = tovrel::OptionalNumber;
 
 namespace {
 

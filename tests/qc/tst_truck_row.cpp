@@ -91,8 +91,8 @@ private slots:
             if (type == tovrel::localtable::FieldType::Text)
                 QCOMPARE(row.value(i).toString(), QString("t%1").arg(i));
         }
-        QCOMPARE(row.s1, std::optional<double>(TruckRow::columnIndex("s1") + 0.5));
-        QCOMPARE(row.s_sa1, std::optional<double>(45.5));
+        QCOMPARE(row.s1, tovrel::OptionalNumber(TruckRow::columnIndex("s1") + 0.5));
+        QCOMPARE(row.s_sa1, tovrel::OptionalNumber(45.5));
     }
 
     void fromQueryRow() {
@@ -104,8 +104,8 @@ private slots:
         QCOMPARE(row.bn, QString("0042"));
         QCOMPARE(row.cn, QString("7788"));
         QCOMPARE(row.bno, query.bno);
-        QCOMPARE(row.ssms1, std::optional<double>(52));
-        QCOMPARE(row.s_sa1, std::optional<double>(0));
+        QCOMPARE(row.ssms1, tovrel::OptionalNumber(52));
+        QCOMPARE(row.s_sa1, tovrel::OptionalNumber(0));
     }
 };
 

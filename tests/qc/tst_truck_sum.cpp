@@ -14,7 +14,7 @@ namespace {
 const Densities kDensities{2.60, 2.60, 2.65};
 
 // A weighed batch with every quantity 0 and a meter reading of 45.
-BatchRow batch(std::optional<double> bcnt, const QString& time = "08:00:00") {
+BatchRow batch(OptionalNumber bcnt, const QString& time = "08:00:00") {
     BatchRow row;
     row.date = QDate(2024, 3, 5);
     row.time = time;
@@ -39,8 +39,7 @@ std::vector<BatchRow> batchesCounted(const QString& counters) {
     std::vector<BatchRow> rows;
     const QStringList parts = counters.split(' ', Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
-        const std::optional<double> bcnt =
-            parts[i] == "-" ? std::nullopt : std::optional(parts[i].toDouble());
+        const OptionalNumber bcnt = parts[i] == "-" ? OptionalNumber() : OptionalNumber(parts[i].toDouble());
         BatchRow row = batch(bcnt, QString("08:%1:00").arg(i, 2, 10, QChar('0')));
         row.m3 = 1.0;
         rows.push_back(row);

@@ -7,7 +7,7 @@
 
 using namespace tovrel::qc;
 using tovrel::test::FixedRandom;
-using Number = std::optional<double>;
+using Number = tovrel::OptionalNumber;
 
 namespace {
 

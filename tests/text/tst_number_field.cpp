@@ -2,8 +2,13 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace tovrel;
 
@@ -58,6 +63,37 @@ private slots:
                                      .arg(value, 0, 'g', 17).arg(decimals)
                                      .arg(rounded, 0, 'g', 17).arg(text)));
         }
+    }
+
+    // The rounding takes a binary short cut away from the halves; it must give the very
+    // double of the decimal route (which decimalText shows) for every value: ones at and
+    // next to a half of the last place, plant-like measurements, tiny and huge ones, both signs.
+    void roundingMatchesTheDecimalText() {
+        std::vector<double> values = {0.0, -0.0, 1e-300, 4.5e15, 1e17, 123456789.125, 0.045, 1.0 / 3};
+        for (int units = -500; units <= 500; ++units)
+            for (const double scale : {1.0, 10.0, 100.0, 1000.0}) {
+                const double half = (units + 0.5) / scale;
+                values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e9)});
+            }
+        std::mt19937_64 engine(20250627);
+        std::uniform_real_distribution<double> measurement(-5000.0, 5000.0);
+        for (int i = 0; i < 10000; ++i) {
+            const double value = measurement(engine);
+            values.insert(values.end(), {value, value / 7 * 3, value * 1e-6, value * 1e9});
+        }
+        for (const double value : values)
+            for (int decimals = -1; decimals <= 9; ++decimals) {
+                const std::string text = tovrel::decimalText(value, decimals).toStdString();
+                double expected = 0;
+                std::from_chars(text.data(), text.data() + text.size(), expected);
+                const double rounded = roundHalfAway(value, decimals);
+                if (rounded != expected || std::signbit(rounded) != std::signbit(expected))
+                    QFAIL(qPrintable(QStringLiteral("%1 to %2 places: %3, not %4")
+                                         .arg(value, 0, 'g', 17)
+                                         .arg(decimals)
+                                         .arg(rounded, 0, 'g', 17)
+                                         .arg(QString::fromStdString(text))));
+            }
     }
 
     void nonFiniteValuesPassThrough() {

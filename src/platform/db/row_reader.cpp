@@ -3,6 +3,7 @@
 #include "platform/db/odbc_diagnostics.h"
 #include "platform/db/odbc_rows.h"
 #include "platform/db/statement.h"
+#include "platform/db/text_pool.h"
 #include "platform/db/values.h"
 
 #include <QSqlDriver>
@@ -151,6 +152,13 @@ QString RowReader::text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!bytes) return {};
     return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+QString RowReader::text(int column, TextPool& pool) const {
+    if (!m_statement) return pool.text(text(column));
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (!bytes) return {};
+    return pool.text(QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column)));
 }
 
 QDate RowReader::date(int column) const {

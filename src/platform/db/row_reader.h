@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace tovrel::db {
 
+class TextPool;
+
 namespace odbc {
 class BoundRows;
 }
@@ -52,6 +54,8 @@ public:
     std::optional<double> number(int column) const;
     // NULL → empty.
     QString text(int column) const;
+    // The same text, shared through `pool` with the equal texts of other rows.
+    QString text(int column, TextPool& pool) const;
     // A date, or text starting "yyyy-MM-dd"; anything else → invalid date.
     QDate date(int column) const;
 
