@@ -52,7 +52,8 @@ LineKind lineKind(const QByteArray& line) {
 }
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile)) {
+    : m_context(std::move(context)), m_settings(m_context.qc), m_inserter(m_context.qc),
+      m_spool(m_context.work.path(kSpoolFile)) {
     showSpool();
 }
 
@@ -80,9 +81,8 @@ bool PrintPipeline::retrySpool() {
 
 bool PrintPipeline::dispatch(const QByteArray& line) {
     try {
-        if (readPrintMode(m_context.qc, m_context.state) == PrintMode::Actual) {
-            if (isBatchLine(line))
-                handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state, PrintMode::Actual));
+        if (m_settings.printMode(m_context.state) == PrintMode::Actual) {
+            if (isBatchLine(line)) handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Actual));
             print_data(line);
             return true;
         }
@@ -106,7 +106,7 @@ void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
         TOTAL(QStringLiteral("DTOTAL"), line);
         return;
     case LineKind::Batch:
-        handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state, PrintMode::Synthesized));
+        handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Synthesized));
         return;
     case LineKind::LongWithoutTime:
         return;

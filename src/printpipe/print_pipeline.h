@@ -79,6 +79,7 @@ private:
 
     PipelineContext m_context;
     CorrectionReadings m_previous;
+    PipelineSettingsReads m_settings;
     RecordInserter m_inserter;
     RecordSpool m_spool;
     int m_shownWaiting = 0;
