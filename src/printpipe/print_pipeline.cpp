@@ -52,7 +52,7 @@ LineKind lineKind(const QByteArray& line) {
 }
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_settings(m_context.qc), m_inserter(m_context.qc),
+    : m_context(std::move(context)), m_settings(m_context.qc), m_totals(m_context.work), m_inserter(m_context.qc),
       m_spool(m_context.work.path(kSpoolFile)) {
     showSpool();
 }
@@ -118,8 +118,8 @@ void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
 
 void PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
     if (kind != u"DTOTAL") return;
-    print_data(dayTotalLines(line, readDayTotals(m_context.work)));
-    resetDayTotals(m_context.work);
+    print_data(dayTotalLines(line, m_totals.readDayTotals()));
+    m_totals.resetDayTotals();
 }
 
 void PrintPipeline::appendBlankDayRecord() {

@@ -12,6 +12,7 @@
 #include "printpipe/print_record.h"
 #include "printpipe/record_spool.h"
 #include "printpipe/record_store.h"
+#include "printpipe/totals_tables.h"
 
 #include <QByteArray>
 #include <QString>
@@ -80,6 +81,7 @@ private:
     PipelineContext m_context;
     CorrectionReadings m_previous;
     PipelineSettingsReads m_settings;
+    TotalsTables m_totals;
     RecordInserter m_inserter;
     RecordSpool m_spool;
     int m_shownWaiting = 0;
