@@ -53,12 +53,12 @@ LineKind lineKind(const QByteArray& line) {
 
 PrintPipeline::PrintPipeline(PipelineContext context)
     : m_context(std::move(context)), m_settings(m_context.qc), m_totals(m_context.work), m_inserter(m_context.qc),
-      m_spool(m_context.work.path(kSpoolFile)) {
+      m_spool(m_context.work.path(kSpoolFile)), m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker) {
     showSpool();
 }
 
 void PrintPipeline::supprt(const QByteArray& line) {
-    if (QFileInfo::exists(m_context.work.path(kOtherWorkstationMarker))) return;
+    if (m_otherWorkstation.exists()) return;
     retrySpool();
     // A line waits behind lines spooled before it, so lines are dispatched in the panel's order.
     const bool lineWaiting = std::any_of(m_spool.entries().begin(), m_spool.entries().end(),

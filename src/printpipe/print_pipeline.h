@@ -8,6 +8,7 @@
 #include "platform/devices/plant_printer.h"
 #include "platform/paths/work_folder.h"
 #include "printpipe/correction_readings.h"
+#include "printpipe/marker_file.h"
 #include "printpipe/pipeline_settings.h"
 #include "printpipe/print_record.h"
 #include "printpipe/record_spool.h"
@@ -84,6 +85,7 @@ private:
     TotalsTables m_totals;
     RecordInserter m_inserter;
     RecordSpool m_spool;
+    MarkerFile m_otherWorkstation;
     int m_shownWaiting = 0;
 };
 
