@@ -49,7 +49,7 @@ void PrintPipeline::handleBatchLine(const QByteArray& line, const PipelineSettin
     const MaterialAmounts synthesized =
         synthesizedAmounts(dsMix.perM3, batch.m3, settings.tolerances, settings.mode, m_context.random);
     if (printing) print_data(synthesizedPrintLine(line, dsMix.readings, synthesized));
-    addToShab(m_context.work, batch, synthesized);
+    m_totals.addToShab(batch, synthesized);
 
     if (!printing) m_context.state.v_date = m_context.clock.today();
     store(line, kDesignRecordTable,
@@ -64,8 +64,8 @@ void PrintPipeline::handleBatchLine(const QByteArray& line, const PipelineSettin
                                   Icon::Exclamation);
 
     실계량값저장(line, batch, settings.msx);
-    addToHab(m_context.work, batch, synthesized);
-    addToDayhab(m_context.work, batch, synthesized);
+    m_totals.addToHab(batch, synthesized);
+    m_totals.addToDayhab(batch, synthesized);
 }
 
 void PrintPipeline::실계량값저장(const QByteArray& line, const PanelBatchLine& batch, const QString& msx) {

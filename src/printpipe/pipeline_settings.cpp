@@ -7,19 +7,22 @@
 
 namespace tovrel::printpipe {
 
-PrintMode readPrintMode(const db::Connection& connection, const RunState& state) {
-    const std::optional<EtcRow> etc = readEtc(connection, state, 1);
+PipelineSettingsReads::PipelineSettingsReads(const db::Connection& connection)
+    : m_unit1(connection, 1), m_designs(connection) {}
+
+PrintMode PipelineSettingsReads::printMode(const RunState& state) {
+    const std::optional<EtcRow> etc = m_unit1.etc(state);
     return etc && etc->prt != 0 ? PrintMode::Synthesized : PrintMode::Actual;
 }
 
-PipelineSettings readPipelineSettings(const db::Connection& connection, const RunState& state, PrintMode mode) {
+PipelineSettings PipelineSettingsReads::settings(const RunState& state, PrintMode mode) {
     PipelineSettings settings;
     settings.mode = mode;
-    if (const std::optional<RandRow> rand = readRand(connection, state, 1)) settings.tolerances = toleranceSettings(*rand);
-    settings.bands = readTimeBands(connection, state, 1);
-    const std::optional<PpSettings> pp = readPpSettings(connection, state, 1);
-    settings.msx = pp ? pp->sx : QString();
-    settings.mixSet = readMixSet(connection, state, pp ? pp->mixNumber() : 0);
+    if (const std::optional<RandRow> rand = m_unit1.rand(state)) settings.tolerances = toleranceSettings(*rand);
+    PpRows pp = m_unit1.pp(state);
+    settings.bands = std::move(pp.bands);
+    settings.msx = pp.settings ? pp.settings->sx : QString();
+    settings.mixSet = m_designs.mixSet(state, pp.settings ? pp.settings->mixNumber() : 0);
     return settings;
 }
 

@@ -28,12 +28,23 @@ struct PipelineSettings {
     std::vector<MixDesign> mixSet;      // designs of that mix number, by code
 };
 
-// The print mode alone (`prt` of the first etc1 row): 0 or no row prints as received.
-PrintMode readPrintMode(const db::Connection& connection, const RunState& state);
+// The reads of unit 1's basic data for the run's corporation and plant, made for every
+// line, each statement prepared once for the reader's life. Nothing read is kept: the
+// basic-data screens may change the settings between two lines. Throws DbException when a
+// read fails (the server is away).
+class PipelineSettingsReads {
+public:
+    explicit PipelineSettingsReads(const db::Connection& connection);
 
-// The rest of the above for a line whose print mode was just read, for the run's
-// corporation and plant. Throws DbException when a read fails (the server is away).
-PipelineSettings readPipelineSettings(const db::Connection& connection, const RunState& state, PrintMode mode);
+    // The print mode alone (`prt` of the first etc1 row): 0 or no row prints as received.
+    PrintMode printMode(const RunState& state);
+    // The rest of the settings for a line whose print mode was just read.
+    PipelineSettings settings(const RunState& state, PrintMode mode);
+
+private:
+    PlantSettingsReads m_unit1;
+    MixDesignReads m_designs;
+};
 
 // The settings of rand1 in the materials' order (G3/G4 `g3`/`g4`, S1/S2, C1–C3, W1, W2,
 // AD1–AD5), increments as stored.

@@ -52,12 +52,13 @@ LineKind lineKind(const QByteArray& line) {
 }
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile)) {
+    : m_context(std::move(context)), m_settings(m_context.qc), m_totals(m_context.work), m_inserter(m_context.qc),
+      m_spool(m_context.work.path(kSpoolFile)), m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker) {
     showSpool();
 }
 
 void PrintPipeline::supprt(const QByteArray& line) {
-    if (QFileInfo::exists(m_context.work.path(kOtherWorkstationMarker))) return;
+    if (m_otherWorkstation.exists()) return;
     retrySpool();
     // A line waits behind lines spooled before it, so lines are dispatched in the panel's order.
     const bool lineWaiting = std::any_of(m_spool.entries().begin(), m_spool.entries().end(),
@@ -80,9 +81,8 @@ bool PrintPipeline::retrySpool() {
 
 bool PrintPipeline::dispatch(const QByteArray& line) {
     try {
-        if (readPrintMode(m_context.qc, m_context.state) == PrintMode::Actual) {
-            if (isBatchLine(line))
-                handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state, PrintMode::Actual));
+        if (m_settings.printMode(m_context.state) == PrintMode::Actual) {
+            if (isBatchLine(line)) handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Actual));
             print_data(line);
             return true;
         }
@@ -106,7 +106,7 @@ void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
         TOTAL(QStringLiteral("DTOTAL"), line);
         return;
     case LineKind::Batch:
-        handleBatchLine(line, readPipelineSettings(m_context.qc, m_context.state, PrintMode::Synthesized));
+        handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Synthesized));
         return;
     case LineKind::LongWithoutTime:
         return;
@@ -118,8 +118,8 @@ void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
 
 void PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
     if (kind != u"DTOTAL") return;
-    print_data(dayTotalLines(line, readDayTotals(m_context.work)));
-    resetDayTotals(m_context.work);
+    print_data(dayTotalLines(line, m_totals.readDayTotals()));
+    m_totals.resetDayTotals();
 }
 
 void PrintPipeline::appendBlankDayRecord() {

@@ -8,10 +8,12 @@
 #include "platform/devices/plant_printer.h"
 #include "platform/paths/work_folder.h"
 #include "printpipe/correction_readings.h"
+#include "printpipe/marker_file.h"
 #include "printpipe/pipeline_settings.h"
 #include "printpipe/print_record.h"
 #include "printpipe/record_spool.h"
 #include "printpipe/record_store.h"
+#include "printpipe/totals_tables.h"
 
 #include <QByteArray>
 #include <QString>
@@ -79,8 +81,11 @@ private:
 
     PipelineContext m_context;
     CorrectionReadings m_previous;
+    PipelineSettingsReads m_settings;
+    TotalsTables m_totals;
     RecordInserter m_inserter;
     RecordSpool m_spool;
+    MarkerFile m_otherWorkstation;
     int m_shownWaiting = 0;
 };
 

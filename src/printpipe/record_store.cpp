@@ -4,6 +4,7 @@
 #include "platform/db/statement.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace tovrel::printpipe {
 
@@ -27,15 +28,28 @@ QVariantList valuesOf(const RecordValues& record) {
     return values;
 }
 
+bool sameColumns(const QStringList& columns, const RecordValues& record) {
+    if (columns.size() != record.size()) return false;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i] != record[i].first) return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<db::DbError> RecordInserter::insert(const QString& table, const RecordValues& record) {
-    const QString sql = insertSql(m_connection.dialect, table, record);
-    auto found = m_statements.find(sql);
-    if (found == m_statements.end())
-        found = m_statements.emplace(sql, std::make_unique<db::PreparedStatement>(m_connection, sql)).first;
-    std::optional<db::DbError> error = found->second->run(valuesOf(record));
-    if (error) m_statements.erase(found);
+    auto found = std::find_if(m_inserts.begin(), m_inserts.end(), [&](const Insert& insert) {
+        return insert.table == table && sameColumns(insert.columns, record);
+    });
+    if (found == m_inserts.end()) {
+        QStringList columns;
+        for (const auto& column : record) columns << column.first;
+        auto statement =
+            std::make_unique<db::PreparedStatement>(m_connection, insertSql(m_connection.dialect, table, record));
+        found = m_inserts.insert(m_inserts.end(), Insert{table, std::move(columns), std::move(statement)});
+    }
+    std::optional<db::DbError> error = found->statement->run(valuesOf(record));
+    if (error) m_inserts.erase(found);
     return error;
 }
 

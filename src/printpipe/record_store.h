@@ -6,9 +6,10 @@
 
 #include "platform/db/statement.h"
 
-#include <map>
+#include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tovrel::printpipe {
 
@@ -19,17 +20,24 @@ inline const QString kActualRecordTable = QStringLiteral("da1000000");
 // Print records into `table` (one of the two above): every column quoted, every value a
 // parameter; `insert` returns the failure, or nothing when the row was stored. Each
 // statement is prepared once: the records of one kind always have the same columns, so a
-// batch line's four inserts reuse the same few statements. A statement that fails is dropped
-// and prepared anew the next time, so that a connection the server dropped and opened again
-// is not left with a dead statement.
+// batch line's four inserts find their statement by the table and the column names alone,
+// with no statement text made. A statement that fails is dropped and prepared anew the next
+// time, so that a connection the server dropped and opened again is not left with a dead
+// statement.
 class RecordInserter {
 public:
     explicit RecordInserter(db::Connection connection) : m_connection(std::move(connection)) {}
     [[nodiscard]] std::optional<db::DbError> insert(const QString& table, const RecordValues& record);
 
 private:
+    struct Insert {
+        QString table;
+        QStringList columns;
+        std::unique_ptr<db::PreparedStatement> statement;
+    };
+
     db::Connection m_connection;
-    std::map<QString, std::unique_ptr<db::PreparedStatement>> m_statements; // by SQL text
+    std::vector<Insert> m_inserts; // a handful: one per kind of record
 };
 
 } // namespace tovrel::printpipe

@@ -2,6 +2,7 @@
 
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
+#include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
 #include "platform/text/number_field.h"
 
@@ -69,22 +70,6 @@ std::vector<Field> dayhabFields() {
     return fieldsOf({sumField("tm3")}, namesOf(dayhabSums()) + QStringList{"hg5", "hc5", "tt5"});
 }
 
-// The table opened for exclusive use, made first when it is missing. Its edits are buffered
-// and written by one commit(): a line's sums reach the file in one write, not one per field,
-// and no other opening can have changed it in the meantime.
-std::unique_ptr<Table> openExclusive(const WorkFolder& work, const QString& name, std::vector<Field> fields) {
-    const QString path = work.path(name);
-    const localtable::OpenOptions options{.mode = OpenMode::Exclusive, .buffered = true};
-    // Opened first and made only when missing: the name is looked up once a line, not twice.
-    try {
-        return std::make_unique<Table>(path, options);
-    } catch (const localtable::TableError& error) {
-        if (error.kind() != localtable::TableErrorKind::NotFound) throw;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return Table::create(path, std::move(fields), options);
-}
-
 double valueOf(const Table& table, const char* field) {
     return table.number(QString::fromLatin1(field)).value_or(0);
 }
@@ -110,8 +95,36 @@ QString storedType(const QString& type) {
 
 } // namespace
 
-void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = openExclusive(work, kShabTable, shabFields());
+TotalsTables::TotalsTables(WorkFolder work)
+    : m_work(std::move(work)),
+      m_shab{kShabTable, shabFields, {}},
+      m_hab{kHabTable, habFields, {}},
+      m_dayhab{kDayhabTable, dayhabFields, {}} {}
+
+// The table opened for exclusive use, made first when it is missing. Its edits are buffered
+// and written by one commit(): a line's sums reach the file in one write, not one per field,
+// and no other opening can have changed it in the meantime.
+std::unique_ptr<Table> TotalsTables::openExclusive(Place& place) {
+    const localtable::OpenOptions options{.mode = OpenMode::Exclusive, .buffered = true};
+    const auto opened = [&]() -> std::unique_ptr<Table> {
+        try {
+            return std::make_unique<Table>(place.file, options);
+        } catch (const localtable::TableError& error) {
+            if (error.kind() != localtable::TableErrorKind::NotFound) throw;
+            return nullptr;
+        }
+    };
+    if (!place.file.isEmpty())
+        if (std::unique_ptr<Table> table = opened()) return table;
+    // Not looked up yet, or the file is gone: found by its name, else made.
+    place.file = localtable::tableFilePath(m_work.path(place.name));
+    if (std::unique_ptr<Table> table = opened()) return table;
+    QDir().mkpath(QFileInfo(place.file).absolutePath());
+    return Table::create(place.file, place.fields(), options);
+}
+
+void TotalsTables::addToShab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = openExclusive(m_shab);
     toFirstRecord(*table);
     table->setValue(u"type", batch.type);
     table->setValue(u"sno", batch.sno);
@@ -119,8 +132,8 @@ void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const Materi
     table->commit();
 }
 
-void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = openExclusive(work, kHabTable, habFields());
+void TotalsTables::addToHab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = openExclusive(m_hab);
     const QString type = storedType(batch.type);
     bool found = false;
     for (bool more = table->first(); more; more = table->next())
@@ -137,15 +150,15 @@ void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const Materia
     table->commit();
 }
 
-void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
+void TotalsTables::addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = openExclusive(m_dayhab);
     toFirstRecord(*table);
     addSums(*table, "tm3", batch.m3, dayhabSums(), amounts);
     table->commit();
 }
 
-DayTotals readDayTotals(const WorkFolder& work) {
-    const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
+DayTotals TotalsTables::readDayTotals() {
+    const std::unique_ptr<Table> table = openExclusive(m_dayhab);
     DayTotals t;
     if (!table->first()) return t;
     const auto v = [&table](const char* field) { return table->number(QString::fromLatin1(field)).value_or(0); };
@@ -156,6 +169,33 @@ DayTotals readDayTotals(const WorkFolder& work) {
     t.ha1 = v("ha1"), t.ha2 = v("ha2"), t.ha3 = v("ha3"), t.ha4 = v("ha4");
     return t;
 }
+
+void TotalsTables::resetDayTotals() {
+    {
+        const std::unique_ptr<Table> table = openExclusive(m_dayhab);
+        toFirstRecord(*table);
+        for (const QString& name : namesOf(dayhabSums()) + QStringList{"tm3", "tt5"}) table->setValue(name, 0);
+        table->commit();
+    }
+    const std::unique_ptr<Table> hab = openExclusive(m_hab);
+    hab->zap();
+}
+
+void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    TotalsTables(work).addToShab(batch, amounts);
+}
+
+void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    TotalsTables(work).addToHab(batch, amounts);
+}
+
+void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    TotalsTables(work).addToDayhab(batch, amounts);
+}
+
+DayTotals readDayTotals(const WorkFolder& work) { return TotalsTables(work).readDayTotals(); }
+
+void resetDayTotals(const WorkFolder& work) { TotalsTables(work).resetDayTotals(); }
 
 namespace {
 
@@ -202,17 +242,6 @@ QByteArray dayTotalLines(const QByteArray& received, const DayTotals& t) {
     second.put(152, t.ha2, 9, 2);
     second.put(164, t.ha4, 9, 2);
     return first.ended() + second.ended();
-}
-
-void resetDayTotals(const WorkFolder& work) {
-    {
-        const std::unique_ptr<Table> table = openExclusive(work, kDayhabTable, dayhabFields());
-        toFirstRecord(*table);
-        for (const QString& name : namesOf(dayhabSums()) + QStringList{"tm3", "tt5"}) table->setValue(name, 0);
-        table->commit();
-    }
-    const std::unique_ptr<Table> hab = openExclusive(work, kHabTable, habFields());
-    hab->zap();
 }
 
 } // namespace tovrel::printpipe

@@ -3,11 +3,16 @@
 #include "printpipe/materials.h"
 #include "printpipe/panel_batch_line.h"
 
+#include "platform/localtable/field.h"
+#include "platform/paths/work_folder.h"
+
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <vector>
 
-namespace tovrel {
-class WorkFolder;
+namespace tovrel::localtable {
+class Table;
 }
 
 namespace tovrel::printpipe {
@@ -22,10 +27,6 @@ inline const QString kShabTable = QStringLiteral("sdbf\\Shab");
 inline const QString kHabTable = QStringLiteral("sdbf\\hab");
 inline const QString kDayhabTable = QStringLiteral("sdbf\\dayhab");
 
-void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
-void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
-void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
-
 // The day sums of the first dayhab record, by field name (tm3, hg1 …, hc5, tt5); 0 where blank.
 struct DayTotals {
     double tm3 = 0;
@@ -34,14 +35,45 @@ struct DayTotals {
     double hw1 = 0, hw2 = 0;
     double ha1 = 0, ha2 = 0, ha3 = 0, ha4 = 0;
 };
+
+// The three tables of one working folder. A table's file is looked up (its name matched
+// whatever the letter case on disk) at its first opening, and again only when the file is
+// gone; each update still holds the table for exclusive use only while it runs.
+class TotalsTables {
+public:
+    explicit TotalsTables(WorkFolder work);
+
+    void addToShab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
+    void addToHab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
+    void addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
+    DayTotals readDayTotals();
+    // The day total's reset: the day sums and tt5 of dayhab to 0, every hab record removed.
+    void resetDayTotals();
+
+private:
+    struct Place {
+        QString name;
+        std::vector<localtable::Field> (*fields)(); // of the table made when it is missing
+        QString file;                               // empty until looked up
+    };
+    std::unique_ptr<localtable::Table> openExclusive(Place& place);
+
+    WorkFolder m_work;
+    Place m_shab;
+    Place m_hab;
+    Place m_dayhab;
+};
+
+// The same, each looking the table up anew.
+void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
+void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
+void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
 DayTotals readDayTotals(const WorkFolder& work);
+void resetDayTotals(const WorkFolder& work);
 
 // The two day total lines for a received "D.TOTAL" line: its first 37 columns (all of it,
 // line end dropped, when shorter), then the sums at their columns, each line ended by
 // LF CR.
 QByteArray dayTotalLines(const QByteArray& received, const DayTotals& totals);
-
-// The day total's reset: the day sums and tt5 of dayhab to 0, every hab record removed.
-void resetDayTotals(const WorkFolder& work);
 
 } // namespace tovrel::printpipe

@@ -107,26 +107,35 @@ bool sameMixNumber(QStringView msx, int mixNumber) { return leadingNumber(msx) =
 
 QString storedMixNumber(int mixNumber) { return QString::number(mixNumber).rightJustified(3, u'0'); }
 
-std::vector<MixDesign> readPlantMixDesigns(const db::Connection& connection, const RunState& state) {
+MixDesignReads::MixDesignReads(const db::Connection& connection)
+    : m_designs(connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY code, msx")
+                                .arg(columnList(connection.dialect, columnNames(allColumns())),
+                                     quoted(connection, kTable), plantCondition(connection.dialect))) {}
+
+std::vector<MixDesign> MixDesignReads::plantDesigns(const RunState& state) {
     const ColumnBindings<MixDesign>& columns = allColumns();
-    QSqlQuery query = db::execute(connection,
-                                  QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY code, msx")
-                                      .arg(columnList(connection.dialect, columnNames(columns)),
-                                           quoted(connection, kTable), plantCondition(connection.dialect)),
-                                  plantKey(state));
     std::vector<MixDesign> designs;
-    while (query.next()) {
+    m_designs.read(plantKey(state), [&](const QSqlQuery& record) {
         MixDesign& design = designs.emplace_back();
         for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-            columns[static_cast<std::size_t>(i)].set(design, query.value(i));
-    }
+            columns[static_cast<std::size_t>(i)].set(design, record.value(i));
+        return true;
+    });
     return designs;
 }
 
-std::vector<MixDesign> readMixSet(const db::Connection& connection, const RunState& state, int mixNumber) {
-    std::vector<MixDesign> designs = readPlantMixDesigns(connection, state);
+std::vector<MixDesign> MixDesignReads::mixSet(const RunState& state, int mixNumber) {
+    std::vector<MixDesign> designs = plantDesigns(state);
     std::erase_if(designs, [mixNumber](const MixDesign& design) { return !sameMixNumber(design.msx, mixNumber); });
     return designs;
+}
+
+std::vector<MixDesign> readPlantMixDesigns(const db::Connection& connection, const RunState& state) {
+    return MixDesignReads(connection).plantDesigns(state);
+}
+
+std::vector<MixDesign> readMixSet(const db::Connection& connection, const RunState& state, int mixNumber) {
+    return MixDesignReads(connection).mixSet(state, mixNumber);
 }
 
 std::optional<MixDesign> findDesign(std::span<const MixDesign> mixSet, int code) {

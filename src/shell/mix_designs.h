@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/localtable/field.h"
 #include "platform/localtable/table_data.h"
+#include "shell/plant_statements.h"
 
 #include <QString>
 #include <QStringView>
@@ -47,6 +48,19 @@ QString storedMixNumber(int mixNumber);
 std::vector<MixDesign> readPlantMixDesigns(const db::Connection& connection, const RunState& state);
 // The mix set: the plant's designs whose msx equals `mixNumber` numerically, by code.
 std::vector<MixDesign> readMixSet(const db::Connection& connection, const RunState& state, int mixNumber);
+
+// The two reads above with their statement prepared once and run again at every call, for
+// a caller that reads the designs over and over (the print pipeline, for every batch line).
+// Every call reads the table anew.
+class MixDesignReads {
+public:
+    explicit MixDesignReads(const db::Connection& connection);
+    std::vector<MixDesign> plantDesigns(const RunState& state);
+    std::vector<MixDesign> mixSet(const RunState& state, int mixNumber);
+
+private:
+    PlantQuery m_designs;
+};
 
 // The design a batch of mix code `code` is made to: the first design of the set with that
 // code, else the first design of the set (the lowest code); none for an empty set.

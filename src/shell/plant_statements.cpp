@@ -40,6 +40,32 @@ db::StatementResult insertPlantRow(const db::Connection& connection, const RunSt
     return db::tryExecute(connection, sql, plantKey(state) + values);
 }
 
+PlantQuery::PlantQuery(db::Connection connection, QString sql)
+    : m_connection(std::move(connection)), m_sql(std::move(sql)) {}
+
+PlantQuery::~PlantQuery() = default;
+PlantQuery::PlantQuery(PlantQuery&&) noexcept = default;
+PlantQuery& PlantQuery::operator=(PlantQuery&&) noexcept = default;
+
+void PlantQuery::read(const QVariantList& parameters, const std::function<bool(const QSqlQuery&)>& row,
+                      std::source_location where) {
+    if (!m_statement) m_statement = std::make_unique<db::PreparedStatement>(m_connection, m_sql);
+    if (std::optional<db::DbError> error = m_statement->run(parameters)) {
+        m_statement.reset();
+        throw db::DbException(*error, m_sql, where);
+    }
+    QSqlQuery& rows = m_statement->rows();
+    // An unfinished select would hold its read open (and on SQLite keep the writes of the
+    // same connection from committing) until the next run.
+    try {
+        while (rows.next() && row(rows)) {}
+    } catch (...) {
+        rows.finish();
+        throw;
+    }
+    rows.finish();
+}
+
 int countPlantRows(const db::Connection& connection, const RunState& state, const QString& table) {
     QSqlQuery query = db::execute(connection,
                                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")

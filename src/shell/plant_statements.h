@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <memory>
+#include <source_location>
 
 namespace tovrel {
 
@@ -29,6 +32,30 @@ QString placeholders(qsizetype count);
 // with `values`.
 db::StatementResult insertPlantRow(const db::Connection& connection, const RunState& state, const QString& table,
                                    const QStringList& columns, const QVariantList& values);
+
+// A select on the basic-data tables, prepared once and run again for every read, so that a
+// caller reading the same settings over and over (the print pipeline, for every batch line)
+// does not have the statement parsed each time. It is prepared at its first run, and again
+// after a run that failed: a connection the server dropped and opened again is not left with
+// a dead statement.
+class PlantQuery {
+public:
+    PlantQuery(db::Connection connection, QString sql);
+    ~PlantQuery();
+    PlantQuery(PlantQuery&&) noexcept;
+    PlantQuery& operator=(PlantQuery&&) noexcept;
+
+    // Runs the select with `parameters` and hands its rows, in order, to `row` for as long
+    // as it returns true. The result is let go before this returns, so no read stays open
+    // between two runs. Throws DbException (with the statement) when the select fails.
+    void read(const QVariantList& parameters, const std::function<bool(const QSqlQuery&)>& row,
+              std::source_location where = std::source_location::current());
+
+private:
+    db::Connection m_connection;
+    QString m_sql;
+    std::unique_ptr<db::PreparedStatement> m_statement;
+};
 
 // The number of the plant's rows in `table`; throws DbException when it cannot be read.
 int countPlantRows(const db::Connection& connection, const RunState& state, const QString& table);

@@ -95,14 +95,15 @@ QString quotedTable(const db::Connection& connection, PlantTable table, int unit
     return db::quoteIdentifier(connection.dialect, plantTableName(table, unit));
 }
 
-// The plant's rows of a table, `columns` of each, in `order` (none: as the server returns them).
-QSqlQuery selectPlantRows(const db::Connection& connection, const RunState& state, PlantTable table, int unit,
-                          const QStringList& columns, const QString& order = {}) {
+// The select of the plant's rows of a table, `columns` of each, in `order` (none: as the
+// server returns them).
+PlantQuery plantRowsQuery(const db::Connection& connection, PlantTable table, int unit, const QStringList& columns,
+                          const QString& order = {}) {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                       .arg(columnList(connection.dialect, columns), quotedTable(connection, table, unit),
                            plantCondition(connection.dialect));
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + db::quoteIdentifier(connection.dialect, order);
-    return db::execute(connection, sql, plantKey(state));
+    return PlantQuery(connection, sql);
 }
 
 // Fills `row` from the query's current record, whose values start at `first` in the order of `columns`.
@@ -110,6 +111,17 @@ template <class Row>
 void readColumns(const QSqlQuery& query, int first, const ColumnBindings<Row>& columns, Row& row) {
     int i = first;
     for (const ColumnBinding<Row>& column : columns) column.set(row, query.value(i++));
+}
+
+// The first row of a read, filled by `fill`; none when the read gives no row.
+template <class Row, class Fill>
+std::optional<Row> firstRow(PlantQuery& query, const RunState& state, Fill fill) {
+    std::optional<Row> found;
+    query.read(plantKey(state), [&](const QSqlQuery& record) {
+        fill(record, found.emplace());
+        return false;
+    });
+    return found;
 }
 
 // Sets `columns` of the plant's rows of a table; `condition` narrows them further.
@@ -149,45 +161,57 @@ int PpSettings::spcTime() const {
     return spc_time.trimmed().isEmpty() ? 47 : static_cast<int>(leadingNumber(spc_time));
 }
 
-std::vector<TimeBandRow> readTimeBands(const db::Connection& connection, const RunState& state, int unit) {
-    const ColumnBindings<TimeBandRow> columns = bandBindings(false);
-    QSqlQuery query = selectPlantRows(connection, state, PlantTable::Pp, unit,
-                                      QStringList{"identity_column"} + columnNames(columns),
-                                      QStringLiteral("identity_column"));
-    std::vector<TimeBandRow> rows;
-    while (query.next()) {
-        TimeBandRow& row = rows.emplace_back();
-        row.identity_column = db::readInt(query.value(0));
-        readColumns(query, 1, columns, row);
-    }
+PlantSettingsReads::PlantSettingsReads(const db::Connection& connection, int unit)
+    : m_etc(plantRowsQuery(connection, PlantTable::Etc, unit, columnNames(etcColumns()))),
+      m_rand(plantRowsQuery(connection, PlantTable::Rand, unit,
+                            columnNames(toleranceColumns()) + columnNames(incrementColumns()))),
+      m_pp(plantRowsQuery(connection, PlantTable::Pp, unit,
+                          QStringList{"identity_column"} + columnNames(bandBindings(false)) +
+                              columnNames(settingsColumns()),
+                          QStringLiteral("identity_column"))) {}
+
+PlantSettingsReads::~PlantSettingsReads() = default;
+
+std::optional<EtcRow> PlantSettingsReads::etc(const RunState& state) {
+    return firstRow<EtcRow>(m_etc, state,
+                            [](const QSqlQuery& record, EtcRow& row) { readColumns(record, 0, etcColumns(), row); });
+}
+
+std::optional<RandRow> PlantSettingsReads::rand(const RunState& state) {
+    return firstRow<RandRow>(m_rand, state, [](const QSqlQuery& record, RandRow& row) {
+        readColumns(record, 0, toleranceColumns(), row.tolerances);
+        readColumns(record, static_cast<int>(toleranceColumns().size()), incrementColumns(), row.increments);
+    });
+}
+
+PpRows PlantSettingsReads::pp(const RunState& state) {
+    static const ColumnBindings<TimeBandRow> bands = bandBindings(false);
+    const int firstSetting = 1 + static_cast<int>(bands.size());
+    PpRows rows;
+    m_pp.read(plantKey(state), [&](const QSqlQuery& record) {
+        TimeBandRow& band = rows.bands.emplace_back();
+        band.identity_column = db::readInt(record.value(0));
+        readColumns(record, 1, bands, band);
+        if (!rows.settings) readColumns(record, firstSetting, settingsColumns(), rows.settings.emplace());
+        return true;
+    });
     return rows;
 }
 
+std::vector<TimeBandRow> readTimeBands(const db::Connection& connection, const RunState& state, int unit) {
+    return PlantSettingsReads(connection, unit).pp(state).bands;
+}
+
 std::optional<PpSettings> readPpSettings(const db::Connection& connection, const RunState& state, int unit) {
-    QSqlQuery query = selectPlantRows(connection, state, PlantTable::Pp, unit, columnNames(settingsColumns()),
-                                      QStringLiteral("identity_column"));
-    if (!query.next()) return std::nullopt;
-    PpSettings settings;
-    readColumns(query, 0, settingsColumns(), settings);
-    return settings;
+    return PlantSettingsReads(connection, unit).pp(state).settings;
 }
 
 std::optional<RandRow> readRand(const db::Connection& connection, const RunState& state, int unit) {
-    QSqlQuery query = selectPlantRows(connection, state, PlantTable::Rand, unit,
-                                      columnNames(toleranceColumns()) + columnNames(incrementColumns()));
-    if (!query.next()) return std::nullopt;
-    RandRow row;
-    readColumns(query, 0, toleranceColumns(), row.tolerances);
-    readColumns(query, static_cast<int>(toleranceColumns().size()), incrementColumns(), row.increments);
-    return row;
+    return PlantSettingsReads(connection, unit).rand(state);
 }
 
 std::optional<EtcRow> readEtc(const db::Connection& connection, const RunState& state, int unit) {
-    QSqlQuery query = selectPlantRows(connection, state, PlantTable::Etc, unit, columnNames(etcColumns()));
-    if (!query.next()) return std::nullopt;
-    EtcRow row;
-    readColumns(query, 0, etcColumns(), row);
-    return row;
+    return PlantSettingsReads(connection, unit).etc(state);
 }
 
 QStringList editedBandColumns() { return columnNames(bandBindings(true)); }

@@ -2,6 +2,7 @@
 
 #include "platform/db/connections.h"
 #include "platform/db/db_error.h"
+#include "shell/plant_statements.h"
 
 #include <QString>
 #include <optional>
@@ -107,6 +108,33 @@ std::optional<PpSettings> readPpSettings(const db::Connection& connection, const
 // The first rand and etc row of the unit; none when there is none.
 std::optional<RandRow> readRand(const db::Connection& connection, const RunState& state, int unit);
 std::optional<EtcRow> readEtc(const db::Connection& connection, const RunState& state, int unit);
+
+// The time bands and the settings of a unit's pp rows, from one read of the table.
+struct PpRows {
+    std::vector<TimeBandRow> bands;     // as readTimeBands
+    std::optional<PpSettings> settings; // as readPpSettings
+};
+
+// The reads above for one unit, each statement prepared once and run again at every call:
+// for a caller that reads the unit's settings over and over (the print pipeline, for every
+// batch line). Every call reads the table anew, since the basic-data screens may have
+// changed it; a failing read throws DbException.
+class PlantSettingsReads {
+public:
+    PlantSettingsReads(const db::Connection& connection, int unit);
+    ~PlantSettingsReads();
+    PlantSettingsReads(const PlantSettingsReads&) = delete;
+    PlantSettingsReads& operator=(const PlantSettingsReads&) = delete;
+
+    std::optional<EtcRow> etc(const RunState& state);
+    std::optional<RandRow> rand(const RunState& state);
+    PpRows pp(const RunState& state);
+
+private:
+    PlantQuery m_etc;
+    PlantQuery m_rand;
+    PlantQuery m_pp;
+};
 
 // The band columns the time-band editor writes and the copy between units carries: time,
 // smg1–3, sms1–3, ejg1s1–3, ejg2s1–3, ejs1g1–3, ejs2g1–3, ejs3g1–3 and hoy1.

@@ -2,11 +2,13 @@
 #include "panel_line_samples.h"
 
 #include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
 #include "printpipe/capture_replay.h"
 #include "printpipe/printer_lines.h"
 #include "printpipe/totals_tables.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tovrel;
@@ -187,6 +189,36 @@ private slots:
         QCOMPARE(hab.text(u"type"), QStringLiteral("25-24-150"));
         QCOMPARE(*hab.number(u"m3"), 12.0);
         QCOMPARE(*hab.number(u"g1"), 2 * 5844.0);
+    }
+
+    // The totals keep their tables' files between lines, and look a table up anew once its
+    // file is gone: a table copied in under another letter case is added to, and with none
+    // an empty one is made.
+    void totalsFindATableAgainOnceItsFileIsGone_data() {
+        QTest::addColumn<bool>("copiedIn");
+        QTest::newRow("copied in as DAYHAB.DBF") << true;
+        QTest::newRow("none: made anew") << false;
+    }
+    void totalsFindATableAgainOnceItsFileIsGone() {
+        QFETCH(bool, copiedIn);
+        const QTemporaryDir folder;
+        const WorkFolder work(folder.path());
+        TotalsTables totals(work);
+        PanelBatchLine batch;
+        batch.m3 = 2;
+        totals.addToDayhab(batch, {});
+        const QString file = localtable::tableFilePath(work.path(kDayhabTable));
+        QVERIFY(QFile::exists(file));
+        if (copiedIn) {
+            const QString other = QFileInfo(file).absolutePath() + QStringLiteral("/DAYHAB.DBF");
+            QVERIFY(QFile::rename(file, other));
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        batch.m3 = 3;
+        totals.addToDayhab(batch, {});
+        QCOMPARE(totals.readDayTotals().tm3, copiedIn ? 5.0 : 3.0);
+        QCOMPARE(readDayTotals(work).tm3, copiedIn ? 5.0 : 3.0);
     }
 
     // The database goes away half-way (a table it writes or the print mode's table is gone)

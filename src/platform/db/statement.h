@@ -39,6 +39,8 @@ public:
     // Binds `parameters` to the "?" markers in order and runs the statement: nullopt when it
     // ran, else why not (also when it could not be prepared).
     std::optional<DbError> run(const QVariantList& parameters);
+    // The rows of a select that ran, read forward with next(); finish() lets them go.
+    QSqlQuery& rows() { return m_query; }
 
 private:
     Connection m_connection;
