@@ -1,6 +1,7 @@
 #include "platform/db/row_reader.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/db/values.h"
 #include "support/test_databases.h"
 
 #include <QtTest>
@@ -56,6 +57,54 @@ private slots:
         // A number kept as text reads as its value, as readOptionalDouble reads it.
         QCOMPARE(second.number(1), std::optional<double>(12.5));
         QCOMPARE(second.text(1), QStringLiteral(" 12.5 "));
+    }
+
+    // Date texts on SQLite read straight from their bytes give what the value readers give
+    // for the same text: the date where the text starts with one (blanks in front, any time
+    // behind, any separator), an invalid date for anything else.
+    void readsDateTexts_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("expected");
+        const auto row = [](const char* name, const QVariant& stored, QDate expected) {
+            QTest::newRow(name) << stored << expected;
+        };
+        row("plain", QStringLiteral("2025-06-26"), QDate(2025, 6, 26));
+        row("with a time", QStringLiteral("2025-06-26 07:30:00"), QDate(2025, 6, 26));
+        row("ISO date and time", QStringLiteral("2025-06-26T07:30:00"), QDate(2025, 6, 26));
+        row("leap day", QStringLiteral("2024-02-29"), QDate(2024, 2, 29));
+        row("year 1", QStringLiteral("0001-01-01"), QDate(1, 1, 1));
+        row("year 9999", QStringLiteral("9999-12-31"), QDate(9999, 12, 31));
+        row("blanks around", QStringLiteral("  2025-06-26 "), QDate(2025, 6, 26));
+        row("other separators", QStringLiteral("2025/06/26"), QDate(2025, 6, 26));
+        row("no leap day", QStringLiteral("2025-02-29"), QDate());
+        row("month 13", QStringLiteral("2025-13-01"), QDate());
+        row("month 0", QStringLiteral("2025-00-10"), QDate());
+        row("day 0", QStringLiteral("2025-06-00"), QDate());
+        row("day 32", QStringLiteral("2025-01-32"), QDate());
+        row("year 0", QStringLiteral("0000-01-01"), QDate());
+        row("short month", QStringLiteral("2025-6-26"), QDate());
+        row("letters", QStringLiteral("2025-0a-26"), QDate());
+        row("sign in the day", QStringLiteral("2025-06-+6"), QDate());
+        row("too short", QStringLiteral("2025-06-2"), QDate());
+        row("digits only", QStringLiteral("20250626"), QDate());
+        row("five-digit year", QStringLiteral("20250-06-26"), QDate());
+        row("full-width digits", QStringLiteral("２０２５-06-26"), QDate());
+        row("empty", QString(""), QDate());
+        row("null", QVariant(), QDate());
+        row("a number", 20250626, QDate());
+    }
+    void readsDateTexts() {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, expected);
+        test::TestDatabase database(QStringLiteral("sqlite"));
+        QVERIFY2(database.isOpen(), qPrintable(database.error()));
+        const Connection c = database.connection();
+        execute(c, QStringLiteral("CREATE TABLE days (day)"));
+        execute(c, QStringLiteral("INSERT INTO days (day) VALUES (?)"), {stored});
+        RowReader reader(c, QStringLiteral("SELECT day FROM days"));
+        QVERIFY2(reader.next(), qPrintable(why(reader)));
+        QCOMPARE(reader.date(0), expected);
+        QCOMPARE(reader.date(0), readDate(QVariant(reader.text(0))));
     }
 
     // Texts of every width come back whole: a short column holding characters beyond the

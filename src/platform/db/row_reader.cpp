@@ -71,6 +71,24 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
     }
 }
 
+// The "yyyy-MM-dd" a SQLite date text starts with, read from its bytes: how QSQLITE binds and
+// the plant's tables store dates. nullopt for every other text, which takes readDate so that
+// it reads as it always has (blanks in front, other separators).
+std::optional<QDate> leadingIsoDate(const unsigned char* bytes, int size) {
+    if (size < 10 || bytes[4] != '-' || bytes[7] != '-') return std::nullopt;
+    const auto digits = [bytes](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (bytes[i] < '0' || bytes[i] > '9') return -1;
+            value = value * 10 + (bytes[i] - '0');
+        }
+        return value;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0) return std::nullopt;
+    return QDate(year, month, day);
+}
+
 } // namespace
 
 RowReader::RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters,
@@ -164,7 +182,11 @@ QString RowReader::text(int column, TextPool& pool) const {
 QDate RowReader::date(int column) const {
     if (m_odbc) return m_odbc->date(column);
     if (!m_statement) return readDate(m_query.value(column));
-    return readDate(text(column));
+    const unsigned char* bytes = sqlite3_column_text(m_statement, column);
+    if (!bytes) return {};
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (const std::optional<QDate> date = leadingIsoDate(bytes, size)) return *date;
+    return readDate(QString::fromUtf8(reinterpret_cast<const char*>(bytes), size));
 }
 
 } // namespace tovrel::db
