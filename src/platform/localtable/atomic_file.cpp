@@ -4,7 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,25 +51,64 @@ bool swapIn(const QByteArray& from, const QByteArray& to, Durability durability)
     return std::rename(from.constData(), to.constData()) == 0;
 }
 
+// A new, empty hidden file beside `path` (".name.XXXXXX"), made in one step: the caller
+// writes it by name, so it needs a name from the start, not a nameless file linked in later.
+// Removed again when dropped before release().
+class TempFile {
+public:
+    explicit TempFile(const QString& path) {
+        const QFileInfo target(path);
+        const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.';
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            QString name = stem;
+            for (int i = 0; i < 6; ++i)
+                name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)]);
+            m_name = QFile::encodeName(name);
+            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (m_fd < 0 && errno != EEXIST) break;
+        }
+        if (m_fd < 0) fail(path, QStringLiteral("쓸 수 없습니다(임시 파일)"));
+    }
+    ~TempFile() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_released) ::unlink(m_name.constData());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int handle() const { return m_fd; }
+    const QByteArray& name() const { return m_name; }
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    // The file has been moved into place (or away): nothing to remove.
+    void release() { m_released = true; }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_released = false;
+};
+
 } // namespace
 
 void replaceFileAtomically(const QString& path, const std::function<void(const QString& tempPath)>& write,
                            Durability durability) {
     const bool durable = durability == Durability::Durable;
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) fail(path, QStringLiteral("쓸 수 없습니다(임시 파일)"));
+    TempFile temp(path);
 
-    write(temp.fileName());
+    write(QFile::decodeName(temp.name()));
 
-    const QByteArray from = QFile::encodeName(temp.fileName());
     const QByteArray to = QFile::encodeName(path);
-    if (::fchmod(temp.handle(), permissionsFor(to)) != 0 || (durable && ::fsync(temp.handle()) != 0))
+    if (::fchmod(temp.handle(), permissionsFor(to)) != 0 || (durable && ::fsync(temp.handle()) != 0) ||
+        !temp.close())
         fail(path, QStringLiteral("쓸 수 없습니다"));
-    temp.close();
-    if (!swapIn(from, to, durability)) fail(path, QStringLiteral("바꿀 수 없습니다"));
-    temp.setAutoRemove(false);
-    if (durable) syncFolder(target.absolutePath());
+    if (!swapIn(temp.name(), to, durability)) fail(path, QStringLiteral("바꿀 수 없습니다"));
+    temp.release();
+    if (durable) syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace tovrel::localtable
