@@ -1,7 +1,5 @@
 #include "qc/item_names.h"
 
-#include "qc/row_columns.h"
-
 #include <array>
 #include <utility>
 
@@ -27,10 +25,6 @@ const std::array<ItemNames::DensityColumn, 3> kDensities = {
     std::pair{"g1m", &Densities::g1m},
 };
 
-bool named(const QString& column, const char* name) {
-    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 std::span<const ItemNames::NameColumn> ItemNames::nameColumns() {
@@ -39,16 +33,6 @@ std::span<const ItemNames::NameColumn> ItemNames::nameColumns() {
 
 std::span<const ItemNames::DensityColumn> ItemNames::densityColumns() {
     return kDensities;
-}
-
-void ItemNames::setValue(const QString& column, const QVariant& value) {
-    for (const auto& [name, member] : kNames)
-        if (named(column, name)) this->*member = readText(value);
-    for (const auto& [name, member] : kDensities) {
-        if (!named(column, name)) continue;
-        OptionalNumber density;
-        densities.*member = readNumber(value, density) ? density.value_or(0) : 0;
-    }
 }
 
 } // namespace tovrel::qc

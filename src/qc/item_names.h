@@ -23,10 +23,6 @@ struct ItemNames {
     QString spare1, spare2, spare3, spare4;
     Densities densities;
 
-    // Takes the value of one column of the row; columns the row does not use are ignored
-    // and a null or unreadable density reads as 0.
-    void setValue(const QString& column, const QVariant& value);
-
     // The 17 names by column, in table order: g1, g2, s1, s2, w1, w2, c1 … c3, ad1 … ad4,
     // spare1 … spare4.
     using NameColumn = std::pair<const char*, QString ItemNames::*>;

@@ -1,23 +1,32 @@
 #include "qc/item_names_table.h"
 
+#include "platform/db/row_reader.h"
 #include "platform/db/statement.h"
 
-#include <QSqlRecord>
 #include <QStringList>
 
 namespace tovrel::qc {
 
+// The row is read by column name: a plant's table may lack some of the columns, have others
+// besides, and spell them in either case. A null or unreadable density reads as 0.
 ItemNamesRead readItemNames(const db::Connection& qc) {
     ItemNamesRead read;
-    db::StatementResult result = db::tryExecute(qc, QStringLiteral("select * from headers"));
-    if (!result.ok()) {
-        read.error = result.error;
+    db::RowReader reader(qc, QStringLiteral("select * from headers"));
+    if (!reader.next()) {
+        read.error = reader.error();
         return read;
     }
-    if (!result.query.next()) return read;
-    const QSqlRecord record = result.query.record();
-    for (int i = 0; i < record.count(); ++i)
-        read.names.setValue(record.fieldName(i), result.query.value(i));
+    const auto named = [](const QString& column, const char* name) {
+        return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    ItemNames& names = read.names;
+    for (int c = 0; c < reader.columnCount(); ++c) {
+        const QString column = reader.columnName(c);
+        for (const auto& [name, member] : ItemNames::nameColumns())
+            if (named(column, name)) names.*member = reader.text(c);
+        for (const auto& [name, member] : ItemNames::densityColumns())
+            if (named(column, name)) names.densities.*member = reader.number(c).value_or(0);
+    }
     return read;
 }
 

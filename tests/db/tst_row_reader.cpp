@@ -40,6 +40,8 @@ private slots:
                          {QDate(2025, 6, 26), 1});
         QVERIFY(reader.ok());
         QCOMPARE(reader.columnCount(), 6);
+        QCOMPARE(reader.columnName(0), QStringLiteral("date"));
+        QCOMPARE(reader.columnName(2), QStringLiteral("m3"));
         QVERIFY(reader.next());
         QCOMPARE(reader.date(0), QDate(2025, 6, 26));
         QCOMPARE(reader.text(1), QStringLiteral("25-24-150 보통"));

@@ -42,6 +42,7 @@ struct Column {
     std::vector<SQL_DATE_STRUCT> dates;
     std::vector<SQLWCHAR> texts;
     std::vector<SQLLEN> indicators;
+    QString name;
     QString unboundText; // the current row's value of an unbound column
     bool unboundNull = true;
 };
@@ -224,12 +225,23 @@ struct BoundRows::State {
             SQLSMALLINT type = 0;
             SQLULEN size = 0;
             SQLSMALLINT digits = 0, nullable = 0, nameLength = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(statement, c + 1, nullptr, 0, &nameLength, &type, &size,
-                                               &digits, &nullable))) {
+            std::vector<SQLWCHAR> name(64);
+            const auto describe = [&] {
+                return SQL_SUCCEEDED(SQLDescribeColW(statement, c + 1, name.data(),
+                                                     static_cast<SQLSMALLINT>(name.size()), &nameLength, &type,
+                                                     &size, &digits, &nullable));
+            };
+            bool described = describe();
+            if (described && static_cast<std::size_t>(nameLength) >= name.size()) { // cut short: once more
+                name.resize(static_cast<std::size_t>(nameLength) + 1);
+                described = describe();
+            }
+            if (!described) {
                 fail(QStringLiteral("Unable to describe the result"), SQL_HANDLE_STMT, statement);
                 return false;
             }
             Column& column = columns[c];
+            column.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), nameLength);
             column.size = size;
             if (isNumberType(type))
                 column.kind = Kind::Number;
@@ -409,6 +421,10 @@ const std::optional<DbError>& BoundRows::error() const {
 
 int BoundRows::columnCount() const {
     return static_cast<int>(m->columns.size());
+}
+
+QString BoundRows::columnName(int column) const {
+    return m->columns[static_cast<std::size_t>(column)].name;
 }
 
 bool BoundRows::next() {

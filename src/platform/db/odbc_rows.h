@@ -32,6 +32,7 @@ public:
 
     const std::optional<DbError>& error() const;
     int columnCount() const;
+    QString columnName(int column) const;
     // The next row; false after the last one or on a failure (error() then says why).
     bool next();
 

@@ -141,6 +141,12 @@ bool RowReader::next() {
     return false;
 }
 
+QString RowReader::columnName(int column) const {
+    if (m_odbc) return m_odbc->columnName(column);
+    if (!m_statement) return m_query.record().fieldName(column);
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
 bool RowReader::isNull(int column) const {
     if (m_odbc) return m_odbc->isNull(column);
     if (!m_statement) return m_query.isNull(column);

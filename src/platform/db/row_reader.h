@@ -44,6 +44,9 @@ public:
     bool ok() const { return !m_error; }
     const std::optional<DbError>& error() const { return m_error; }
     int columnCount() const { return m_columns; }
+    // The column's name as the result labels it (for "select *" or a table whose columns
+    // differ from plant to plant).
+    QString columnName(int column) const;
 
     // The next row; false after the last one (or when the select failed). A failure while
     // stepping through the rows ends them and sets error().
