@@ -33,8 +33,8 @@ void addSums(TruckRow& load, const BatchRow& batch) {
     }
 }
 
-// Each batch overwrites what the previous one of the load left.
-void rememberLastBatch(TruckRow& load, const BatchRow& batch) {
+// A truck row shows its load's last batch: taken when that batch closes the load.
+void takeLastBatch(TruckRow& load, const BatchRow& batch) {
     load.date = batch.date;
     load.bn = batch.bno.trimmed();
     load.cn = batch.cno.trimmed();
@@ -70,11 +70,12 @@ std::vector<TruckRow> sumPerTruck(std::span<const BatchRow> batches, Random& ran
     TruckRow load;
     startSums(load);
     for (const BatchRow& batch : batches) {
-        rememberLastBatch(load, batch);
         addSums(load, batch);
+        // Drawn for every batch, so that the loads' moisture values follow the same draws.
         load.ssms1 = batch.ssms1;
         if (!batch.ssms1 || *batch.ssms1 == 0) load.ssms1 = filledSurfaceMoisture(batch.sms1, random);
         if (closesLoad(batch.bcnt)) {
+            takeLastBatch(load, batch);
             trucks.push_back(load);
             startSums(load);
         }
