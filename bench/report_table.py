@@ -110,7 +110,7 @@ def main():
     parts = sorted(key for key in figures if key[1].startswith("part:"))
     if parts:
         print()
-        print("Parts of the product's time (same runs):")
+        print("Steps of the product's time (same runs):")
         print()
         print("| benchmark | part | min | median |")
         print("|---|---|---|---|")

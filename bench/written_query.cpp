@@ -1,10 +1,10 @@
 // The written-data query (the 작성조회 path without the screen): every written truck row of
 // unit 1 in the silo's copy, newest day first, with the moisture fill and derived values.
 // One job per process, so that the process's peak memory is the job's:
-//   bench_written_query --workdir DIR --job product|parts|baseline|baseline_odbc [--postgres]
+//   bench_written_query --workdir DIR --job product|steps|baseline|baseline_odbc [--postgres]
 // The product hands its rows to the grid in pieces: its first screen is the first piece.
 // The baseline reads the same select into plain structs (SQLite C API, or libpq);
-// baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The parts job
+// baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The steps job
 // times the product's steps one by one: the fetch into rows through the row reader (texts
 // pooled), the moisture fill with the derived values, the work table.
 #include "common/measure.h"
@@ -53,7 +53,7 @@ void run(const QStringList& args) {
         });
         rows = session.rows().size();
         sample(benchmark, QStringLiteral("product:first_screen"), firstScreen, QStringLiteral("ms"));
-    } else if (job == u"parts") {
+    } else if (job == u"steps") {
         // The day query reads the item names (the densities) the fill needs.
         if (!fixture.session().조회(kQueryDay, fixture.status())) fixture.expectNoMessages("조회");
         std::vector<qc::TruckRow> fetched;
@@ -74,7 +74,7 @@ void run(const QStringList& args) {
         sample(benchmark, QStringLiteral("part:fetch"), fetch, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:fill+derive"), fill, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));
-        note(QStringLiteral("%1 parts: %2 rows").arg(benchmark).arg(filled.size()));
+        note(QStringLiteral("%1 steps: %2 rows").arg(benchmark).arg(filled.size()));
         return;
     } else if (job == u"baseline_odbc") {
         if (!postgres)

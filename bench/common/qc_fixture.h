@@ -16,7 +16,7 @@
 
 namespace tovrel::bench {
 
-// The QC routines on a working folder, opened as the station opens them, with their parts
+// The QC routines on a working folder, opened as the station opens them, with their pieces
 // in reach: the connections for the breakdowns, the work tables, a fixed clock.
 class QcFixture {
 public:
