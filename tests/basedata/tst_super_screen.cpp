@@ -31,7 +31,9 @@ public:
 
 const FixedClock kClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
 
-int etcPrt(const test::BasicDataPlant& plant, int unit) { return readEtc(plant.qc(), plant.state, unit)->prt; }
+int etcPrt(const test::BasicDataPlant& plant, int unit) {
+    return readEtc(plant.qc(), plant.state, unit)->prt;
+}
 
 void addDesign(test::BasicDataPlant& plant, int mixNumber, int code) {
     MixDesign design;
@@ -52,7 +54,8 @@ private slots:
     void opensOnTheCurrentUnit() {
         TOVREL_TEST_DATABASE(database);
         test::BasicDataPlant plant(database);
-        QVERIFY(!setPrintMode(plant.qc(), plant.state, 2, 1));
+        // Any prt but 0 prints synthesized values, as the pipeline does: also a stored 2.
+        QVERIFY(!setPrintMode(plant.qc(), plant.state, 2, 2));
         addDesign(plant, 1, 7);
         plant.state.v_bp = 2;
         QPointer<SuperScreen> screen = new SuperScreen(plant.context(), kClock, {});
@@ -107,7 +110,8 @@ private slots:
         // Moving to a row fills the boxes; the add button takes what is typed there.
         screen->mixDesigns().grid().setCurrentIndex(grid->index(0, 0));
         QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::Code).text(), QStringLiteral("8"));
-        QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::W1).text(), QStringLiteral("160.0"));
+        QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::W1).text(),
+                 QStringLiteral("160.0"));
         screen->mixDesigns().entryBox(basedata::MixDesignEditor::Code).setText("10");
         plant.dialogs.answer(true);
         screen->mixDesigns().pressAdd();
@@ -120,7 +124,8 @@ private slots:
     // and switch the main window's refresh timer back on, once.
     void closingStartsTheRefreshTimer_data() {
         QTest::addColumn<QString>("how");
-        for (const char* how : {"escape", "exit", "close"}) QTest::newRow(how) << how;
+        for (const char* how : {"escape", "exit", "close"})
+            QTest::newRow(how) << how;
     }
     void closingStartsTheRefreshTimer() {
         QFETCH(QString, how);

@@ -66,6 +66,8 @@ private slots:
         for (const QString& backend : tovrel::test::backends()) {
             QTest::newRow(qPrintable(backend + " synthesized")) << backend << 1;
             QTest::newRow(qPrintable(backend + " actual")) << backend << 0;
+            // Any stored value but 0 prints synthesized values, as the print-mode box shows it.
+            QTest::newRow(qPrintable(backend + " synthesized, prt 2")) << backend << 2;
         }
     }
     void replayStoresFourRecordsAndPrints() {
