@@ -173,7 +173,9 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         int sinceLook = 0;
         bool stopped = false;
         const auto stopRequested = [&] {
-            if (OsSignals::received()) return stopped = true;
+            // A spool that cannot be written (a full disk) ends the replay too: the rest of
+            // the capture stays in its file for a later replay instead of piling up in memory.
+            if (OsSignals::received() || !run.pipeline->spool().saveError().isEmpty()) return stopped = true;
             if (++sinceLook < kKeyLookBytes) return false;
             sinceLook = 0;
             return stopped = keys.escapePressed();
@@ -183,6 +185,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
                                run.dialogs, {&print, stopRequested});
         if (!opened) print(path);
         if (stopped) print(QStringLiteral("replay stopped"));
+        run.pipeline->retrySpool();
         run.reportSpool();
         return opened && run.pipeline->spool().isEmpty() ? 0 : 1;
     }

@@ -39,9 +39,13 @@ struct LineWork {
     double m3 = 0;
     MaterialAmounts amounts;
     // The server may hold the records already: it lost its connection while committing
-    // them, so the commit may or may not have been made. Each is looked for before it is
-    // inserted again.
+    // them, or the run ended while they were being stored from the spool. Each is looked
+    // for by its values before it is inserted again.
     bool mayBeStored = false;
+    // When set, one per record: how many rows with its values its table held before the
+    // try, so that a record equal to an earlier one (the same line printed twice) still
+    // counts as stored only when there is one more. Without them a row found is enough.
+    std::vector<qint64> countsBefore;
 
     bool isEmpty() const { return records.empty() && steps.empty(); }
     bool operator==(const LineWork&) const = default;

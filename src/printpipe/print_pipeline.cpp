@@ -101,26 +101,48 @@ void PrintPipeline::supprt(const QByteArray& line) {
 }
 
 bool PrintPipeline::retrySpool() {
-    if (m_spool.isEmpty()) {
-        showSpool();
-        return true;
-    }
-    while (!m_spool.isEmpty()) {
-        RecordSpool::Entry entry = m_spool.entries().front();
-        const bool dispatched = !entry.waitsWhole();
-        if (!dispatched) {
-            entry.work = dispatch(entry.line);
-            if (!entry.work) break;
+    // Nothing is taken out of a spool whose file is behind (a full disk): what the file
+    // lists would be stored again by the next run.
+    if (!m_spool.isEmpty() && m_spool.trySave()) {
+        while (!m_spool.isEmpty()) {
+            RecordSpool::Entry entry = m_spool.entries().front();
+            if (entry.waitsWhole()) {
+                entry.work = dispatch(entry.line);
+                if (!entry.work) break;
+            }
+            // Written ahead: should the run end while it is stored, the next one finds the
+            // records it did store and does not store them twice.
+            if (!markMayBeStored(*entry.work)) break;
+            m_spool.replaceFirst(entry);
+            if (!m_spool.saveError().isEmpty()) break;
+            if (!store(*entry.work)) {
+                m_spool.replaceFirst(std::move(entry));
+                break;
+            }
+            m_spool.dropFirst();
+            if (!m_spool.saveError().isEmpty()) break;
         }
-        const LineWork before = *entry.work;
-        if (!store(*entry.work)) {
-            if (!dispatched || *entry.work != before) m_spool.replaceFirst(std::move(entry));
-            break;
-        }
-        m_spool.dropFirst();
     }
     showSpool();
     return m_spool.isEmpty();
+}
+
+bool PrintPipeline::markMayBeStored(LineWork& work) {
+    if (work.records.empty() || work.mayBeStored) return true;
+    if (!reconnect()) return false;
+    std::vector<qint64> counts;
+    for (const TableRecord& record : work.records) {
+        db::DbError error;
+        const std::optional<qint64> found = m_inserter.count(record.table, record.values, &error);
+        if (!found) {
+            databaseFailed(error);
+            return false;
+        }
+        counts.push_back(*found);
+    }
+    work.mayBeStored = true;
+    work.countsBefore = std::move(counts);
+    return true;
 }
 
 void PrintPipeline::queue(const QByteArray& line, std::optional<LineWork> work) {
@@ -236,7 +258,7 @@ bool PrintPipeline::store(LineWork& work) {
     if (!work.records.empty()) {
         if (!reconnect()) return false;
         if (const std::optional<RecordInserter::StoreFailure> failure =
-                m_inserter.storeAll(work.records, work.mayBeStored)) {
+                m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore)) {
             databaseFailed(failure->error);
             if (failure->atCommit && m_connectionLost) work.mayBeStored = true;
             return false;

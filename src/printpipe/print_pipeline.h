@@ -89,6 +89,9 @@ private:
     // Stores the work all or none; false when it must wait, `work` then holding what is
     // left of it.
     bool store(LineWork& work);
+    // Notes how many rows equal each record before it is stored from the spool; false when
+    // the database cannot be asked.
+    bool markMayBeStored(LineWork& work);
     // Opens the connection again when it was lost; whether it is usable.
     bool reconnect();
     void databaseFailed(const db::DbError& error);

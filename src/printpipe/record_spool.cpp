@@ -59,6 +59,13 @@ RecordValues recordOf(const QJsonArray& values) {
     return record;
 }
 
+QJsonArray countsJson(const std::vector<qint64>& counts) {
+    QJsonArray array;
+    for (const qint64 count : counts)
+        array.append(static_cast<double>(count));
+    return array;
+}
+
 QJsonObject workJson(const LineWork& work) {
     QJsonArray records;
     for (const TableRecord& record : work.records)
@@ -76,7 +83,8 @@ QJsonObject workJson(const LineWork& work) {
             {"sno", work.sno},
             {"m3", work.m3},
             {"amounts", amounts},
-            {"uncertain", work.mayBeStored}};
+            {"uncertain", work.mayBeStored},
+            {"counts before", countsJson(work.countsBefore)}};
 }
 
 // Empty when the object is no work of ours.
@@ -99,6 +107,8 @@ std::optional<LineWork> workOf(const QJsonObject& object) {
     work.sno = object.value("sno").toDouble();
     work.m3 = object.value("m3").toDouble();
     work.mayBeStored = object.value("uncertain").toBool();
+    for (const QJsonValue& item : object.value("counts before").toArray())
+        work.countsBefore.push_back(static_cast<qint64>(item.toDouble()));
     const QJsonArray amounts = object.value("amounts").toArray();
     for (std::size_t i = 0; i < kMaterialCount && i < static_cast<std::size_t>(amounts.size()); ++i)
         work.amounts.values[i] = amounts.at(static_cast<qsizetype>(i)).toDouble();
@@ -160,6 +170,8 @@ void RecordSpool::load(const QDateTime& now) {
     file.close();
     if (readable) {
         m_entries = std::move(entries);
+        for (const Entry& entry : m_entries)
+            m_texts.push_back(textOf(entry));
         return;
     }
     // Kept as it is for a look; what it held may still be read out of it by hand.
@@ -169,17 +181,20 @@ void RecordSpool::load(const QDateTime& now) {
 }
 
 void RecordSpool::add(Entry entry) {
+    m_texts.push_back(textOf(entry));
     m_entries.push_back(std::move(entry));
     save();
 }
 
 void RecordSpool::replaceFirst(Entry entry) {
+    m_texts.front() = textOf(entry);
     m_entries.front() = std::move(entry);
     save();
 }
 
 void RecordSpool::dropFirst() {
     m_entries.erase(m_entries.begin());
+    m_texts.erase(m_texts.begin());
     save();
 }
 
@@ -188,15 +203,30 @@ bool RecordSpool::holdsWholeLine() const {
                        [](const Entry& entry) { return entry.waitsWhole(); });
 }
 
+bool RecordSpool::trySave() {
+    if (!m_saveError.isEmpty()) save();
+    return m_saveError.isEmpty();
+}
+
+QByteArray RecordSpool::textOf(const Entry& entry) {
+    QJsonObject object{{"line", lineText(entry.line)}};
+    if (entry.work) object.insert("work", workJson(*entry.work));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The file is a JSON array with one entry per line of text, joined from the entries' texts
+// made when they came in: a long spool is not turned into JSON anew at every change.
 void RecordSpool::save() {
-    QJsonArray entries;
-    for (const Entry& entry : m_entries) {
-        QJsonObject object{{"line", lineText(entry.line)}};
-        if (entry.work) object.insert("work", workJson(*entry.work));
-        entries.append(object);
-    }
+    QByteArray file = "[";
+    qsizetype size = 2;
+    for (const QByteArray& text : m_texts)
+        size += text.size() + 2;
+    file.reserve(size);
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+        file += (i == 0 ? "\n" : ",\n") + m_texts[i];
+    file += "\n]\n";
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    m_saveError = localtable::writeWholeFile(m_path, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    m_saveError = localtable::writeWholeFile(m_path, file);
 }
 
 } // namespace tovrel::printpipe

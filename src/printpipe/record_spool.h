@@ -37,6 +37,8 @@ public:
     // The oldest entry, replaced (a line dispatched at last, or work stored in part) or dropped.
     void replaceFirst(Entry entry);
     void dropFirst();
+    // Writes the file again when it is behind; whether it holds every entry now.
+    bool trySave();
 
     const std::vector<Entry>& entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.empty(); }
@@ -51,9 +53,11 @@ public:
 private:
     void load(const QDateTime& now);
     void save();
+    static QByteArray textOf(const Entry& entry);
 
     QString m_path;
     std::vector<Entry> m_entries;
+    std::vector<QByteArray> m_texts; // each entry as it stands in the file
     QString m_setAside;
     QString m_saveError;
 };

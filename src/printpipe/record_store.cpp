@@ -43,8 +43,8 @@ constexpr double kSameAmount = 0.0005;
 
 } // namespace
 
-std::optional<bool> RecordInserter::contains(const QString& table, const RecordValues& record,
-                                             db::DbError* error) {
+std::optional<qint64> RecordInserter::count(const QString& table, const RecordValues& record,
+                                            db::DbError* error) {
     const db::Dialect dialect = m_connection.dialect;
     QStringList conditions;
     QVariantList values;
@@ -69,21 +69,23 @@ std::optional<bool> RecordInserter::contains(const QString& table, const RecordV
         if (error) *error = *found.error;
         return std::nullopt;
     }
-    return found.query.next() && found.query.value(0).toLongLong() > 0;
+    return found.query.next() ? found.query.value(0).toLongLong() : 0;
 }
 
-std::optional<RecordInserter::StoreFailure> RecordInserter::storeAll(const std::vector<TableRecord>& records,
-                                                                     bool lookFirst) {
+std::optional<RecordInserter::StoreFailure>
+RecordInserter::storeAll(const std::vector<TableRecord>& records, bool lookFirst,
+                         const std::vector<qint64>& countsBefore) {
     if (records.empty()) return std::nullopt;
     bool committing = false;
     try {
         db::Transaction transaction(m_connection);
-        for (const TableRecord& record : records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const TableRecord& record = records[i];
             if (lookFirst) {
                 db::DbError error;
-                const std::optional<bool> stored = contains(record.table, record.values, &error);
-                if (!stored) return StoreFailure{error};
-                if (*stored) continue;
+                const std::optional<qint64> found = count(record.table, record.values, &error);
+                if (!found) return StoreFailure{error};
+                if (*found > (i < countsBefore.size() ? countsBefore[i] : 0)) continue;
             }
             if (std::optional<db::DbError> error = insert(record.table, record.values))
                 return StoreFailure{*error};

@@ -40,10 +40,12 @@ public:
     // `lookFirst` (an earlier commit of them may have been made by a server that died
     // before it answered) a record already in its table is not inserted again; it is found
     // by every value it was inserted with.
+    // `countsBefore` (empty, or one per record): the rows found must be more than these.
     [[nodiscard]] std::optional<StoreFailure> storeAll(const std::vector<TableRecord>& records,
-                                                       bool lookFirst);
-    // Whether the table holds a row with every value of `record`; nullopt when the look failed.
-    std::optional<bool> contains(const QString& table, const RecordValues& record, db::DbError* error);
+                                                       bool lookFirst,
+                                                       const std::vector<qint64>& countsBefore = {});
+    // How many rows of the table hold every value of `record`; nullopt when the look failed.
+    std::optional<qint64> count(const QString& table, const RecordValues& record, db::DbError* error);
 
     // Lets every prepared statement go (before the connection is opened anew).
     void dropStatements() { m_inserts.clear(); }

@@ -138,6 +138,11 @@ private slots:
         QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8"}));
         QVERIFY(!inserter.storeAll({{"ds1000000", stored}}, false)); // a new line is never looked for
         QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8", "7"}));
+        // Counted before the try: the same line a third time is stored only when the table
+        // holds no more rows like it than before.
+        QVERIFY(!inserter.storeAll({{"ds1000000", stored}}, true, {2}));
+        QVERIFY(!inserter.storeAll({{"ds1000000", stored}}, true, {2}));
+        QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8", "7", "7"}));
     }
 
     // The database server killed during a replay and started again: the lines meanwhile
