@@ -109,6 +109,8 @@ bool PrintPipeline::retrySpool() {
             if (entry.waitsWhole()) {
                 entry.work = dispatch(entry.line);
                 if (!entry.work) break;
+                // Printed now: from here on only its work waits, never to be printed again.
+                m_spool.replaceFirst(entry);
             }
             // Written ahead: should the run end while it is stored, the next one finds the
             // records it did store and does not store them twice.
