@@ -1,11 +1,12 @@
 #include "platform/xlsx/biff2_writer.h"
 
+#include "platform/localtable/atomic_file.h"
+
 #include "platform/text/cp949.h"
 #include "platform/xlsx/numeric_variant.h"
 #include "platform/xlsx/xlsx_error.h"
 
 #include <QDate>
-#include <QSaveFile>
 
 #include <bit>
 #include <cmath>
@@ -139,12 +140,9 @@ QByteArray Biff2Writer::bytes() const {
 }
 
 void Biff2Writer::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw XlsxError(QStringLiteral("%1 을(를) 만들 수 없습니다: %2").arg(path, file.errorString()));
-    const QByteArray content = bytes();
-    if (file.write(content) != content.size() || !file.commit())
-        throw XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(path, file.errorString()));
+    // Checked on disk before it replaces an earlier export: a full disk keeps the old file.
+    if (const QString error = localtable::writeWholeFile(path, bytes()); !error.isEmpty())
+        throw XlsxError(error);
 }
 
 } // namespace tovrel::xlsx
