@@ -30,7 +30,9 @@ constexpr quint16 kWorksheet = 0x0010;
 constexpr quint16 kKoreanCodepage = 949;
 constexpr quint8 kNumError = 0x24; // #NUM!
 
-void putU8(QByteArray& out, quint8 value) { out.append(static_cast<char>(value)); }
+void putU8(QByteArray& out, quint8 value) {
+    out.append(static_cast<char>(value));
+}
 
 void putU16(QByteArray& out, quint16 value) {
     putU8(out, static_cast<quint8>(value & 0xFF));
@@ -39,7 +41,8 @@ void putU16(QByteArray& out, quint16 value) {
 
 void putDouble(QByteArray& out, double value) {
     auto bits = std::bit_cast<quint64>(value);
-    for (int i = 0; i < 8; ++i, bits >>= 8) putU8(out, static_cast<quint8>(bits & 0xFF));
+    for (int i = 0; i < 8; ++i, bits >>= 8)
+        putU8(out, static_cast<quint8>(bits & 0xFF));
 }
 
 void putHeader(QByteArray& out, quint16 record, quint16 length) {
@@ -75,8 +78,11 @@ void Biff2Writer::addRow(std::span<const QVariant> values) {
     if (m_rows >= kMaxRows)
         throw XlsxError(QStringLiteral("2.0 형식 워크시트는 %1 행까지입니다").arg(kMaxRows));
     if (static_cast<int>(values.size()) > kMaxColumns)
-        throw XlsxError(QStringLiteral("2.0 형식 워크시트는 %1 열까지입니다 (%2 열)").arg(kMaxColumns).arg(values.size()));
-    for (std::size_t column = 0; column < values.size(); ++column) addCell(m_rows, static_cast<int>(column), values[column]);
+        throw XlsxError(QStringLiteral("2.0 형식 워크시트는 %1 열까지입니다 (%2 열)")
+                            .arg(kMaxColumns)
+                            .arg(values.size()));
+    for (std::size_t column = 0; column < values.size(); ++column)
+        addCell(m_rows, static_cast<int>(column), values[column]);
     m_columns = std::max(m_columns, static_cast<int>(values.size()));
     ++m_rows;
 }
@@ -103,8 +109,9 @@ void Biff2Writer::addCell(int row, int column, const QVariant& value) {
         return;
     case QMetaType::QDate:
     case QMetaType::QString: {
-        const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("yyyy.MM.dd"))
-                                                                : value.toString();
+        const QString text = value.typeId() == QMetaType::QDate
+                                 ? value.toDate().toString(QStringLiteral("yyyy.MM.dd"))
+                                 : value.toString();
         if (text.isEmpty()) return;
         const QByteArray bytes = cutAtCharacter(toCp949(text), kMaxLabelBytes);
         putCellStart(m_cells, Label, static_cast<quint16>(1 + bytes.size()), row, column);
