@@ -20,14 +20,14 @@ MixDesignEditorView::MixDesignEditorView(MixDesignEditor& editor, QWidget* paren
     QStringList captions;
     for (int column = 0; column < MixDesignEditor::ColumnCount; ++column)
         captions << MixDesignEditor::caption(column);
-    m_model = new SuperScreenGridModel(
-        captions,
-        {[this] { return static_cast<int>(m_editor.rows().size()); },
-         [this](int row, int column) {
-             return MixDesignEditor::displayText(m_editor.rows()[static_cast<std::size_t>(row)], column);
-         },
-         {}},
-        this);
+    m_model = new SuperScreenGridModel(captions,
+                                       {[this] { return static_cast<int>(m_editor.rows().size()); },
+                                        [this](int row, int column) {
+                                            return MixDesignEditor::displayText(
+                                                m_editor.rows()[static_cast<std::size_t>(row)], column);
+                                        },
+                                        {}},
+                                       this);
 
     auto* gridBox = new QGroupBox(QStringLiteral("시 방 배 합  재 료 량"), this);
     m_grid = new QTableView(gridBox);
@@ -46,11 +46,11 @@ MixDesignEditorView::MixDesignEditorView(MixDesignEditor& editor, QWidget* paren
     for (int column = 0; column < MixDesignEditor::ColumnCount; ++column) {
         auto* box = new QLineEdit(entryBox);
         box->setObjectName(QStringLiteral("mixEntry%1").arg(column));
-        box->setMaxLength(MixDesignEditor::format(column).text().size());
         box->setAlignment(Qt::AlignRight);
         box->setMinimumWidth(46);
         m_boxes[static_cast<std::size_t>(column)] = box;
-        entries->addWidget(new QLabel(MixDesignEditor::caption(column), entryBox), 0, column, Qt::AlignHCenter);
+        entries->addWidget(new QLabel(MixDesignEditor::caption(column), entryBox), 0, column,
+                           Qt::AlignHCenter);
         entries->addWidget(box, 1, column);
     }
 
@@ -65,7 +65,8 @@ MixDesignEditorView::MixDesignEditorView(MixDesignEditor& editor, QWidget* paren
     connect(remove, &QPushButton::clicked, this, &MixDesignEditorView::pressDelete);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {add, change, remove}) buttons->addWidget(button);
+    for (QPushButton* button : {add, change, remove})
+        buttons->addWidget(button);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +85,8 @@ void MixDesignEditorView::showRows() {
     m_binding = true;
     m_model->refresh();
     m_model->setCurrentRow(m_editor.currentRow());
-    if (const std::optional<int> row = m_editor.currentRow()) m_grid->setCurrentIndex(m_model->index(*row, 0));
+    if (const std::optional<int> row = m_editor.currentRow())
+        m_grid->setCurrentIndex(m_model->index(*row, 0));
     m_binding = false;
 }
 

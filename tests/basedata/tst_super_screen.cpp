@@ -4,6 +4,7 @@
 #include "basedata/tolerance_editor_view.h"
 #include "platform/core/clock.h"
 #include "shell/main_screen.h"
+#include "sim/demo_plant.h"
 #include "support/basic_data_plant.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -31,13 +33,53 @@ public:
 
 const FixedClock kClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
 
-int etcPrt(const test::BasicDataPlant& plant, int unit) { return readEtc(plant.qc(), plant.state, unit)->prt; }
+int etcPrt(const test::BasicDataPlant& plant, int unit) {
+    return readEtc(plant.qc(), plant.state, unit)->prt;
+}
 
 void addDesign(test::BasicDataPlant& plant, int mixNumber, int code) {
     MixDesign design;
     design.code = code;
     design.water = 160;
     QVERIFY(!addMixDesign(plant.qc(), plant.state, mixNumber, design));
+}
+
+// The demo plant's design of `code` as its QC database holds it.
+MixDesign demoDesign(int code) {
+    const sim::MixDesign& demo = sim::mixDesign(code);
+    const sim::Quantities& q = demo.perM3;
+    MixDesign design;
+    design.code = demo.code;
+    design.gmax = demo.gmax;
+    design.hcgd = demo.strength;
+    design.slmp = demo.slumpCm;
+    design.g25 = q[sim::G1];
+    design.g40 = q[sim::G2];
+    design.sand = q[sim::S1];
+    design.sand2 = q[sim::S2];
+    design.cement = q[sim::C1];
+    design.cement2 = q[sim::C2];
+    design.cement3 = q[sim::C3];
+    design.water = q[sim::W1];
+    design.water2 = q[sim::W2];
+    design.adm = q[sim::AD1];
+    design.adm1 = q[sim::AD2];
+    return design;
+}
+
+MixDesign storedDesign(const test::BasicDataPlant& plant, int code) {
+    for (const MixDesign& design : readMixSet(plant.qc(), plant.state, 1))
+        if (design.code == code) return design;
+    return {};
+}
+
+// Moves the mix design grid to the row of `code`, as a click on it does.
+void moveToDesign(SuperScreen& screen, int code) {
+    QAbstractItemModel* model = screen.mixDesigns().grid().model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == QString::number(code))
+            return screen.mixDesigns().grid().setCurrentIndex(model->index(row, 3));
+    QFAIL("no such design in the grid");
 }
 
 } // namespace
@@ -107,7 +149,7 @@ private slots:
         // Moving to a row fills the boxes; the add button takes what is typed there.
         screen->mixDesigns().grid().setCurrentIndex(grid->index(0, 0));
         QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::Code).text(), QStringLiteral("8"));
-        QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::W1).text(), QStringLiteral("160.0"));
+        QCOMPARE(screen->mixDesigns().entryBox(basedata::MixDesignEditor::W1).text(), QStringLiteral("160"));
         screen->mixDesigns().entryBox(basedata::MixDesignEditor::Code).setText("10");
         plant.dialogs.answer(true);
         screen->mixDesigns().pressAdd();
@@ -116,11 +158,64 @@ private slots:
         delete screen;
     }
 
+    // The demo's design 4 holds A1 2.85, which the grid shows as 2.9. Its box holds 2.85, a
+    // change of another box writes it back as it was, and 2.85 can be typed again. A C3 and
+    // a P P with decimals no longer block a change of their design.
+    void mixBoxesHoldTheStoredValues_data() { test::addBackendRows(); }
+    void mixBoxesHoldTheStoredValues() {
+        TOVREL_TEST_DATABASE(database);
+        test::BasicDataPlant plant(database);
+        QVERIFY(!addMixDesign(plant.qc(), plant.state, 1, demoDesign(4)));
+        MixDesign fractional = demoDesign(5);
+        fractional.code = 6;
+        fractional.cement3 = 12.5;
+        fractional.g13 = 3.25;
+        QVERIFY(!addMixDesign(plant.qc(), plant.state, 1, fractional));
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->show();
+        basedata::MixDesignEditorView& view = screen->mixDesigns();
+        using Editor = basedata::MixDesignEditor;
+        const auto press = [&](const char* button) {
+            plant.dialogs.answer(true);
+            QTest::mouseClick(view.findChild<QPushButton*>(button), Qt::LeftButton);
+        };
+
+        moveToDesign(*screen, 4);
+        QCOMPARE(view.grid().model()->index(0, Editor::A1).data().toString(), QStringLiteral("2.9"));
+        QCOMPARE(view.entryBox(Editor::A1).text(), QStringLiteral("2.85"));
+        view.entryBox(Editor::W1).setText("150");
+        press("changeDesign");
+        QCOMPARE(plant.dialogs.shown().back().text, QStringLiteral("수정 성공!"));
+        QCOMPARE(storedDesign(plant, 4).water, 150.0);
+        QCOMPARE(storedDesign(plant, 4).adm, 2.85);
+
+        for (const auto& [typed, stored] : {std::pair{"2.8", 2.8}, {"2.85", 2.85}, {"120.25", 120.25}}) {
+            view.entryBox(Editor::A1).setText(typed);
+            press("changeDesign");
+            QCOMPARE(plant.dialogs.shown().back().text, QStringLiteral("수정 성공!"));
+            QCOMPARE(storedDesign(plant, 4).adm, stored);
+        }
+
+        moveToDesign(*screen, 6);
+        QCOMPARE(view.entryBox(Editor::C3).text(), QStringLiteral("12.5"));
+        QCOMPARE(view.entryBox(Editor::Pp).text(), QStringLiteral("3.25"));
+        view.entryBox(Editor::W1).setText("151");
+        press("changeDesign");
+        QCOMPARE(plant.dialogs.shown().back().text, QStringLiteral("수정 성공!"));
+        const MixDesign changed = storedDesign(plant, 6);
+        QCOMPARE(changed.water, 151.0);
+        QCOMPARE(changed.cement3, 12.5);
+        QCOMPARE(changed.g13, 3.25);
+        QCOMPARE(changed.adm1, 0.35);
+        delete screen;
+    }
+
     // Esc in the work date, the exit button and closing the window all close the screen
     // and switch the main window's refresh timer back on, once.
     void closingStartsTheRefreshTimer_data() {
         QTest::addColumn<QString>("how");
-        for (const char* how : {"escape", "exit", "close"}) QTest::newRow(how) << how;
+        for (const char* how : {"escape", "exit", "close"})
+            QTest::newRow(how) << how;
     }
     void closingStartsTheRefreshTimer() {
         QFETCH(QString, how);
