@@ -6,6 +6,7 @@
 #include "shell/main_screen.h"
 #include "sim/demo_plant.h"
 #include "support/basic_data_plant.h"
+#include "support/choice_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,9 +118,11 @@ private slots:
         TOVREL_TEST_DATABASE(database);
         test::BasicDataPlant plant(database);
         auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
         auto* printMode = screen->findChild<QCheckBox*>("printMode");
         QCOMPARE(printMode->text(), QStringLiteral("인쇄(실제)"));
-        screen->chooseUnit(2);
+        test::pickFromList(*screen->findChild<QComboBox*>("unit"), 1);
         QCOMPARE(plant.state.v_bp, 2);
         QTest::mouseClick(printMode, Qt::LeftButton, {}, QPoint(4, printMode->height() / 2));
         QCOMPARE(printMode->text(), QStringLiteral("인쇄(임의)"));
@@ -129,7 +132,8 @@ private slots:
         delete screen;
     }
 
-    // Choosing a mix number writes sx of pp1 and shows that number's designs at once.
+    // Picking a mix number on the opened list writes sx of pp1 and shows that number's
+    // designs at once; the wheel and the arrow keys never do.
     void mixNumberReloadsTheDesigns_data() { test::addBackendRows(); }
     void mixNumberReloadsTheDesigns() {
         TOVREL_TEST_DATABASE(database);
@@ -138,9 +142,24 @@ private slots:
         addDesign(plant, 3, 8);
         addDesign(plant, 3, 9);
         auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
         QAbstractItemModel* grid = screen->mixDesigns().grid().model();
         QCOMPARE(grid->rowCount(), 1);
-        screen->chooseMixNumber(3);
+
+        // The wheel and the arrow keys over the closed boxes change nothing.
+        for (const char* name : {"mixNumber", "unit"}) {
+            auto* box = screen->findChild<QComboBox*>(name);
+            box->setFocus();
+            test::stepThroughClosedBox(*box);
+        }
+        QCOMPARE(screen->findChild<QComboBox*>("mixNumber")->currentText(), QStringLiteral("1"));
+        QCOMPARE(screen->findChild<QComboBox*>("unit")->currentText(), QStringLiteral("1호기"));
+        QCOMPARE(readPpSettings(plant.qc(), plant.state, 1)->sx, QStringLiteral("1"));
+        QCOMPARE(plant.state.v_bp, 1);
+        QCOMPARE(grid->rowCount(), 1);
+
+        test::pickFromList(*screen->findChild<QComboBox*>("mixNumber"), 3);
         QCOMPARE(readPpSettings(plant.qc(), plant.state, 1)->sx, QStringLiteral("3"));
         QCOMPARE(plant.state.i_msx, 3);
         QCOMPARE(grid->rowCount(), 2);
