@@ -35,11 +35,13 @@ public:
     const Increments& increments() const { return m_increments; }
 
     // "오차범위수정": the tolerance grid's row into the tolerance columns and kan, after the
-    // question; "끝자리수수정": the increment grid's row into the increments and bno.
+    // question; "끝자리수수정": the increment grid's row into the increments and bno. Each
+    // says what it saved for which unit, or why it saved nothing.
     void updateTolerances();
     void updateIncrements();
 
 private:
+    void update(Grid grid, const QString& question, const QString& what);
     double* cell(Grid grid, int column);
 
     SuperScreenContext m_ctx;
