@@ -99,10 +99,13 @@ SuperScreen::SuperScreen(SuperScreenContext context, const Clock& clock, const Q
     auto* toleranceBox = new QGroupBox(this);
     (new QVBoxLayout(toleranceBox))->addWidget(m_toleranceView);
 
+    // The mix designs take the height left over; the bands and tolerances are as tall as
+    // their rows.
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
     layout->addLayout(frameControls);
-    layout->addWidget(m_mixView, 3);
-    layout->addWidget(bandBox, 2);
+    layout->addWidget(m_mixView, 1);
+    layout->addWidget(bandBox);
     layout->addWidget(toleranceBox);
 }
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -229,6 +230,148 @@ private slots:
         delete screen;
     }
 
+    // Typed into the tolerance grids on the screen: a refused cell says what it refused and
+    // keeps its value; a saved change says what was saved, for which unit.
+    void toleranceGridsSayWhatTheyRefuseAndSave() {
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QTableView& tolerances = screen->tolerances().toleranceGrid();
+        const auto type = [&](QTableView& grid, int column, const QString& text) {
+            const QModelIndex cell = grid.model()->index(0, column);
+            grid.setCurrentIndex(cell);
+            grid.edit(cell);
+            auto* editor = grid.viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!grid.viewport()->findChild<QLineEdit*>()); // the grid commits after the key
+        };
+        const QString before = tolerances.model()->index(0, 0).data().toString();
+        for (const char* typed : {"abc", "12"}) {
+            plant.dialogs.clear();
+            type(tolerances, 0, typed);
+            QCOMPARE(plant.dialogs.shown(),
+                     (QList<test::Shown>{{"오차범위 G1: 숫자를 9.9 형식에 맞게 입력하십시오.", "입력 확인",
+                                          Icon::Exclamation}}));
+            QCOMPARE(tolerances.model()->index(0, 0).data().toString(), before);
+        }
+
+        plant.dialogs.clear();
+        type(tolerances, 0, "2.5");
+        plant.dialogs.answer(true);
+        QTest::mouseClick(screen->findChild<QPushButton*>("updateTolerances"), Qt::LeftButton);
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<test::Shown>{{" 오차율범위를 수정 하시겠습니까?", "종료 확인", Icon::Question, true},
+                                     {"1호기 오차범위를 저장했습니다.", "기초자료"}}));
+        QCOMPARE(readRand(plant.qc(), plant.state, 1)->tolerances.g1, 2.5);
+
+        test::pickFromList(*screen->findChild<QComboBox*>("unit"), 1);
+        plant.dialogs.clear();
+        type(screen->tolerances().incrementGrid(), 0, "9.99");
+        QCOMPARE(plant.dialogs.shown().size(), 1);
+        QCOMPARE(plant.dialogs.shown()[0].text,
+                 QStringLiteral("끝자리수 G1: 숫자를 9.9 형식에 맞게 입력하십시오."));
+        plant.dialogs.clear();
+        type(screen->tolerances().incrementGrid(), 0, "0.5");
+        plant.dialogs.answer(true);
+        QTest::mouseClick(screen->findChild<QPushButton*>("updateIncrements"), Qt::LeftButton);
+        QCOMPARE(plant.dialogs.shown().back(), (test::Shown{"2호기 끝자리수를 저장했습니다.", "기초자료"}));
+        QCOMPARE(readRand(plant.qc(), plant.state, 2)->increments.eg1, 0.5);
+        delete screen;
+    }
+
+    // The highlighted band row is the selected row: boxes typed without a click save into it.
+    // Switching the unit puts that unit's first row into the boxes, so nothing typed for the
+    // other unit lingers there to be saved into the wrong table.
+    void timeBandCurrentRowIsSelected_data() { test::addBackendRows(); }
+    void timeBandCurrentRowIsSelected() {
+        TOVREL_TEST_DATABASE(database);
+        test::BasicDataPlant plant(database);
+        plant.setBands(1, {"0000", "0600", "1200", "1800", "2400"});
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        basedata::TimeBandEditorView& bands = screen->timeBands();
+        using Band = basedata::TimeBandEditor;
+        QCOMPARE(bands.grid().currentIndex().row(), 0);
+        QCOMPARE(bands.entryBox(Band::Time).text(), QStringLiteral("0000"));
+
+        bands.entryBox(Band::Smg1).setText("2.5");
+        plant.dialogs.answer(true);
+        QTest::mouseClick(bands.findChild<QPushButton*>("saveBand"), Qt::LeftButton);
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<test::Shown>{{" 데이타를 저장하시겠습니까?", "종료 확인", Icon::Question, true}}));
+        QCOMPARE(readTimeBands(plant.qc(), plant.state, 1)[0].smg1, 2.5);
+        QCOMPARE(readTimeBands(plant.qc(), plant.state, 1)[1].smg1, 0.0);
+
+        bands.entryBox(Band::Smg1).setText("7.75");
+        bands.entryBox(Band::Time).setText("0500");
+        test::pickFromList(*screen->findChild<QComboBox*>("unit"), 1);
+        QCOMPARE(bands.entryBox(Band::Time).text(), QStringLiteral("0000"));
+        QCOMPARE(bands.entryBox(Band::Smg1).text(), QStringLiteral("0"));
+        plant.dialogs.clear();
+        plant.dialogs.answer(true);
+        QTest::mouseClick(bands.findChild<QPushButton*>("saveBand"), Qt::LeftButton);
+        QCOMPARE(readTimeBands(plant.qc(), plant.state, 2)[0].time, QStringLiteral("0000"));
+        QCOMPARE(readTimeBands(plant.qc(), plant.state, 2)[0].smg1, 0.0);
+        QCOMPARE(readTimeBands(plant.qc(), plant.state, 1)[0].smg1, 2.5);
+        delete screen;
+    }
+
+    // At the sizes plants run the screen, every entry box stands exactly under its grid
+    // column, and the day's five bands are all in sight.
+    void boxesStayUnderTheirColumns_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1366x768 less title and task bar") << QSize(1366, 700);
+    }
+    void boxesStayUnderTheirColumns() {
+        QFETCH(QSize, size);
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        plant.setBands(1, {"0000", "0600", "1200", "1800", "2400"});
+        for (int code : {1, 2, 3})
+            QVERIFY(!addMixDesign(plant.qc(), plant.state, 1, demoDesign(code)));
+        auto* screen = new SuperScreen(plant.context(), kClock, {});
+        screen->resize(size);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        const auto checkAligned = [](QTableView& grid, int columns, const std::function<QWidget&(int)>& box) {
+            for (int column = 0; column < columns; ++column) {
+                // The column as drawn, with the grid line at its right.
+                QRect cell = grid.visualRect(grid.model()->index(0, column));
+                cell.setRight(cell.right() + 1);
+                const QPoint offset =
+                    box(column).mapToGlobal(QPoint()) - grid.viewport()->mapToGlobal(QPoint());
+                const QRect under(offset, box(column).size());
+                QVERIFY2(box(column).isVisible(), qPrintable(QString::number(column)));
+                QCOMPARE(under.left(), cell.left());
+                QCOMPARE(under.right(), cell.right());
+            }
+        };
+        basedata::MixDesignEditorView& mix = screen->mixDesigns();
+        basedata::TimeBandEditorView& bands = screen->timeBands();
+        checkAligned(mix.grid(), basedata::MixDesignEditor::ColumnCount,
+                     [&](int column) -> QWidget& { return mix.entryBox(column); });
+        checkAligned(bands.grid(), basedata::TimeBandEditor::ColumnCount,
+                     [&](int column) -> QWidget& { return bands.entryBox(column); });
+        const QRect lastBand = bands.grid().visualRect(bands.grid().model()->index(4, 0));
+        QVERIFY(lastBand.bottom() < bands.grid().viewport()->height());
+        QCOMPARE(lastBand.top(), 4 * bands.grid().rowHeight(0));
+
+        // A column made wider by hand takes its box along.
+        mix.grid().horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        mix.grid().horizontalHeader()->resizeSection(0, 120);
+        checkAligned(mix.grid(), basedata::MixDesignEditor::ColumnCount - 3,
+                     [&](int column) -> QWidget& { return mix.entryBox(column); });
+        delete screen;
+    }
+
     // Esc in the work date, the exit button and closing the window all close the screen
     // and switch the main window's refresh timer back on, once.
     void closingStartsTheRefreshTimer_data() {
@@ -271,37 +414,28 @@ private slots:
         delete screen;
     }
 
-    // The screen with a few designs, for the docs when TOVREL_SCREENSHOTS names a folder.
+    // The screen on the demo's designs at two window sizes, for the docs when
+    // TOVREL_SCREENSHOTS names a folder.
     void screenshot() {
         const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
         if (folder.isEmpty()) QSKIP("TOVREL_SCREENSHOTS is unset");
         test::TestDatabase database("sqlite");
         test::BasicDataPlant plant(database);
         plant.setBands(1, {"0000", "0600", "1200", "1800", "2400"});
-        for (int code = 1; code <= 6; ++code) {
-            MixDesign design;
-            design.code = code * 10 + 1;
-            design.gmax = 25;
-            design.hcgd = 180 + 30 * code;
-            design.slmp = code % 2 ? 15 : 12;
-            design.g25 = 900 + code;
-            design.g40 = 80;
-            design.sand = 820 - code * 5;
-            design.sand2 = 60;
-            design.cement = 280 + 20 * code;
-            design.water = 170.5;
-            design.adm = 2.4;
-            design.adm1 = 0.35;
-            QVERIFY(!addMixDesign(plant.qc(), plant.state, 1, design));
-        }
-        auto* screen = new SuperScreen(plant.context(), kClock, {});
-        screen->resize(1600, 900);
-        screen->show();
-        screen->mixDesigns().grid().setCurrentIndex(screen->mixDesigns().grid().model()->index(2, 0));
-        screen->timeBands().grid().setCurrentIndex(screen->timeBands().grid().model()->index(1, 0));
+        for (int code : {1, 2, 3, 4, 5, 9})
+            QVERIFY(!addMixDesign(plant.qc(), plant.state, 1, demoDesign(code)));
         QDir().mkpath(folder);
-        QVERIFY(screen->grab().save(QDir(folder).filePath("basic-data.png")));
-        delete screen;
+        for (const auto& [size, name] : {std::pair{QSize(1920, 1080), "basic-data.png"},
+                                         std::pair{QSize(1366, 768), "basic-data-1366x768.png"}}) {
+            auto* screen = new SuperScreen(plant.context(), kClock, {});
+            screen->resize(size);
+            screen->show();
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            moveToDesign(*screen, 4);
+            screen->timeBands().grid().setCurrentIndex(screen->timeBands().grid().model()->index(1, 0));
+            QVERIFY(screen->grab().save(QDir(folder).filePath(name)));
+            delete screen;
+        }
     }
 };
 
