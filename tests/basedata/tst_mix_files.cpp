@@ -165,6 +165,19 @@ private slots:
         QCOMPARE(files.missing(), missingBefore);
         QCOMPARE(test::fileBytes(files.filePath(1)), templateBytes);
     }
+
+    // The dialog, for the docs when TOVREL_SCREENSHOTS names a folder.
+    void screenshot() {
+        const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("TOVREL_SCREENSHOTS is unset");
+        QTemporaryDir dir;
+        test::ScriptedDialogs dialogs;
+        MixFilesDialog dialog(MixFiles(makeFolder(dir, {1, 2})), dialogs, kMixNumbers, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QDir().mkpath(folder);
+        QVERIFY(dialog.grab().save(QDir(folder).filePath("mix-files.png")));
+    }
 };
 
 QTEST_MAIN(TestMixFiles)

@@ -323,7 +323,8 @@ private slots:
     }
 
     // At the sizes plants run the screen, every entry box stands exactly under its grid
-    // column, and the day's five bands are all in sight.
+    // column, and the day's five bands are all in sight under headers that name each
+    // column's group.
     void boxesStayUnderTheirColumns_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1920x1080") << QSize(1920, 1080);
@@ -360,7 +361,16 @@ private slots:
                      [&](int column) -> QWidget& { return mix.entryBox(column); });
         checkAligned(bands.grid(), basedata::TimeBandEditor::ColumnCount,
                      [&](int column) -> QWidget& { return bands.entryBox(column); });
-        const QRect lastBand = bands.grid().visualRect(bands.grid().model()->index(4, 0));
+        QAbstractItemModel* bandModel = bands.grid().model();
+        for (const auto& [column, header] : {std::pair{int(basedata::TimeBandEditor::Time), "이후"},
+                                             {int(basedata::TimeBandEditor::Smg1), "골재\nG1"},
+                                             {int(basedata::TimeBandEditor::Sms2), "모래\nS2"},
+                                             {int(basedata::TimeBandEditor::Ejg1s3), "G1속\nS3"},
+                                             {int(basedata::TimeBandEditor::Ejs3g1), "S3속\nG1"},
+                                             {int(basedata::TimeBandEditor::Hoy1), "슬러지\nSL"}})
+            QCOMPARE(bandModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                     QString(header));
+        const QRect lastBand = bands.grid().visualRect(bandModel->index(4, 0));
         QVERIFY(lastBand.bottom() < bands.grid().viewport()->height());
         QCOMPARE(lastBand.top(), 4 * bands.grid().rowHeight(0));
 
