@@ -85,7 +85,7 @@ QString ToleranceEditor::displayText(Grid grid, int column) const {
 
 bool ToleranceEditor::setCell(Grid grid, int column, const QString& typed) {
     if (!inRange(column)) return false;
-    const std::optional<double> read = format(grid, column).read(typed);
+    const std::optional<double> read = readBox(typed, value(grid, column), format(grid, column));
     if (!read) {
         m_ctx.dialogs.message(
             formatRefusal(gridName(grid) + u' ' + caption(grid, column), format(grid, column)),

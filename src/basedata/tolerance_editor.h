@@ -27,8 +27,10 @@ public:
     bool hasRow() const { return m_hasRow; }
     double value(Grid grid, int column) const;
     QString displayText(Grid grid, int column) const;
-    // A typed cell: taken when it fits the column's entry format, otherwise refused with a
-    // message and the cell keeps its value.
+    // What a cell's editor starts from: the stored value, not the rounded display.
+    QString editText(Grid grid, int column) const { return storedText(value(grid, column)); }
+    // A typed cell: taken when it fits the column's entry format or is still the stored
+    // value's text, otherwise refused with a message and the cell keeps its value.
     bool setCell(Grid grid, int column, const QString& typed);
 
     const Tolerances& tolerances() const { return m_tolerances; }

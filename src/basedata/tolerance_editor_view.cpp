@@ -43,7 +43,8 @@ QTableView* ToleranceEditorView::addGrid(ToleranceEditor::Grid grid, const QStri
         {[] { return 1; }, [this, grid](int, int column) { return m_editor.displayText(grid, column); },
          [this, grid](int, int column, const QString& typed) {
              return m_editor.setCell(grid, column, typed);
-         }},
+         },
+         [this, grid](int, int column) { return m_editor.editText(grid, column); }},
         this);
     auto* view = new QTableView(this);
     view->setObjectName(objectName);

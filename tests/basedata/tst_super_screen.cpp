@@ -260,6 +260,20 @@ private slots:
             QCOMPARE(tolerances.model()->index(0, 0).data().toString(), before);
         }
 
+        // A stored value finer than the grid shows is what its editor starts from, and an
+        // editor left as it was writes it back unchanged.
+        plant.run("UPDATE rand1 SET s1 = 2.55");
+        screen->tolerances().reload();
+        const QModelIndex s1 = tolerances.model()->index(0, 5);
+        QCOMPARE(s1.data().toString(), QStringLiteral("2.6"));
+        QCOMPARE(s1.data(Qt::EditRole).toString(), QStringLiteral("2.55"));
+        plant.dialogs.clear();
+        tolerances.setCurrentIndex(s1);
+        tolerances.edit(s1);
+        QTest::keyClick(tolerances.viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
+        QTRY_VERIFY(!tolerances.viewport()->findChild<QLineEdit*>());
+        QVERIFY(plant.dialogs.shown().isEmpty());
+
         plant.dialogs.clear();
         type(tolerances, 0, "2.5");
         plant.dialogs.answer(true);
@@ -268,6 +282,7 @@ private slots:
                  (QList<test::Shown>{{" 오차율범위를 수정 하시겠습니까?", "종료 확인", Icon::Question, true},
                                      {"1호기 오차범위를 저장했습니다.", "기초자료"}}));
         QCOMPARE(readRand(plant.qc(), plant.state, 1)->tolerances.g1, 2.5);
+        QCOMPARE(readRand(plant.qc(), plant.state, 1)->tolerances.s1, 2.55);
 
         test::pickFromList(*screen->findChild<QComboBox*>("unit"), 1);
         plant.dialogs.clear();
