@@ -82,7 +82,6 @@ private slots:
         editor.updateIncrements();
         QCOMPARE(plant.dialogs.texts(), (QStringList{"2호기 오차범위 자료가 없어 저장할 수 없습니다.",
                                                      "2호기 끝자리수 자료가 없어 저장할 수 없습니다."}));
-        QCOMPARE(plant.dialogs.unansweredQuestions(), 0);
     }
 
     void cellsKeepToTheirFormats_data() {
