@@ -3,9 +3,9 @@
 #include "platform/localtable/table.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/shipped_layouts.h"
-#include "support/scripted_dialogs.h"
 #include "sim/production.h"
 #include "sim/report_tables.h"
+#include "support/scripted_dialogs.h"
 
 #include <QDir>
 #include <QProcess>
