@@ -41,6 +41,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void updatePreview();
+    void showPage();
+
     struct Parts;
     QString m_file;
     ReportRows m_rows;
