@@ -28,7 +28,7 @@ const char* const kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
   <table row-height="10" header-height="10">
     <column field="name" title="품목명"/>
     <column field="qty" title="수량" align="right" format="8.1"/>
-    <row when="kind = 3" background="#c0c0c0" label-column="name" label="오차"/>
+    <row when="kind = 3" background="#c0c0c0" label-column="name" label="오차" keep-with-previous="true"/>
   </table>
   <summary height="20">
     <text>합계 {{sum qty if kind = 0:.1}}</text>
@@ -139,7 +139,8 @@ private slots:
         QTest::addColumn<QString>("firstRow");
         QTest::newRow("pages 2 to 3") << 2 << 3 << 2 << "품목 23";
         QTest::newRow("page 2 alone") << 2 << 2 << 1 << "품목 23";
-        QTest::newRow("last page past the end") << 3 << 9 << 1 << "오차 56.3";
+        // Row 45, an error row, would open page 3: it takes row 44 along.
+        QTest::newRow("last page past the end") << 3 << 9 << 1 << "품목 44 55.0";
         QTest::newRow("0 as first page") << 0 << 2 << -1 << "";
         QTest::newRow("0 as last page") << 1 << 0 << -1 << "";
         QTest::newRow("first page past the end") << 4 << 5 << -1 << "";
@@ -207,8 +208,8 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(QString, problem);
         QString text = QString::fromUtf8(kFixture);
-        const QString rule =
-            "<row when=\"kind = 3\" background=\"#c0c0c0\" label-column=\"name\" label=\"오차\"/>";
+        const QString rule = "<row when=\"kind = 3\" background=\"#c0c0c0\" label-column=\"name\" "
+                             "label=\"오차\" keep-with-previous=\"true\"/>";
         QVERIFY(text.contains(rule));
         text.replace(rule, change);
         writeLayout("BROKEN", text.toUtf8());

@@ -68,7 +68,8 @@ struct RowRule {
     std::optional<NumberFormat> format; // in place of every column's number format
     bool hide = false;
     double spaceAfter = 0;
-    QString labelColumn; // a column whose text is replaced by `label` in these rows
+    bool keepWithPrevious = false; // never the first row of a page: it moves over with the row before
+    QString labelColumn;           // a column whose text is replaced by `label` in these rows
     QString label;
 };
 

@@ -39,6 +39,8 @@ struct Item {
     int group = -1; // GroupHeader, GroupTotal
     double y = 0;   // from the top of the flow area
     double height = 0;
+    double spaceAfter = 0;
+    bool keepWithPrevious = false;
 };
 
 struct Page {
@@ -59,6 +61,7 @@ struct RowLook {
     const NumberFormat* format = nullptr;
     bool hide = false;
     double spaceAfter = 0;
+    bool keepWithPrevious = false;
     int labelAt = -1;
     const QString* label = nullptr;
 };
@@ -146,6 +149,7 @@ RowLook ReportDocument::Bound::look(int row) const {
         if (rule.format) look.format = &*rule.format;
         look.hide = look.hide || rule.hide;
         if (rule.spaceAfter > 0) look.spaceAfter = rule.spaceAfter;
+        look.keepWithPrevious = look.keepWithPrevious || rule.keepWithPrevious;
         if (ruleLabelAt[i] >= 0) {
             look.labelAt = ruleLabelAt[i];
             look.label = &rule.label;
@@ -174,8 +178,34 @@ void ReportDocument::Bound::paginate() {
     auto place = [&](Item item, bool tableItem) {
         const double header = tableItem && !pages.back().table ? table.headerHeight : 0;
         if (y + header + item.height > available && !pages.back().items.empty()) {
+            // Rows kept with the row before them move over together with it, unless the
+            // chain fills the page anyway.
+            std::vector<Item> moved;
+            std::vector<Item>& items = pages.back().items;
+            if (item.keepWithPrevious) {
+                size_t head = items.size();
+                while (head > 0 && items[head - 1].kind == Item::Kind::Row &&
+                       items[head - 1].keepWithPrevious)
+                    --head;
+                if (head > 0 && items[head - 1].kind == Item::Kind::Row) --head;
+                if (head > 0) {
+                    moved.assign(items.begin() + static_cast<std::ptrdiff_t>(head), items.end());
+                    items.erase(items.begin() + static_cast<std::ptrdiff_t>(head), items.end());
+                }
+            }
             pages.emplace_back();
-            y = 0;
+            y = table.headerHeight;
+            pages.back().table = true;
+            for (Item& m : moved) {
+                m.y = y;
+                if (pages.back().firstRow < 0) pages.back().firstRow = m.row;
+                pages.back().items.push_back(m);
+                y += m.height + m.spaceAfter;
+            }
+            if (!tableItem && moved.empty()) {
+                pages.back().table = false;
+                y = 0;
+            }
         }
         if (tableItem && !pages.back().table) {
             pages.back().table = true;
@@ -184,7 +214,7 @@ void ReportDocument::Bound::paginate() {
         item.y = y;
         if (item.kind == Item::Kind::Row && pages.back().firstRow < 0) pages.back().firstRow = item.row;
         pages.back().items.push_back(item);
-        y += item.height;
+        y += item.height + item.spaceAfter;
     };
     for (size_t g = 0; g < groups.size(); ++g) {
         const Span span = groups[g];
@@ -198,8 +228,9 @@ void ReportDocument::Bound::paginate() {
         for (int row = span.first; row < span.last; ++row) {
             const RowLook rowLook = look(row);
             if (rowLook.hide) continue;
-            place({Item::Kind::Row, row, static_cast<int>(g), 0, table.rowHeight}, true);
-            y += rowLook.spaceAfter;
+            place({Item::Kind::Row, row, static_cast<int>(g), 0, table.rowHeight, rowLook.spaceAfter,
+                   rowLook.keepWithPrevious},
+                  true);
         }
         if (groupTotal.spec)
             place({Item::Kind::GroupTotal, -1, static_cast<int>(g), 0, table.rowHeight}, true);
