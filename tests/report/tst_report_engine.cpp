@@ -6,10 +6,15 @@
 #include "platform/report/report_engine.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tovrel;
@@ -178,6 +183,72 @@ private slots:
         };
         QCOMPARE(at(100, 85), QColor(0xc0, 0xc0, 0xc0));
         QCOMPARE(at(100, 75), QColor(Qt::white));
+    }
+
+    // The preview opens over its parent, maximized when asked, with every page.
+    void previewMaximized() {
+        QWidget screen;
+        screen.show();
+        bool maximized = false;
+        int pages = 0;
+        QWidget* parent = nullptr;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            maximized = dialog->windowState().testFlag(Qt::WindowMaximized);
+            parent = dialog->parentWidget();
+            if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) pages = view->pageCount();
+            dialog->reject();
+        });
+        poll.start(20);
+        ReportEngine e = engine();
+        QVERIFY(e.preview("FIXTURE", fixtureRows(50), m_values, &screen, PreviewWindow::Maximized));
+        QVERIFY(maximized);
+        QCOMPARE(parent, &screen);
+        QCOMPARE(pages, 3);
+    }
+
+    void printerSetupCancelled() {
+        QWidget screen;
+        screen.show();
+        QTimer poll;
+        bool seen = false;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            seen = dialog->windowTitle() == QStringLiteral("인쇄설정");
+            dialog->reject();
+        });
+        poll.start(20);
+        ReportEngine e = engine();
+        QVERIFY(!e.printerSetup(&screen));
+        QVERIFY(seen);
+    }
+
+    // An image element shows the picture a run value names (a chart a screen made).
+    void imageFromRunValue() {
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(QColor(0xd0, 0x10, 0x10));
+        const QString chart = m_dir.filePath("chart.png");
+        QVERIFY(red.save(chart));
+        writeLayout("IMAGE", R"(<report margins="10"><table><column field="name"/></table>
+            <summary height="40"><image x="20" y="5" width="80" height="40" src="{{chart}}"/></summary></report>)");
+        std::variant<Layout, LayoutError> read = readLayoutFile(layoutFile("IMAGE"));
+        QVERIFY(std::holds_alternative<Layout>(read));
+        auto made = ReportDocument::make(std::move(std::get<Layout>(read)), fixtureRows(1),
+                                         {{"chart", chart}}, m_clock.now());
+        QVERIFY(std::holds_alternative<ReportDocument>(made));
+        const QImage page = pageImage(std::get<ReportDocument>(made), 0, 50);
+        // Rows start 10 + 6 mm down; one 4.5 mm row; the summary at 20.5 mm, the picture 5 mm below,
+        // 80 × 40 mm fitted to its 2:1 shape: x 30–110 mm, y 25.5–65.5 mm.
+        auto at = [&](double xMm, double yMm) {
+            return page.pixelColor(qRound(xMm / 25.4 * 50), qRound(yMm / 25.4 * 50));
+        };
+        QCOMPARE(at(70, 45), QColor(0xd0, 0x10, 0x10));
+        QCOMPARE(at(70, 70), QColor(Qt::white));
     }
 
     void brokenLayout_data() {
