@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -153,7 +154,16 @@ private slots:
     void customerReports() {
         QFETCH(QString, layout);
         QFETCH(bool, kindA);
-        const sim::SimBatch& b = m_batches.front();
+        // The site and mix the day delivered most often.
+        std::map<std::pair<QString, int>, int> deliveries;
+        for (const sim::SimBatch& batch : m_batches)
+            ++deliveries[{batch.site->code, batch.mix->code}];
+        const auto most = std::max_element(deliveries.begin(), deliveries.end(),
+                                           [](const auto& a, const auto& c) { return a.second < c.second; });
+        const sim::SimBatch& b =
+            *std::find_if(m_batches.begin(), m_batches.end(), [&](const sim::SimBatch& batch) {
+                return batch.site->code == most->first.first && batch.mix->code == most->first.second;
+            });
         const TableData rows = sim::customerTable(m_day, b.site->code, b.mix->code, kindA);
         QVERIFY(rows.rowCount() > 0);
         const QString text = look(layout, ReportRows::fromData(rows), values());
@@ -161,7 +171,7 @@ private slots:
         double m3 = 0;
         int batches = 0;
         for (const sim::SimBatch& batch : m_batches)
-            if (batch.site == b.site && batch.mix == b.mix) {
+            if (batch.site->code == b.site->code && batch.mix->code == b.mix->code) {
                 m3 += batch.m3;
                 ++batches;
             }
