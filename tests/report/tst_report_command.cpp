@@ -3,6 +3,7 @@
 #include "platform/localtable/table.h"
 #include "sim/production.h"
 #include "sim/report_tables.h"
+#include "support/pdf_text.h"
 
 #include <QDir>
 #include <QProcess>
@@ -31,15 +32,6 @@ Run runTovrel(const QStringList& args) {
 QByteArray readAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(60000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    const qsizetype at = info.indexOf("Pages:");
-    return at < 0 ? -1 : info.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
 }
 
 } // namespace
@@ -87,7 +79,7 @@ private slots:
         QVERIFY2(run.code == 0, qPrintable(run.err));
         const int pages = run.out.trimmed().toInt();
         QVERIFY2(pages >= 3, qPrintable(run.out));
-        QCOMPARE(pdfPages(pdf), 2);
+        QCOMPARE(tovrel::test::pdfPageCount(pdf), 2);
         QCOMPARE(QDir(png).entryList({"*.png"}, QDir::Files, QDir::Name),
                  (QStringList{"SUPPRT-2.png", "SUPPRT-3.png"}));
         // Without outputs it only counts.

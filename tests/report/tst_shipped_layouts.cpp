@@ -5,10 +5,10 @@
 #include "platform/report/shipped_layouts.h"
 #include "sim/production.h"
 #include "sim/report_tables.h"
+#include "support/pdf_text.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,14 +22,6 @@ using localtable::TableData;
 namespace {
 
 const QDate kDay(2024, 3, 5);
-
-// The PDF's text, runs of blanks as one (the Nanum blank reads back as character 1).
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(1), u' ').simplified();
-}
 
 QString kg(double v) {
     return QString::number(qRound(v));

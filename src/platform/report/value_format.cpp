@@ -23,21 +23,31 @@ QString NumberFormat::apply(double value) const {
     return numberField(value, width, decimals).trimmed();
 }
 
-QString formatValue(const QVariant& v, const QString& format) {
-    if (!v.isValid() || v.isNull()) return {};
-    const std::optional<NumberFormat> number = format.isEmpty() ? std::nullopt : NumberFormat::parse(format);
+bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return format.isEmpty() ? dateText(v.toDate()) : v.toDate().toString(format);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(format.isEmpty() ? QStringLiteral("yyyy.MM.dd hh:mm") : format);
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString formatValue(const QVariant& v, const QString& format) {
+    if (!v.isValid() || v.isNull()) return {};
+    const std::optional<NumberFormat> number = format.isEmpty() ? std::nullopt : NumberFormat::parse(format);
+    if (isNumber(v) && v.typeId() != QMetaType::Bool)
         return number ? number->apply(v.toDouble()) : QString::number(v.toDouble(), 'g', 15);
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return format.isEmpty() ? dateText(v.toDate()) : v.toDate().toString(format);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(format.isEmpty() ? QStringLiteral("yyyy.MM.dd hh:mm") : format);
     default: {
         const QString text = v.toString();
         if (number && !text.trimmed().isEmpty()) return number->apply(leadingNumber(text));

@@ -18,6 +18,9 @@ struct NumberFormat {
     QString apply(double value) const;
 };
 
+// True for the number types a run value or a row value comes in (double, int, bool ...).
+bool isNumber(const QVariant& value);
+
 // A value as a layout shows it: numbers in `format` (their shortest form without one),
 // dates as yyyy.mm.dd or in a date format ("yyyy년 MM월 dd일"), texts as they are; a text
 // holding a number takes a number format too. Null values give an empty text.

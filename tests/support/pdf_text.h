@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace tovrel::test {
+
+// The pages of a PDF file as pdfinfo reads them; -1 when it cannot.
+int pdfPageCount(const QString& pdf);
+
+// The text of one page (from 1), or of every page for 0, as pdftotext reads it, runs of blanks
+// as one blank. Qt's PDF writer gives the blank of the Nanum fonts the character code 1 in
+// the text layer; it is read back as a blank.
+QString pdfText(const QString& pdf, int page = 0);
+
+} // namespace tovrel::test
