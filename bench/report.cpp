@@ -58,7 +58,7 @@ void baseline(const localtable::TableData& day, const QString& file) {
     for (const BaselineColumn& c : kColumns)
         fields.push_back(day.fieldIndex(QString::fromLatin1(c.field)));
     const int kind = day.fieldIndex(u"g5");
-    QFont font(QStringLiteral("NanumGothic"));
+    QFont font(QStringLiteral("NanumBarunGothic"));
     font.setPointSizeF(6.5);
     QFont bold = font;
     bold.setBold(true);

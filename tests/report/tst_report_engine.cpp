@@ -139,7 +139,7 @@ private slots:
         QVERIFY(first.contains("품목 1 1.3") && first.contains("품목 22 27.5") && !first.contains("품목 23"));
         QVERIFY(second.startsWith("한빛레미콘 시험 보고서 품목명 수량 품목 23 28.8"));
         QVERIFY2(first.contains("오차 6.3"), qPrintable(first)); // row 5, an error row, takes its label
-        QVERIFY(first.contains("1 / 3") && third.contains("3 / 3"));
+        QVERIFY(QString(first).remove(u' ').endsWith("1/3") && QString(third).remove(u' ').endsWith("3/3"));
         // The sum of the 40 rows of kind 0: 1.25 × (1 + … + 50 − 5 × (1 + … + 10)) = 1250.0
         QVERIFY2(third.contains("합계 1250.0"), qPrintable(third));
     }

@@ -27,7 +27,7 @@ QString pdfText(const QString& pdf, int page) {
         args = QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                            QString::number(page)} +
                args;
-    return output(QStringLiteral("pdftotext"), args).replace(QChar(1), u' ').simplified();
+    return output(QStringLiteral("pdftotext"), args).simplified();
 }
 
 } // namespace tovrel::test

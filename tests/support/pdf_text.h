@@ -8,8 +8,7 @@ namespace tovrel::test {
 int pdfPageCount(const QString& pdf);
 
 // The text of one page (from 1), or of every page for 0, as pdftotext reads it, runs of blanks
-// as one blank. Qt's PDF writer gives the blank of the Nanum fonts the character code 1 in
-// the text layer; it is read back as a blank.
+// as one blank.
 QString pdfText(const QString& pdf, int page = 0);
 
 } // namespace tovrel::test

@@ -128,7 +128,7 @@ struct Layout {
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10}; // left, top, right, bottom
-    TextStyle base{QStringLiteral("NanumGothic"), 8, false, QColor(Qt::black)};
+    TextStyle base{QStringLiteral("NanumBarunGothic"), 8, false, QColor(Qt::black)};
     Band pageHeader;
     Band pageFooter;
     Band summary; // after the last row
