@@ -49,6 +49,10 @@ private slots:
         QPointer<ReportDesigner> designer =
             engine.openDesigner("supPRT", rows, {{"company", "한빛레미콘"}}, &screen);
         QVERIFY(designer && designer->isVisible() && designer->isWindow());
+        // A form that locks the screen later does not lock the designer with it.
+        screen.setEnabled(false);
+        QVERIFY(designer->isEnabled());
+        screen.setEnabled(true);
         QCOMPARE(QFileInfo(designer->layoutFile()).fileName(), QStringLiteral("SUPPRT.xml"));
         QCOMPARE(designer->text(), original);
         QCOMPARE(designer->errorLine(), 0);
@@ -91,6 +95,14 @@ private slots:
         QTRY_VERIFY(designer.isNull());
         QVERIFY(screen.isVisible());
         QVERIFY(m_dialogs.shown().empty());
+
+        // A designer still open when its opener goes closes with it, and says so.
+        auto* opener = new QWidget;
+        designer = engine.openDesigner("OCHAPRT", rows, {}, opener);
+        QSignalSpy closedWithOpener(designer.data(), &ReportDesigner::closed);
+        delete opener;
+        QCOMPARE(closedWithOpener.count(), 1);
+        QTRY_VERIFY(designer.isNull());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/report/report_engine.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -186,6 +187,9 @@ bool ReportDesigner::save() {
         };
     };
     try {
+        if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))
+            throw localtable::TableError(localtable::TableErrorKind::FileError,
+                                         QStringLiteral("폴더를 만들 수 없습니다"));
         // The version being replaced stays beside it as .bak.
         if (QFileInfo::exists(m_file)) {
             QFile old(m_file);
