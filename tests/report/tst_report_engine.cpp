@@ -4,6 +4,7 @@
 #include "platform/report/layout_reader.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/value_format.h"
 #include "support/pdf_text.h"
 #include "support/scripted_dialogs.h"
 
@@ -105,6 +106,27 @@ private slots:
         writeLayout("FIXTURE", kFixture);
     }
     void init() { m_dialogs.clear(); }
+
+    void numberFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half away from zero") << ".1" << 2.25 << "2.3";
+        QTest::newRow("fewer decimals in the width") << "6.1" << 12345.67 << "12346";
+        QTest::newRow("whole part too wide") << "4.0" << 12345.0 << "****";
+        QTest::newRow("thousands") << ",.0" << 873042.4 << "873,042";
+        QTest::newRow("thousands, negative, decimals") << ",.2" << -1234567.891 << "-1,234,567.89";
+        QTest::newRow("no group below a thousand") << ",.0" << -999.0 << "-999";
+        QTest::newRow("no group in asterisks") << ",4.0" << 123456.0 << "****";
+    }
+    void numberFormats() {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const std::optional<NumberFormat> parsed = NumberFormat::parse(format);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->apply(value), text);
+    }
 
     void pageCount_data() {
         QTest::addColumn<int>("rows");

@@ -133,8 +133,9 @@ private slots:
                 m3 += b.m3;
                 c1 += b.weighed[sim::C1];
             }
-        QVERIFY2(text.contains("기간 합계 " + QString::number(m3, 'f', 2)), qPrintable(text.right(500)));
-        QVERIFY(text.contains("시멘트 합계 (C1~C4) " + kg(c1) + " /"));
+        const QLocale grouped(QLocale::English);
+        QVERIFY2(text.contains("기간 합계 " + grouped.toString(m3, 'f', 2)), qPrintable(text.right(500)));
+        QVERIFY(text.contains("시멘트 합계 (C1~C4) " + grouped.toString(qRound(c1)) + " /"));
     }
 
     void customerReports_data() {

@@ -11,16 +11,22 @@
 namespace tovrel::report {
 
 std::optional<NumberFormat> NumberFormat::parse(const QString& format) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^(\d*)\.(\d)$|^(\d+)$)"));
+    static const QRegularExpression pattern(QStringLiteral(R"(^(,?)(?:(\d*)\.(\d)|(\d+))$)"));
     const QRegularExpressionMatch m = pattern.match(format.trimmed());
     if (!m.hasMatch()) return std::nullopt;
-    if (m.capturedLength(3) > 0) return NumberFormat{m.captured(3).toInt(), 0};
-    return NumberFormat{m.capturedLength(1) > 0 ? m.captured(1).toInt() : 0, m.captured(2).toInt()};
+    const bool grouped = m.capturedLength(1) > 0;
+    if (m.capturedLength(4) > 0) return NumberFormat{m.captured(4).toInt(), 0, grouped};
+    return NumberFormat{m.capturedLength(2) > 0 ? m.captured(2).toInt() : 0, m.captured(3).toInt(), grouped};
 }
 
 QString NumberFormat::apply(double value) const {
-    if (width == 0) return decimalText(value, decimals);
-    return numberField(value, width, decimals).trimmed();
+    QString text = width == 0 ? decimalText(value, decimals) : numberField(value, width, decimals).trimmed();
+    if (!grouped || text.startsWith(u'*')) return text;
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = (point < 0 ? text.size() : point) - 3; at > digitsStart; at -= 3)
+        text.insert(at, u',');
+    return text;
 }
 
 bool isNumber(const QVariant& v) {

@@ -8,11 +8,12 @@ namespace tovrel::report {
 
 // A number format of a layout: "W.D" is the shared number field of width W with D decimals
 // (fewer decimals when they do not fit, asterisks when the integer part does not), ".D"
-// exactly D decimals, "W" a whole number field of width W. The text carries no padding;
-// the cell aligns it.
+// exactly D decimals, "W" a whole number field of width W; a leading "," groups the whole
+// part by thousands (",.0": 873,042). The text carries no padding; the cell aligns it.
 struct NumberFormat {
     int width = 0; // 0: no width limit
     int decimals = 0;
+    bool grouped = false;
 
     static std::optional<NumberFormat> parse(const QString& format);
     QString apply(double value) const;
