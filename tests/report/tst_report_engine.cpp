@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -151,6 +152,10 @@ private slots:
         const QString pdf = m_dir.filePath("all.pdf");
         QVERIFY(e.writePdf("FIXTURE", fixtureRows(50), m_values, pdf));
         QCOMPARE(pdfPageCount(pdf), 3);
+        const QStringList fonts = pdfEmbeddedFonts(pdf);
+        QVERIFY2(!fonts.isEmpty() &&
+                     fonts.filter(QRegularExpression("^NanumBarunGothic")).size() == fonts.size(),
+                 qPrintable(fonts.join(", ")));
         const QString first = pdfText(pdf, 1);
         const QString second = pdfText(pdf, 2);
         const QString third = pdfText(pdf, 3);

@@ -30,4 +30,15 @@ QString pdfText(const QString& pdf, int page) {
     return output(QStringLiteral("pdftotext"), args).simplified();
 }
 
+QStringList pdfEmbeddedFonts(const QString& pdf) {
+    QStringList fonts;
+    const QStringList lines = output(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        // name, type (one or two words), encoding, emb, sub, uni, object number, generation
+        if (columns.size() >= 7 && columns[columns.size() - 5] == u"yes") fonts.append(columns.front());
+    }
+    return fonts;
+}
+
 } // namespace tovrel::test
