@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 using namespace tovrel;
@@ -70,8 +71,12 @@ private slots:
                  qPrintable(designer->errorText()));
         QCOMPARE(designer->previewPages(), pages);
         QVERIFY(designer->isVisible() && m_dialogs.shown().empty());
-        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty())
+        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty()) {
+            auto* text = designer->findChild<QPlainTextEdit*>("layoutText");
+            text->setTextCursor(QTextCursor(text->document()->findBlockByNumber(line - 1)));
+            text->centerCursor();
             designer->grab().save(QDir(shots).filePath("report-designer.png"));
+        }
 
         // A change saved: the file holds it, the previous version is the .bak.
         QString changed = original;

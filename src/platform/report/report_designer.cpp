@@ -21,11 +21,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tovrel::report {
 namespace {
 
 const QString kDesignerTitle = QStringLiteral("보고서 양식 편집");
-constexpr int kPreviewDpi = 72;
+constexpr int kMinimumPreviewDpi = 40;
+constexpr int kMaximumPreviewDpi = 110;
 
 QString readText(const QString& file) {
     QFile in(file);
@@ -39,6 +42,7 @@ struct ReportDesigner::Parts {
     LayoutEditor* editor = nullptr;
     QLabel* status = nullptr;
     QLabel* preview = nullptr;
+    QScrollArea* previewArea = nullptr;
     QSpinBox* page = nullptr;
     QLabel* pages = nullptr;
     QTimer refresh;
@@ -80,6 +84,7 @@ ReportDesigner::ReportDesigner(QString layoutFile, ReportRows rows, ReportValues
     p.preview->setObjectName(QStringLiteral("layoutPreview"));
     p.preview->setAlignment(Qt::AlignCenter);
     auto* scroll = new QScrollArea;
+    p.previewArea = scroll;
     scroll->setWidget(p.preview);
     scroll->setWidgetResizable(true);
     scroll->setBackgroundRole(QPalette::Dark);
@@ -169,7 +174,11 @@ void ReportDesigner::updatePreview() {
 void ReportDesigner::showPage() {
     Parts& p = *m_parts;
     if (!p.document) return;
-    p.preview->setPixmap(QPixmap::fromImage(pageImage(*p.document, p.page->value() - 1, kPreviewDpi)));
+    // The page as wide as the preview's view, within readable bounds.
+    const double inches = p.document->pageLayout().fullRect(QPageLayout::Inch).width();
+    const int dpi = std::clamp(static_cast<int>((p.previewArea->viewport()->width() - 16) / inches),
+                               kMinimumPreviewDpi, kMaximumPreviewDpi);
+    p.preview->setPixmap(QPixmap::fromImage(pageImage(*p.document, p.page->value() - 1, dpi)));
 }
 
 bool ReportDesigner::save() {
@@ -210,6 +219,11 @@ bool ReportDesigner::save() {
 void ReportDesigner::revert() {
     m_parts->saved = readText(m_file);
     setText(m_parts->saved);
+}
+
+void ReportDesigner::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showPage();
 }
 
 void ReportDesigner::closeEvent(QCloseEvent* event) {
