@@ -108,7 +108,7 @@ struct Group {
     double spaceAfter = 0;
 };
 
-struct TableSpec {
+struct TableLayout {
     int line = 0;
     double rowHeight = 4.5;
     double headerHeight = 6;
@@ -132,7 +132,7 @@ struct Layout {
     Band pageHeader;
     Band pageFooter;
     Band summary; // after the last row
-    TableSpec table;
+    TableLayout table;
 };
 
 } // namespace tovrel::report

@@ -258,7 +258,7 @@ private:
         return std::move(*parsed);
     }
 
-    void readTable(TableSpec& table) {
+    void readTable(TableLayout& table) {
         allow({u"row-height", u"header-height", u"header-background", u"header-color", u"header-size",
                u"grid", u"size"});
         table.line = line();

@@ -170,7 +170,7 @@ QString ReportDocument::Bound::cellText(int row, int at, const RowLook& look) co
 }
 
 void ReportDocument::Bound::paginate() {
-    const TableSpec& table = layout.table;
+    const TableLayout& table = layout.table;
     const double available = flowBottom - flowTop;
     pages.clear();
     pages.emplace_back();
@@ -257,7 +257,7 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     b.values = std::move(values);
     b.printed = printed;
     const QString& file = b.layout.file;
-    TableSpec& table = b.layout.table;
+    TableLayout& table = b.layout.table;
 
     auto positionOf = [&](const QString& field) {
         for (size_t i = 0; i < table.columns.size(); ++i)
@@ -486,7 +486,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
     const Bound& b = *m_bound;
     if (pageIndex < 0 || pageIndex >= pageCount()) return;
     const Page& page = b.pages[static_cast<size_t>(pageIndex)];
-    const TableSpec& table = b.layout.table;
+    const TableLayout& table = b.layout.table;
     PagePainter out(painter, b.layout);
     const Span all{0, b.rows.count()};
     const int pageRow = page.firstRow >= 0 ? page.firstRow : (b.rows.count() > 0 ? 0 : -1);
