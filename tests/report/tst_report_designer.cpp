@@ -101,6 +101,12 @@ private slots:
         QVERIFY(screen.isVisible());
         QVERIFY(m_dialogs.shown().empty());
 
+        // Opened before the screen has rows: the layout shows without them, no error.
+        QPointer<ReportDesigner> empty = engine.openDesigner("OCHAPRT", {}, {}, &screen);
+        QCOMPARE(empty->errorText(), QString());
+        QCOMPARE(empty->previewPages(), 1);
+        empty->close();
+
         // A designer still open when its opener goes closes with it, and says so.
         auto* opener = new QWidget;
         designer = engine.openDesigner("OCHAPRT", rows, {}, opener);

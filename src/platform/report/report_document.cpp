@@ -265,15 +265,26 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
         return -1;
     };
 
+    // Rows without columns (a designer opened before any data is there) check no column: no
+    // row is ever read, the layout shows its bands and headers.
+    const bool noData = b.rows.count() == 0 && b.rows.columns().isEmpty();
+    auto columnError = [&](int line, const QString& element,
+                           const QString& name) -> std::optional<LayoutError> {
+        if (noData) return std::nullopt;
+        return LayoutError{file, line, element, missingColumn(name)};
+    };
+
     for (const Column& column : table.columns) {
         const int field = b.rows.columnIndex(column.field);
-        if (field < 0)
-            return LayoutError{file, column.line, QStringLiteral("column"), missingColumn(column.field)};
+        if (field < 0) {
+            if (auto e = columnError(column.line, QStringLiteral("column"), column.field)) return *e;
+        }
         b.columns.push_back({&column, field, 0, 0});
     }
     for (RowRule& rule : table.rules) {
-        if (const QString missing = rule.when.bind(b.rows); !missing.isEmpty())
-            return LayoutError{file, rule.line, QStringLiteral("row"), missingColumn(missing)};
+        if (const QString missing = rule.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(rule.line, QStringLiteral("row"), missing)) return *e;
+        }
         int at = -1;
         if (!rule.labelColumn.isEmpty()) {
             at = positionOf(rule.labelColumn);
@@ -285,8 +296,9 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
         b.ruleLabelAt.push_back(at);
     }
     for (CellMark& mark : table.marks) {
-        if (const QString missing = mark.when.bind(b.rows); !missing.isEmpty())
-            return LayoutError{file, mark.line, QStringLiteral("mark"), missingColumn(missing)};
+        if (const QString missing = mark.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(mark.line, QStringLiteral("mark"), missing)) return *e;
+        }
         BoundMark bm{&mark, std::vector<bool>(table.columns.size(), false),
                      std::vector<int>(table.columns.size(), -1)};
         for (const QString& name : mark.columns) {
@@ -297,9 +309,10 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
             bm.atColumn[static_cast<size_t>(at)] = true;
             if (!mark.flagSuffix.isEmpty()) {
                 const int flag = b.rows.columnIndex(name + mark.flagSuffix);
-                if (flag < 0)
-                    return LayoutError{file, mark.line, QStringLiteral("mark"),
-                                       missingColumn(name + mark.flagSuffix)};
+                if (flag < 0) {
+                    if (auto e = columnError(mark.line, QStringLiteral("mark"), name + mark.flagSuffix))
+                        return *e;
+                }
                 bm.flagField[static_cast<size_t>(at)] = flag;
             }
         }
@@ -307,8 +320,9 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     }
     auto bindTotal = [&](TotalRow& spec, BoundTotal& out) -> std::optional<LayoutError> {
         if (!spec.present) return std::nullopt;
-        if (const QString missing = spec.when.bind(b.rows); !missing.isEmpty())
-            return LayoutError{file, spec.line, QStringLiteral("total"), missingColumn(missing)};
+        if (const QString missing = spec.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(spec.line, QStringLiteral("total"), missing)) return *e;
+        }
         out.spec = &spec;
         out.fieldAt.assign(table.columns.size(), -1);
         out.labelAt = spec.labelColumn.isEmpty() ? 0 : positionOf(spec.labelColumn);
@@ -329,14 +343,14 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     if (auto error = bindTotal(table.group.total, b.groupTotal)) return *error;
 
     for (Band* band : {&b.layout.pageHeader, &b.layout.pageFooter, &b.layout.summary, &table.group.header})
-        if (auto error = bindBand(*band, b.rows, file)) return *error;
+        if (auto error = bindBand(*band, b.rows, file); error && !noData) return *error;
 
     // Groups: runs of one value of the group column; the whole report is one group without.
     if (table.group.present) {
         b.groupField = b.rows.columnIndex(table.group.by);
-        if (b.groupField < 0)
-            return LayoutError{file, table.group.line, QStringLiteral("group"),
-                               missingColumn(table.group.by)};
+        if (b.groupField < 0) {
+            if (auto e = columnError(table.group.line, QStringLiteral("group"), table.group.by)) return *e;
+        }
         int start = 0;
         for (int row = 1; row <= b.rows.count(); ++row) {
             if (row == b.rows.count() ||
