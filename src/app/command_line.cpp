@@ -49,6 +49,12 @@ Commands:
   pipeline listen --port PORT [--printer PORT|FILE]
                        receive the panel's printer output on a serial port and handle
                        each line as the replay does, until stopped
+  report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
+                       run the report layout LAYOUT of super1\print on a local table and
+                       print its page count; write the report (or pages a to b) as a PDF
+                       file or as one PNG per page; --value gives a value the layout reads
+                       (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
+                       the table cannot be used
 )";
 
 void printError(const QString& text) {
@@ -59,7 +65,8 @@ void printError(const QString& text) {
 
 int runCommandLine(int argc, char* argv[]) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
 
     Invocation inv;
     QStringList rest;
@@ -90,7 +97,8 @@ int runCommandLine(int argc, char* argv[]) {
         }
         rest.append(a);
     }
-    inv.workdir = QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
+    inv.workdir =
+        QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
     try {
@@ -103,6 +111,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"qc") return runQcCommand(argc, argv, inv);
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"report") return runReportCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {
