@@ -27,7 +27,9 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 constexpr QFileDevice::Permissions groupOrOthers =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
-QString settingsPath(const QString& workFolder) { return QDir(workFolder).filePath(settingsFileName); }
+QString settingsPath(const QString& workFolder) {
+    return QDir(workFolder).filePath(settingsFileName);
+}
 
 QString text(const IniFile& ini, const char* section, const char* key, const QString& fallback = {}) {
     const QString s = QLatin1String(section), k = QLatin1String(key);
@@ -56,10 +58,21 @@ QString Settings::absolutePath(const QString& path) const {
     return QDir::cleanPath(QDir(workFolder).absoluteFilePath(path));
 }
 
+LinePrinterTarget linePrinterTarget(const Settings& settings) {
+    using Kind = LinePrinterTarget::Kind;
+    const PrinterSettings& printer = settings.printer;
+    if (!printer.lptQueue.trimmed().isEmpty()) return {Kind::Queue, printer.lptQueue.trimmed()};
+    const QString path = printer.lpt.trimmed();
+    if (path.isEmpty()) return {};
+    if (path.startsWith(u"/dev/")) return {Kind::Device, path};
+    return {Kind::File, settings.absolutePath(path)};
+}
+
 Settings defaultSettings(const QString& workFolder) {
     Settings settings;
     settings.workFolder = QDir(workFolder).absolutePath();
-    for (const ServerGroup& g : serverGroups) (settings.*g.member).sqlite = QLatin1String(g.defaultSqlite);
+    for (const ServerGroup& g : serverGroups)
+        (settings.*g.member).sqlite = QLatin1String(g.defaultSqlite);
     return settings;
 }
 
@@ -71,12 +84,14 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
 #ifdef Q_OS_UNIX // Windows keeps access in ACLs, which these bits do not show
         if (file.permissions() & groupOrOthers)
             return {std::nullopt,
-                    QStringLiteral("설정 파일 %1 을(를) 다른 사용자도 읽거나 쓸 수 있습니다. 비밀번호가 들어 있으니 "
-                                   "소유자만 읽고 쓸 수 있게 하십시오 (chmod 600 %1).")
+                    QStringLiteral(
+                        "설정 파일 %1 을(를) 다른 사용자도 읽거나 쓸 수 있습니다. 비밀번호가 들어 있으니 "
+                        "소유자만 읽고 쓸 수 있게 하십시오 (chmod 600 %1).")
                         .arg(path)};
 #endif
         if (!file.open(QIODevice::ReadOnly))
-            return {std::nullopt, QStringLiteral("설정 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, file.errorString())};
+            return {std::nullopt,
+                    QStringLiteral("설정 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, file.errorString())};
         file.close();
     }
 
@@ -89,7 +104,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
         settings.backend = DatabaseBackend::Odbc;
     else
         return {std::nullopt,
-                QStringLiteral("설정 파일 %1: [database] backend 는 sqlite 또는 odbc 여야 합니다 (%2).").arg(path, backend)};
+                QStringLiteral("설정 파일 %1: [database] backend 는 sqlite 또는 odbc 여야 합니다 (%2).")
+                    .arg(path, backend)};
 
     for (const ServerGroup& g : serverGroups) {
         ServerSettings& s = settings.*g.member;
@@ -115,10 +131,11 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     printer.parity = text(ini, "printer", "parity");
     printer.stopBits = text(ini, "printer", "stopbits");
     printer.lpt = text(ini, "printer", "lpt");
+    printer.lptQueue = text(ini, "printer", "lptqueue");
     for (const auto& [key, value] : {std::pair{"baud", &printer.baud}, {"databits", &printer.dataBits}})
         if (!optionalNumber(ini, key, *value))
-            return {std::nullopt,
-                    QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.").arg(path, QLatin1String(key))};
+            return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
+                                      .arg(path, QLatin1String(key))};
     return {std::move(settings), {}};
 }
 
@@ -159,6 +176,7 @@ QString writeSettings(const Settings& settings) {
     set("printer", QStringLiteral("databits"), number(printer.dataBits));
     set("printer", QStringLiteral("stopbits"), printer.stopBits);
     set("printer", QStringLiteral("lpt"), printer.lpt);
+    set("printer", QStringLiteral("lptqueue"), printer.lptQueue);
     if (!ini.save(path)) return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다.").arg(path);
     return {};
 }
