@@ -177,7 +177,7 @@ QByteArray mixListingReport(const std::vector<BatchTotalRow>& rows) {
     for (const BatchTotalRow& r : rows) {
         out += toCp949(r.time.leftJustified(6)) + "  ";
         put(out, r.bno, 4, 0);
-        out += "  " + toCp949(r.cno.left(4).trimmed().isEmpty() ? QString(4, u' ')
+        out += "  " + toCp949(r.cno.trimmed().left(4).isEmpty() ? QString(4, u' ')
                                                                 : r.cno.trimmed().rightJustified(4));
         out += "  " + toCp949(r.sno.trimmed().rightJustified(4));
         out += "  " + lastColumns(QStringLiteral("  ") + r.type.trimmed(), 9) + "  ";

@@ -137,6 +137,91 @@ private slots:
         QCOMPARE(listing.daySums.tm3, 3.5);
     }
 
+    // One batch worked by hand: G1 1000 and S1 800 kg/m³, 5 % sand 1 in the gravel-1 bin,
+    // 10 % gravel 1 in the sand-1 bin, moistures 1 % and 5 %: dry 964.7 and 835.3, surface
+    // water 9.6 and 41.8 (H 51.4), corrected 974 and 877, W1 170 − 51.4 = 118.6. Draws of
+    // 0 go up by 0 % and always add a step: 1948 → 1950, 1754 → 1755, C1 600 on 1 → 601,
+    // W1 237.2 on 0.5 → 237.5, AD1 2.4 on 0.02 → 2.42.
+    void supOneBatch() {
+        ListingInputs in = inputs(60);
+        in.pp.wqc = QStringLiteral("QC");
+        in.pp.w1w2 = QStringLiteral("W1");
+        TimeBandRow band;
+        band.time = QStringLiteral("0700");
+        band.smg1 = 1, band.sms1 = 5, band.ejg1s1 = 5, band.ejs1g1 = 10;
+        TimeBandRow end;
+        end.time = QStringLiteral("1800");
+        in.bands = {band, end};
+        MixFileRow other;
+        other.code = 1, other.g25 = 500;
+        MixFileRow mix;
+        mix.code = 3, mix.g25 = 1000, mix.sand = 800, mix.cement = 300, mix.water = 170, mix.adm = 1.2;
+        in.mixFile = {other, mix};
+        Increments& inc = in.rand.increments;
+        inc.eg1 = 5, inc.es1 = 5, inc.ec1 = 1, inc.ew1 = 0.5, inc.ead1 = 0.02;
+        DayBatchRecord r = actual("08:15", "17", 3, "12", 2.0, true);
+        test::FixedRandom random{0.0};
+
+        const QByteArray expected =
+            heading(1) +
+            "   1 08:15    0003  25-24-150      12 2.00 1950    0    0 1755    0  2.42  0.00  0.00  0.00 "
+            "237.5   0.0"
+            "   0.0 601.0   0.0   0.0  1.0  0.0  0.0  5.0  0.0  5.0  0.0  0.0 10.0  0.0\r" +
+            blanks(38) + k("설정") +
+            " 1948    0    0 1754    0  2.40  0.00  0.00  0.00 237.2   0.0   0.0 600.0   0.0   0.0\n" +
+            blanks(38) + k("오차") + "    0" + blanks(5) + blanks(5) + "    0" + blanks(5) + "     1" +
+            blanks(18) + "     0" + blanks(6) + blanks(7) + "    0" + blanks(12) + "\r\r" +
+            summary("   2.00    1950       0       0    1755       0    2.42     0.0    0.00     0.0   237.5 "
+                    "    0.0"
+                    "     0.0   601.0     0.0     0.0");
+        QCOMPARE(supText({r}, in, random).text, expected);
+        QCOMPARE(random.draws(), 16);
+    }
+
+    // The waters by the plant's water settings, on the design above (H 51.4).
+    void supWaters_data() {
+        QTest::addColumn<QString>("wqc");
+        QTest::addColumn<QString>("w1w2");
+        QTest::addColumn<double>("water2");
+        QTest::addColumn<double>("lq1");
+        QTest::addColumn<double>("lq2");
+        QTest::addColumn<QByteArray>("waters"); // W1 and W2 of the set line, per m³ × 2
+        QTest::newRow("QC, both, W1 takes H") << "QC"
+                                              << "W1" << 50.0 << 0.0 << 0.0 << QByteArray(" 237.2 100.0");
+        QTest::newRow("QC, both, W2 takes H") << "QC"
+                                              << "W2   " << 50.0 << 0.0 << 0.0 << QByteArray(" 340.0  -2.8");
+        // A = 220 − 51.4 = 168.6 split 170 : 50 → 130.3 and 38.3.
+        QTest::newRow("QC, split") << "QC"
+                                   << "W1/W2" << 50.0 << 0.0 << 0.0 << QByteArray(" 260.6  76.6");
+        // water 170 split 3 : 1 by lq → 127.5 and 42.5; W1 takes H.
+        QTest::newRow("W1, lq split") << "W1"
+                                      << "W1" << 0.0 << 3.0 << 1.0 << QByteArray(" 152.2  85.0");
+        QTest::newRow("W1, lq 0") << "W1"
+                                  << "W1" << 0.0 << 0.0 << 0.0 << QByteArray("   0.0   0.0");
+    }
+    void supWaters() {
+        QFETCH(QString, wqc);
+        QFETCH(QString, w1w2);
+        QFETCH(double, water2);
+        QFETCH(double, lq1);
+        QFETCH(double, lq2);
+        ListingInputs in = inputs(60);
+        in.pp.wqc = wqc, in.pp.w1w2 = w1w2, in.pp.lq1 = lq1, in.pp.lq2 = lq2;
+        TimeBandRow band;
+        band.time = QStringLiteral("0700");
+        band.smg1 = 1, band.sms1 = 5, band.ejg1s1 = 5, band.ejs1g1 = 10;
+        TimeBandRow end;
+        end.time = QStringLiteral("1800");
+        in.bands = {band, end};
+        MixFileRow mix;
+        mix.code = 3, mix.g25 = 1000, mix.sand = 800, mix.water = 170, mix.water2 = water2;
+        in.mixFile = {mix};
+        test::FixedRandom random{0.0};
+        const QByteArray text = supText({actual("08:15", "1", 3, "12", 2.0, true)}, in, random).text;
+        const QByteArray setLine = text.mid(text.indexOf(k("설정")));
+        QTEST(setLine.mid(4 + 5 * 5 + 6 * 4, 12), "waters");
+    }
+
     void errorFields_data() {
         QTest::addColumn<double>("listed");
         QTest::addColumn<double>("set");
