@@ -56,7 +56,7 @@ TotalsScreen::TotalsScreen(TotalsScreenContext context)
     m_from = maskedField(QStringLiteral("startDate"), QStringLiteral("9999.99.99"), yesterday, this);
     m_to = maskedField(QStringLiteral("endDate"), QStringLiteral("9999.99.99"), yesterday, this);
     m_total =
-        maskedField(QStringLiteral("totalField"), QStringLiteral("9999.99"), QStringLiteral("0.00"), this);
+        maskedField(QStringLiteral("totalField"), QStringLiteral("9999.99"), numberField(0, 7, 2), this);
     m_total->setAlignment(Qt::AlignRight);
     m_code = maskedField(QStringLiteral("codeField"), QStringLiteral("XXXX"), QStringLiteral("    "), this);
     connect(m_code, &QLineEdit::editingFinished, this, &TotalsScreen::checkCode);
@@ -155,7 +155,7 @@ void TotalsScreen::runOption(TotalsOption option) {
     const auto result = runTotalsJob(request, m_ctx.folder, m_ctx.clock.today(), m_ctx.dialogs, hooks);
     m_running = false;
     if (!result) return;
-    m_total->setText(numberField(result->m3, 7, 2).trimmed());
+    m_total->setText(numberField(result->m3, 7, 2));
     (void)showAndOfferPrint(result->reportPath, m_ctx.viewer, m_ctx.dialogs, m_ctx.printer);
 }
 

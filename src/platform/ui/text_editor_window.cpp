@@ -12,12 +12,22 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextBlockUserData>
 #include <QVBoxLayout>
 
 namespace tovrel {
 namespace {
 
 const QString kEditorTitle = QStringLiteral("문서 편집");
+
+// Each line's own line end, so the file is written back as it was read; a line the user
+// adds ends with CR LF.
+class LineEndData final : public QTextBlockUserData {
+public:
+    explicit LineEndData(LineEnd lineEnd) : end(lineEnd) {}
+    LineEnd end;
+};
 
 // The control marks in a light grey, so the text reads as the printer prints it.
 class ControlMarkShading final : public QSyntaxHighlighter {
@@ -76,12 +86,32 @@ TextEditorWindow::TextEditorWindow(const QString& path, Dialogs& dialogs, QWidge
         m_dialogs.message(QStringLiteral("화일 열기 에라 ....\n%1").arg(path), kEditorTitle, Icon::Stop);
         return;
     }
-    m_editor->setPlainText(textWithControlMarks(file.readAll()));
+    const std::vector<EditorLine> lines = editorLines(file.readAll());
+    QStringList texts;
+    for (const EditorLine& line : lines)
+        texts << line.text;
+    m_editor->setPlainText(texts.join(u'\n'));
+    QTextBlock block = m_editor->document()->firstBlock();
+    for (const EditorLine& line : lines) {
+        block.setUserData(new LineEndData(line.end));
+        block = block.next();
+    }
     m_editor->document()->setModified(false);
 }
 
+QByteArray TextEditorWindow::fileBytes() const {
+    std::vector<EditorLine> lines;
+    const QTextBlock last = m_editor->document()->lastBlock();
+    for (QTextBlock block = m_editor->document()->firstBlock(); block.isValid(); block = block.next()) {
+        const auto* kept = dynamic_cast<const LineEndData*>(block.userData());
+        const LineEnd end = kept ? kept->end : block == last ? LineEnd::None : LineEnd::CrLf;
+        lines.push_back({block.text(), block == last || end != LineEnd::None ? end : LineEnd::CrLf});
+    }
+    return printerBytes(lines);
+}
+
 bool TextEditorWindow::save() {
-    const QByteArray bytes = bytesFromControlMarks(m_editor->toPlainText());
+    const QByteArray bytes = fileBytes();
     QSaveFile file(m_path);
     // A full disk can let the commit pass after a failed flush: the size is checked too.
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();

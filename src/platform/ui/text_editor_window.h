@@ -19,6 +19,8 @@ public:
     TextEditorWindow(const QString& path, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QPlainTextEdit* editor() const { return m_editor; }
+    // The text as the file would hold it.
+    QByteArray fileBytes() const;
     // Writes the text back; false after a message when the file could not be written.
     bool save();
 
