@@ -44,6 +44,12 @@ GOALS = [
      "export 100,000 rows"),
     ("print_pipeline", "product", None, "min_rate", 1000,
      "print pipeline, lines/s, SQLite"),
+    ("listing_sil", "product", "baseline:c_snprintf", "ratio", 2.0,
+     "actual listing (sil), 2,000 batches"),
+    ("listing_sup", "product", "baseline:c_snprintf", "ratio", 2.0,
+     "synthesized listing (sup), 2,000 batches"),
+    ("totals_by_mix", "product", "baseline:c_read", "ratio", 2.0,
+     "totals by mix, 365 days of capture files"),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "max", 300,
      "start-up to the QC screen painted"),
 ]

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace tovrel::listings {
@@ -55,9 +56,10 @@ void filterLine(QByteArray& out, QByteArrayView line, TotalsOption option, bool&
 }
 
 double sumOf(localtable::Table& table, const char* field) {
+    const int index = table.fieldIndex(QString::fromLatin1(field));
     double sum = 0;
-    for (bool more = table.first(); more; more = table.next())
-        sum += table.number(QString::fromLatin1(field)).value_or(0);
+    for (const int recno : table.visibleRecords())
+        sum += table.data().number(recno - 1, index).value_or(0);
     return sum;
 }
 
@@ -126,20 +128,27 @@ void createTotalsWorkTables(const QString& folder) {
 QByteArray keptLines(const QByteArray& capture, TotalsOption option, bool& dateTotalMark, bool& lineTooLong,
                      const std::function<bool()>& escapePressed) {
     QByteArray out;
+    out.reserve(capture.size() / 2);
     QByteArray line;
     line.reserve(kLineLimit);
-    for (const char byte : capture) {
-        if (byte == '\n') {
-            filterLine(out, line, option, dateTotalMark);
-            line.clear();
-            if (escapePressed && escapePressed()) break;
-        } else if (byte == '\r') {
-            continue;
-        } else if (line.size() < kLineLimit) {
-            line += byte;
-        } else {
-            lineTooLong = true;
+    const char* at = capture.constData();
+    const char* const end = at + capture.size();
+    while (at < end) {
+        const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!feed) break; // a last line without a line feed is not used
+        // The line without its carriage returns, at most 255 characters.
+        line.clear();
+        for (const char* p = at; p < feed;) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(feed - p)));
+            const char* stop = cr ? cr : feed;
+            const qsizetype room = kLineLimit - line.size();
+            if (stop - p > room) lineTooLong = true;
+            line.append(p, std::min<qsizetype>(stop - p, room));
+            p = cr ? cr + 1 : feed;
         }
+        filterLine(out, line, option, dateTotalMark);
+        at = feed + 1;
+        if (escapePressed && escapePressed()) break;
     }
     return out;
 }

@@ -10,11 +10,32 @@
 namespace tovrel::localtable {
 namespace {
 
+// A number that stands in the slice just as the field writes it (digits, the field's
+// decimals, no sign or leading zero, right-aligned) is copied; any other goes the long way.
+bool copiedAsWritten(const Field& field, QByteArrayView slice, char* out) {
+    qsizetype start = 0, end = slice.size();
+    while (start < end && slice[start] == ' ')
+        ++start;
+    while (end > start && slice[end - 1] == ' ')
+        --end;
+    const qsizetype length = end - start;
+    if (length == 0 || length > field.width) return false;
+    const qsizetype point = field.decimals > 0 ? length - field.decimals - 1 : length;
+    if (point < 1 || (point > 1 && slice[start] == '0')) return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = slice[start + i];
+        if (i == point ? c != '.' : (c < '0' || c > '9')) return false;
+    }
+    std::memset(out, ' ', static_cast<size_t>(field.width - length));
+    std::memcpy(out + field.width - length, slice.data() + start, static_cast<size_t>(length));
+    return true;
+}
+
 void fillField(const Field& field, QByteArrayView slice, char* out) {
     switch (field.type) {
     case FieldType::Number:
     case FieldType::Float:
-        encodeCell(field, leadingNumber(QString::fromLatin1(slice)), out);
+        if (!copiedAsWritten(field, slice, out)) encodeNumber(field, leadingNumber(slice), out);
         return;
     case FieldType::Date:
         encodeCell(field, decodeDate(slice.data(), static_cast<int>(slice.size())), out);
@@ -55,7 +76,8 @@ TableData readFixedWidth(const QString& textPath, const Layout& layout) {
         qsizetype at = 0;
         for (int field = 0; field < layout.count() && at < line.size(); ++field) {
             const Field& definition = layout.field(field);
-            const QByteArrayView slice = line.sliced(at, std::min<qsizetype>(definition.width, line.size() - at));
+            const QByteArrayView slice =
+                line.sliced(at, std::min<qsizetype>(definition.width, line.size() - at));
             fillField(definition, slice, record.data() + layout.offset(field));
             at += definition.width;
         }
