@@ -63,10 +63,9 @@ double sumOf(localtable::Table& table, const char* field) {
     return sum;
 }
 
-// Empties the work table and imports TOTAL.TXT into it.
-void refill(localtable::Table& table, const QString& totalText) {
-    table.zap();
-    localtable::importFixedWidth(table, totalText);
+// Empties the work table and fills it with the lines of TOTAL.TXT, in one new file.
+void refill(localtable::Table& table, const QByteArray& totalText) {
+    table.replaceWith(localtable::fixedWidthRecords(totalText, table.layout()));
 }
 
 QByteArray readFile(const QString& path, bool& exists) {
@@ -189,7 +188,7 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
         }
         QFile::remove(totalText);
         writeWhole(totalText, kept);
-        refill(*work, totalText);
+        refill(*work, kept);
 
         QByteArray report;
         if (byDate) {

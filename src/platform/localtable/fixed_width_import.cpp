@@ -59,20 +59,24 @@ TableData readFixedWidth(const QString& textPath, const Layout& layout) {
         const auto kind = file.exists() ? TableErrorKind::FileError : TableErrorKind::NotFound;
         throw TableError(kind, QStringLiteral("읽을 수 없는 파일입니다: %1").arg(textPath));
     }
-    QByteArray content = file.readAll();
+    return fixedWidthRecords(file.readAll(), layout);
+}
+
+TableData fixedWidthRecords(QByteArrayView content, const Layout& layout) {
     if (content.endsWith('\x1A')) content.chop(1);
     if (content.endsWith('\n')) content.chop(1);
 
     TableData data(layout);
     if (content.isEmpty()) return data;
+    QByteArray record(layout.recordLength(), ' ');
     for (qsizetype start = 0; start <= content.size();) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0) end = content.size();
-        QByteArrayView line = QByteArrayView(content).sliced(start, end - start);
+        QByteArrayView line = content.sliced(start, end - start);
         if (line.endsWith('\r')) line.chop(1);
         start = end + 1;
 
-        QByteArray record(layout.recordLength(), ' ');
+        record.fill(' ');
         qsizetype at = 0;
         for (int field = 0; field < layout.count() && at < line.size(); ++field) {
             const Field& definition = layout.field(field);
