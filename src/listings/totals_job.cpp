@@ -2,7 +2,6 @@
 
 #include "listings/job_tables.h"
 #include "listings/totals_report.h"
-#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/fixed_width_import.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
@@ -72,17 +71,6 @@ QByteArray readFile(const QString& path, bool& exists) {
     QFile file(path);
     exists = file.open(QIODevice::ReadOnly);
     return exists ? file.readAll() : QByteArray();
-}
-
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    localtable::replaceFileAtomically(
-        path,
-        [&bytes](const QString& temporary) {
-            QFile file(temporary);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-                throw localtable::TableError(localtable::TableErrorKind::FileError, file.errorString());
-        },
-        localtable::Durability::Scratch);
 }
 
 } // namespace
@@ -187,7 +175,7 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
             if (tooLong) dialogs.message(kLineTooLong + u'\n' + printpipe::dayCaptureFileName(day));
         }
         QFile::remove(totalText);
-        writeWhole(totalText, kept);
+        writeJobFile(totalText, kept);
         refill(*work, kept);
 
         QByteArray report;
@@ -211,7 +199,7 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
                 result.m3 += row.m3;
             report = mixListingReport(rows);
         }
-        writeWhole(reportPath, report);
+        writeJobFile(reportPath, report);
     } catch (const localtable::TableError& error) {
         busy(false);
         showTableFailure(byDate ? kDateTotalTable : kBatchTotalTable, error, dialogs);

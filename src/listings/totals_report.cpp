@@ -12,7 +12,7 @@ namespace tovrel::listings {
 namespace {
 
 void put(QByteArray& out, double value, int width, int decimals) {
-    out += numberField(value, width, decimals).toLatin1();
+    appendNumberField(out, value, width, decimals);
 }
 
 void putEach(QByteArray& out, const char* before, std::initializer_list<double> values, int width,
