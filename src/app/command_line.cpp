@@ -40,11 +40,12 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when no row had a real surface moisture)
-  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
+  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions | totals
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
                        dialog, the browse window of mix file N (1-9) of mdbf1, the browse
-                       window of the day's production data, the data-conditions dialog
+                       window of the day's production data, the data-conditions dialog,
+                       the super-print totals screen
   pipeline replay [FILE] [--printer PORT|FILE]
                        replay the panel's capture (default REPORT0.txt of the working
                        folder) through the print pipeline: records stored, printer text
