@@ -123,7 +123,15 @@ QByteArray keptLines(const QByteArray& capture, TotalsOption option, bool& dateT
     while (at < end) {
         const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
         if (!feed) break; // a last line without a line feed is not used
-        // The line without its carriage returns, at most 255 characters.
+        // The line without its carriage returns, at most 255 characters; most lines have
+        // neither and are read where they stand.
+        const qsizetype length = feed - at;
+        if (length <= kLineLimit && !std::memchr(at, '\r', static_cast<size_t>(length))) {
+            filterLine(out, QByteArrayView(at, length), option, dateTotalMark);
+            at = feed + 1;
+            if (escapePressed && escapePressed()) break;
+            continue;
+        }
         line.clear();
         for (const char* p = at; p < feed;) {
             const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(feed - p)));
