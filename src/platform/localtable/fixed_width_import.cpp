@@ -5,13 +5,15 @@
 #include "platform/text/leading_number.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace tovrel::localtable {
 namespace {
 
 // A number that stands in the slice just as the field writes it (digits, the field's
-// decimals, no sign or leading zero, right-aligned) is copied; any other goes the long way.
+// decimals, no sign or leading zero, right-aligned), or a whole number that only lacks the
+// field's zero decimals, is copied; any other goes the long way.
 bool copiedAsWritten(const Field& field, QByteArrayView slice, char* out) {
     qsizetype start = 0, end = slice.size();
     while (start < end && slice[start] == ' ')
@@ -20,6 +22,20 @@ bool copiedAsWritten(const Field& field, QByteArrayView slice, char* out) {
         --end;
     const qsizetype length = end - start;
     if (length == 0 || length > field.width) return false;
+    const bool whole =
+        std::all_of(slice.data() + start, slice.data() + end, [](char c) { return c >= '0' && c <= '9'; });
+    if (whole && (length == 1 || slice[start] != '0')) {
+        const qsizetype written = field.decimals > 0 ? length + 1 + field.decimals : length;
+        if (written > field.width) return false;
+        char* at = out + field.width - written;
+        std::memset(out, ' ', static_cast<size_t>(field.width - written));
+        std::memcpy(at, slice.data() + start, static_cast<size_t>(length));
+        if (field.decimals > 0) {
+            at[length] = '.';
+            std::memset(at + length + 1, '0', static_cast<size_t>(field.decimals));
+        }
+        return true;
+    }
     const qsizetype point = field.decimals > 0 ? length - field.decimals - 1 : length;
     if (point < 1 || (point > 1 && slice[start] == '0')) return false;
     for (qsizetype i = 0; i < length; ++i) {
