@@ -185,6 +185,24 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
 
+        // The demo's own print records of batch 17, if any, are there before the line.
+        const auto printRecordsOf17 = [&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
+            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+            int count = -1;
+            if (db.open()) {
+                QSqlQuery query(
+                    QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
+                if (query.next()) count = query.value(0).toInt();
+            }
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+            return count;
+        };
+        const int before = printRecordsOf17();
+        QVERIFY(before >= 0);
+
         const QString log = dir.filePath("listen.log");
         QProcess listen;
         listen.setStandardOutputFile(log);
@@ -211,18 +229,7 @@ private slots:
         QCOMPARE(listen.exitCode(), 0);
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
-        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-        QVERIFY(db.open());
-        {
-            QSqlQuery query(
-                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
-            QVERIFY(query.next());
-            QCOMPARE(query.value(0).toInt(), 2);
-        }
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+        QCOMPARE(printRecordsOf17(), before + 2); // the line finished: its two print records
         socat.terminate();
         socat.waitForFinished(2000);
     }
