@@ -13,14 +13,11 @@ QString takeOption(QStringList& args, const QString& name) {
     return value;
 }
 
-bool takeFlag(QStringList& args, const QString& name) {
-    return args.removeAll(name) > 0;
-}
+bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
 
 void expectNoMoreArguments(const QStringList& args) {
     if (!args.isEmpty())
-        throw UsageError(
-            QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
+        throw UsageError(QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
 }
 
 void requireWorkFolder(const Invocation& inv) {

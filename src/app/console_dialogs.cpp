@@ -15,9 +15,7 @@ void print(const QString& title, const QString& text) {
 
 } // namespace
 
-void ConsoleDialogs::message(const QString& text, const QString& title, Icon) {
-    print(title, text);
-}
+void ConsoleDialogs::message(const QString& text, const QString& title, Icon) { print(title, text); }
 
 bool ConsoleDialogs::ask(const QString& text, const QString& title, Icon) {
     print(title, text + QStringLiteral(" (answered No)"));

@@ -1,5 +1,3 @@
 #include "app/command_line.h"
 
-int main(int argc, char* argv[]) {
-    return tovrel::runCommandLine(argc, argv);
-}
+int main(int argc, char* argv[]) { return tovrel::runCommandLine(argc, argv); }

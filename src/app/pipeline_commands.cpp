@@ -55,8 +55,7 @@ SerialLink printerLink(const Settings& settings, const RunState& state) {
     const int baud = p.baud.value_or(c.com2_speed.trimmed().toInt());
     if (baud > 0) link.baud = baud;
     if (const auto parity = parityOf(p.parity.isEmpty() ? c.com2_chk : p.parity)) link.parity = *parity;
-    if (const auto bits = dataBitsOf(p.dataBits.value_or(c.com2_data.trimmed().toInt())))
-        link.dataBits = *bits;
+    if (const auto bits = dataBitsOf(p.dataBits.value_or(c.com2_data.trimmed().toInt()))) link.dataBits = *bits;
     if (const auto stop = stopBitsOf(p.stopBits.isEmpty() ? c.com2_stop : p.stopBits)) link.stopBits = *stop;
     return link;
 }
@@ -67,8 +66,7 @@ bool isSerialDevice(const QString& target) {
     return resolved.startsWith(u"/dev/") || target.startsWith(u"COM", Qt::CaseInsensitive);
 }
 
-std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings& settings,
-                                          const RunState& state) {
+std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings& settings, const RunState& state) {
     SerialLink link = printerLink(settings, state);
     if (!option.isEmpty() && !isSerialDevice(option)) {
         auto printer = std::make_unique<FilePlantPrinter>(option);
@@ -153,8 +151,8 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         link.port = port;
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
             throw std::runtime_error(error.toStdString());
-        printpipe::LiveReception reception(
-            panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs);
+        printpipe::LiveReception reception(panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); },
+                                           run.dialogs);
         QTimer retry;
         QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
         retry.start(kSpoolRetryMs);
