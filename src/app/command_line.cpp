@@ -59,6 +59,12 @@ Commands:
   pipeline listen --port PORT [--printer PORT|FILE]
                        receive the panel's printer output on a serial port and handle
                        each line as the replay does, until stopped
+  report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
+                       run the report layout LAYOUT of super1\print on a local table and
+                       print its page count; write the report (or pages a to b) as a PDF
+                       file or as one PNG per page; --value gives a value the layout reads
+                       (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
+                       the table cannot be used
 )";
 
 void printError(const QString& text) {
@@ -117,6 +123,7 @@ int runCommandLine(int argc, char* argv[]) {
             return rest.isEmpty() ? runPanelStation(argc, argv, inv) : runPanelCommand(argc, argv, inv);
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"report") return runReportCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {
