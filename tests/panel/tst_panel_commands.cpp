@@ -82,6 +82,15 @@ private slots:
         QVERIFY(text.waitForFinished(30000));
         const QString body = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(body.contains(QStringLiteral("2024.03.05")), qPrintable(body));
+
+        const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (!screenshots.isEmpty()) {
+            QProcess gs;
+            gs.start("gs", {"-q", "-sDEVICE=png16m", "-r80", "-dFirstPage=1", "-dLastPage=1", "-o",
+                            QDir(screenshots).filePath("panel-error-rate.png"), pdf});
+            QVERIFY(gs.waitForFinished(60000));
+            QCOMPARE(gs.exitCode(), 0);
+        }
     }
 
     // Wrong arguments and a day the database cannot give.
