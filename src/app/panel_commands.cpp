@@ -26,10 +26,6 @@ const char* const kPanelUsage =
     "       tovrel panel counts --date yyyy.mm.dd [--unit N]\n"
     "       tovrel panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf";
 
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
-
 struct PanelRequest {
     QString action;
     int page = 1;
@@ -139,7 +135,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
         std::vector<QStringList> lines;
         if (request.page == 1) {
             panel::Page1Model grid;
-            grid.setPage(session.page1());
+            grid.setPage(&session.page1());
             lines = gridLines(grid);
         } else {
             panel::Page2Model grid;
@@ -147,14 +143,14 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
             lines = gridLines(grid);
         }
         for (const QString& line : request.csv ? csvLines(lines) : alignedLines(lines))
-            print(line);
+            printLine(line);
         return 0;
     }
     if (request.action == u"counts") {
         if (!session.disp_chul2(request.date, QStringLiteral("A"), status)) loadFailed(status);
-        print(QStringLiteral("total_m3 ") + decimalText(session.totalM3(), 2));
-        print(QStringLiteral("batches ") + QString::number(session.batchCount()));
-        print(QStringLiteral("errors ") + QString::number(session.errorCount()));
+        printLine(QStringLiteral("total_m3 ") + decimalText(session.totalM3(), 2));
+        printLine(QStringLiteral("batches ") + QString::number(session.batchCount()));
+        printLine(QStringLiteral("errors ") + QString::number(session.errorCount()));
         return 0;
     }
     std::optional<localtable::TableData> rows = session.errorRateData(request.date);
@@ -165,7 +161,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
     if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
                           pdf))
         throw std::runtime_error("the error-rate report was not written");
-    print(QDir::toNativeSeparators(pdf));
+    printLine(QDir::toNativeSeparators(pdf));
     return 0;
 }
 

@@ -23,10 +23,6 @@ const char* const kQcUsage = "usage: tovrel qc query --date yyyy.mm.dd [--unit N
                              "       tovrel qc written [--date yyyy.mm.dd] [--unit N] [--format csv]\n"
                              "       tovrel qc export --date yyyy.mm.dd [--written] [--unit N]";
 
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
-
 // What the command line gave the qc command.
 struct QcRequest {
     QString action;
@@ -71,13 +67,13 @@ void printTable(std::vector<qc::TruckRow>& rows, const QStringList& spareCaption
     grid.setSpareCaptions(spareCaptions);
     grid.showRows(rows);
     for (const QString& line : alignedLines(gridLines(grid)))
-        print(line);
+        printLine(line);
 }
 
 void printCsv(const std::vector<qc::TruckRow>& rows) {
-    print(qc::csvHeader());
+    printLine(qc::csvHeader());
     for (const qc::TruckRow& row : rows)
-        print(qc::csvLine(row));
+        printLine(qc::csvLine(row));
 }
 
 // The last line of the status label: what went wrong, in the screen's words.
@@ -111,7 +107,7 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv) {
         const QString written = session.인쇄();
         if (written.isEmpty())
             throw std::runtime_error("no spreadsheet written: no row has a real surface moisture");
-        print(QDir::toNativeSeparators(written));
+        printLine(QDir::toNativeSeparators(written));
         return 0;
     }
     if (request.csv)

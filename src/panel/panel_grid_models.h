@@ -21,8 +21,9 @@ class Page1Model final : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setPage(const Page1& page);
-    void clear() { setPage({}); }
+    // The page stays its owner's (the session's); clear() before the owner changes it.
+    void setPage(const Page1* page);
+    void clear() { setPage(nullptr); }
     void setCurrentRow(int row); // 1-based
     int currentRow() const { return m_current; }
 
@@ -32,7 +33,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    Page1 m_page;
+    const Page1* m_page = nullptr;
     int m_current = 0;
 };
 

@@ -292,7 +292,7 @@ void PanelScreen::loadPage1() {
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));
     if (!loaded) return;
-    m_page1->setPage(m_session.page1());
+    m_page1->setPage(&m_session.page1());
     const int current = m_session.state().now_recno1;
     if (m_page1->rowCount() > 0) m_grid1->setCurrentIndex(m_page1->index(current - 1, 0));
     m_page1->setCurrentRow(current);

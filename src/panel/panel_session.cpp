@@ -101,8 +101,7 @@ bool PanelSession::disp_chul(const QDate& workDate, const QString& kind, StatusT
         row.site_code = QString(20, u' ');
     m_ctx.dialogs.notice(kSumNotice);
     m_ctx.dialogs.notice(kUnitNotice);
-    const std::vector<DayRow> summarized = withLoadSummaries(day.joined);
-    m_page1 = page1Display(summarized);
+    m_page1 = page1Display(withLoadSummaries(day.joined));
     m_totalM3 = m_page1.totalM3;
     m_ctx.dialogs.notice({});
     s.now_recno1 = m_page1.currentRow;
