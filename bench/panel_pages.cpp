@@ -80,8 +80,14 @@ void run(const QStringList& args) {
     // The pages connect afresh at every load; the figures below keep the connection and
     // time the reconnection as a part of its own.
     bool reconnect = false;
-    panel::PanelSession session({state, connections, dialogs, clock, work, [&] {
+    bool yield = false;
+    panel::PanelSession session({state, connections, dialogs, clock, work,
+                                 [&] {
                                      if (reconnect) reconnectAll();
+                                 },
+                                 [&] {
+                                     if (yield)
+                                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                  }});
     PlainStatusText status;
     const auto page1 = [&] {
@@ -172,13 +178,16 @@ void run(const QStringList& args) {
     for (std::size_t j = 0; j < figures.size(); ++j)
         bench::report(benchmark, names[static_cast<qsizetype>(j)], figures[j]);
 
-    // The minute refresh on the screen: a heartbeat every millisecond, the longest gap
-    // between two beats while the timer's tick reloads page 1, then page 2.
+    // The minute refresh on the screen as the station runs it (a fresh connection, the event
+    // loop turning between the steps): a heartbeat every millisecond, the longest gap between
+    // two beats while the timer's tick reloads page 1, then page 2.
     tovrel::report::ReportEngine reports(work, dialogs, clock);
     panel::PanelScreen screen(session, dialogs, work, reports, {});
     screen.workDate().setDate(kQueryDay);
     screen.resize(1660, 780);
     screen.show();
+    reconnect = true;
+    yield = true;
     for (int page : {1, 2}) {
         screen.clickPage(page);
         std::vector<double> stalls;

@@ -135,7 +135,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
         std::vector<QStringList> lines;
         if (request.page == 1) {
             panel::Page1Model grid;
-            grid.setPage(&session.page1());
+            grid.setPage(session.sharedPage1());
             lines = gridLines(grid);
         } else {
             panel::Page2Model grid;

@@ -19,10 +19,10 @@ QVariant header(const QStringList& headers, int section, Qt::Orientation orienta
 
 } // namespace
 
-void Page1Model::setPage(const Page1* page) {
+void Page1Model::setPage(std::shared_ptr<const Page1> page) {
     beginResetModel();
-    m_page = page;
-    m_current = page ? page->currentRow : 0;
+    m_page = std::move(page);
+    m_current = m_page ? m_page->currentRow : 0;
     endResetModel();
 }
 

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <memory>
+
 namespace tovrel::panel {
 
 // Row colours of the two pages.
@@ -21,8 +23,7 @@ class Page1Model final : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The page stays its owner's (the session's); clear() before the owner changes it.
-    void setPage(const Page1* page);
+    void setPage(std::shared_ptr<const Page1> page);
     void clear() { setPage(nullptr); }
     void setCurrentRow(int row); // 1-based
     int currentRow() const { return m_current; }
@@ -33,7 +34,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const Page1* m_page = nullptr;
+    std::shared_ptr<const Page1> m_page;
     int m_current = 0;
 };
 

@@ -287,12 +287,15 @@ void PanelScreen::showCaption() {
 
 void PanelScreen::loadPage1() {
     showCounts(false);
-    m_page1->clear();
+    // The grid keeps the page it shows until the new one is in (the load lets the event
+    // loop run between its steps).
+    m_loading = true;
     const bool loaded = m_session.disp_chul(m_workDate->date(), m_kind->currentText(), *m_status);
+    m_loading = false;
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));
+    m_page1->setPage(m_session.sharedPage1());
     if (!loaded) return;
-    m_page1->setPage(&m_session.page1());
     const int current = m_session.state().now_recno1;
     if (m_page1->rowCount() > 0) m_grid1->setCurrentIndex(m_page1->index(current - 1, 0));
     m_page1->setCurrentRow(current);
@@ -300,14 +303,15 @@ void PanelScreen::loadPage1() {
 
 void PanelScreen::loadPage2() {
     showCounts(true);
-    m_page2->clear();
+    m_loading = true;
     const bool loaded = m_session.disp_chul2(m_workDate->date(), m_kind->currentText(), *m_status2);
+    m_loading = false;
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));
     m_batches->setText(QString::number(m_session.batchCount()));
     m_errors->setText(QString::number(m_session.errorCount()));
-    if (!loaded) return;
     m_page2->setTable(m_session.page2());
+    if (!loaded) return;
     m_page2->setCurrentRow(m_session.state().now_recno2);
 }
 
@@ -341,7 +345,7 @@ void PanelScreen::clickPage(int page) {
 }
 
 void PanelScreen::tick() {
-    if (m_workDate->date() != m_session.today()) return;
+    if (m_loading || m_workDate->date() != m_session.today()) return;
     m_session.state().w_date = m_workDate->date();
     if (m_session.state().chk_hogi == 2)
         loadPage2();
