@@ -9,7 +9,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
 #include "platform/report/report_engine.h"
-#include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
 
 #include <QDir>
@@ -47,18 +46,8 @@ PanelRequest parseRequest(QStringList args) {
     } else if (request.action != u"counts" && request.action != u"errors") {
         throw UsageError(kPanelUsage);
     }
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty())
-        throw UsageError(
-            QStringLiteral("panel %1 needs --date yyyy.mm.dd").arg(request.action).toStdString());
-    request.date = parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isEmpty()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("panel ") + request.action);
+    request.unit = takeUnitOption(args);
     if (request.action == u"page") {
         if (const QString kind = takeOption(args, QStringLiteral("--kind")); !kind.isEmpty()) {
             if (kind != u"A" && kind != u"B") throw UsageError("--kind is A or B");

@@ -6,7 +6,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
-#include "platform/text/date_text.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
 #include "qc/truck_rows_csv.h"
@@ -39,18 +38,9 @@ QcRequest parseRequest(QStringList args, const QDate& today) {
     if (request.action != u"query" && request.action != u"written" && request.action != u"export")
         throw UsageError(kQcUsage);
 
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty() && request.action != u"written")
-        throw UsageError(QStringLiteral("qc %1 needs --date yyyy.mm.dd").arg(request.action).toStdString());
-    request.date = date.isEmpty() ? today : parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isEmpty()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("qc ") + request.action,
+                                  request.action == u"written" ? today : QDate());
+    request.unit = takeUnitOption(args);
     if (request.action == u"export") {
         request.written = takeFlag(args, QStringLiteral("--written"));
     } else if (const QString format = takeOption(args, QStringLiteral("--format")); !format.isEmpty()) {
