@@ -1,6 +1,7 @@
 #include "panel/panel_screen.h"
 
 #include "panel/panel_grid_models.h"
+#include "panel/panel_pages.h"
 #include "panel/panel_session.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/status_text.h"
@@ -42,10 +43,10 @@ QTableView* makeGrid(QAbstractItemModel* model, QWidget* parent, const QString& 
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setDefaultSectionSize(46);
+    grid->horizontalHeader()->setDefaultSectionSize(43);
     grid->setColumnWidth(0, 84);
     grid->setColumnWidth(1, 70);
-    grid->setColumnWidth(4, 96);
+    grid->setColumnWidth(4, 90);
     return grid;
 }
 
@@ -174,6 +175,9 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     }
 
     m_grid1 = makeGrid(m_page1, this, QStringLiteral("grid1"));
+    // C2 and C3 hold six characters on page 1.
+    for (const char* wide : {"C2", "C3"})
+        m_grid1->setColumnWidth(static_cast<int>(page1Headers().indexOf(QString::fromLatin1(wide))), 54);
     m_grid2 = makeGrid(m_page2, this, QStringLiteral("grid2"));
     connect(m_grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
