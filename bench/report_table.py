@@ -60,6 +60,10 @@ GOALS = [
      "panel-status minute refresh, page 1, longest stall, PostgreSQL"),
     ("panel_pages_postgres", "stall:refresh_page2", None, "max", 50,
      "panel-status minute refresh, page 2, longest stall, PostgreSQL"),
+    ("report_pdf", "product", "baseline:qpainter", "ratio", 2.0,
+     "day report, 2,000 batches with load summaries, to PDF"),
+    ("report_pages", "product", None, "max", 500,
+     "day report page count"),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "max", 300,
      "start-up to the QC screen painted"),
 ]
