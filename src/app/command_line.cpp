@@ -40,6 +40,16 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when no row had a real surface moisture)
+  panel                open the panel-status screen as the main screen (the same start-up
+                       as the QC station; closing it ends the run)
+  panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
+                       print the rows of page 1 (every batch with its loads' set sums,
+                       weighed sums and errors) or page 2 (the loads outside the bands)
+                       as the screen shows them
+  panel counts --date yyyy.mm.dd [--unit N]
+                       print the day's total production, batch count and error count
+  panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf
+                       run the error-rate report of the day to a PDF file
   --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions | totals
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
@@ -129,6 +139,8 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
+        if (command == u"panel")
+            return rest.isEmpty() ? runPanelStation(argc, argv, inv) : runPanelCommand(argc, argv, inv);
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         if (command == u"report") return runReportCommand(argc, argv, inv);

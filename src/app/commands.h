@@ -28,6 +28,11 @@ struct UsageError : std::runtime_error {
 QString takeOption(QStringList& args, const QString& name);
 bool takeFlag(QStringList& args, const QString& name);
 void expectNoMoreArguments(const QStringList& args);
+// "--date yyyy.mm.dd" of `command` ("qc query"): the day, or `fallback` when the option is
+// absent; without a fallback the option is required.
+QDate takeDateOption(QStringList& args, const QString& command, const QDate& fallback = {});
+// "--unit 1|2"; 1 when absent.
+int takeUnitOption(QStringList& args);
 // Fails with a clear text unless the working folder exists.
 void requireWorkFolder(const Invocation& inv);
 
@@ -36,6 +41,8 @@ void requireWorkFolder(const Invocation& inv);
 
 int runScreenCommand(int argc, char* argv[], const Invocation& inv);
 int runQcStation(int argc, char* argv[], const Invocation& inv);
+int runPanelStation(int argc, char* argv[], const Invocation& inv);
+int runPanelCommand(int argc, char* argv[], const Invocation& inv);
 int runDemoCommand(int argc, char* argv[], const Invocation& inv);
 int runDbCommand(int argc, char* argv[], const Invocation& inv);
 int runConfigCommand(int argc, char* argv[], const Invocation& inv);
