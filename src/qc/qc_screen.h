@@ -58,6 +58,11 @@ protected:
 private:
     QPushButton* addButton(const QString& caption, const QString& objectName, const QString& tooltip,
                            const QString& iconFile, const QString& themeIcon, int fallback);
+    // False when the grid holds typed values that are not saved and the user keeps them.
+    bool typedValuesMayGo();
+    void runProductionQuery();
+    // Enter in the grid: the cell below becomes current.
+    void moveDown();
     // rowsShown: the grid already holds the session's rows.
     void bindResult(bool loaded, bool rowsShown);
     void followCurrentRow(const QModelIndex& current);
@@ -68,6 +73,7 @@ private:
     QDateEdit* m_date = nullptr;
     QComboBox* m_unit = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_mode = nullptr;
     QTableView* m_grid = nullptr;
     QString m_statusText;
     std::function<void()> m_onClose;

@@ -1,6 +1,7 @@
 #include "shell/sql_connect.h"
 
 #include "platform/db/connection_string.h"
+#include "shell/connection_failure.h"
 
 namespace tovrel {
 namespace {
@@ -27,9 +28,9 @@ db::ConnectionRequest specFor(const Target& target, const ConnectSettings& setti
     return request;
 }
 
-// The seven-line text, then the server and the database (never the password).
-void showFailure(Dialogs& dialogs, const db::DbError& error, const Target& target, const QString& title) {
-    dialogs.message(error.sevenLineText() + target.server + u'\r' + target.database, title);
+void showFailure(Dialogs& dialogs, PlantDatabase which, const db::DbError& error, const Target& target,
+                 const QString& title) {
+    dialogs.message(connectionFailureText(which, target.server, target.database, error), title);
 }
 
 } // namespace
@@ -52,7 +53,7 @@ void sql_연결(RunState& state, db::Connections& connections, const ConnectSett
     const Target qc{state.panbpip, state.panbpdb, state.panbpid, state.panbppwd, settings.qcDriver, settings.qcSqlite};
     state.nhnd = connections.open(specFor(qc, settings, byDataSource));
     if (state.nhnd < 0) {
-        showFailure(dialogs, connections.lastError(), qc, QStringLiteral("서버연결실패(1) 작업중지"));
+        showFailure(dialogs, PlantDatabase::Qc, connections.lastError(), qc, QStringLiteral("서버연결실패(1) 작업중지"));
         return;
     }
 
@@ -60,7 +61,7 @@ void sql_연결(RunState& state, db::Connections& connections, const ConnectSett
                       state.panbppwd2,  settings.siloDriver, settings.siloSqlite};
     state.nhnd2 = connections.open(specFor(silo, settings, byDataSource));
     if (state.nhnd2 < 0) {
-        showFailure(dialogs, connections.lastError(), silo, QStringLiteral("서버연결실패(2) 작업중지"));
+        showFailure(dialogs, PlantDatabase::Silo, connections.lastError(), silo, QStringLiteral("서버연결실패(2) 작업중지"));
         return;
     }
 

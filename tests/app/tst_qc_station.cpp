@@ -112,7 +112,7 @@ private slots:
         }
         QCOMPARE(state.lcdsfname, QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
         QVERIFY(screen.model().rowCount() > 0);
-        QVERIFY2(screen.text().endsWith(QStringLiteral(" 일자 조회 작업종료")), qPrintable(screen.text()));
+        QVERIFY2(screen.text().contains(QStringLiteral(" 일자 조회 작업종료\r")), qPrintable(screen.text()));
         QCOMPARE(state.o_bno, 1);
 
         const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");

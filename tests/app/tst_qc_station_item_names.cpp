@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(
             screen.model().headerData(qc::QcGridModel::Spare4, Qt::Horizontal, Qt::DisplayRole).toString(),
             QStringLiteral("슬럼프4"));
-        QVERIFY2(screen.text().endsWith(QStringLiteral(" 일자 조회 작업종료")), qPrintable(screen.text()));
+        QVERIFY2(screen.text().contains(QStringLiteral(" 일자 조회 작업종료\r")), qPrintable(screen.text()));
         station.cleanUp();
     }
 };

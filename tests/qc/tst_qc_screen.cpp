@@ -146,8 +146,8 @@ private slots:
 
         QVERIFY2(ui.dialogs.shown().isEmpty(), qPrintable(ui.dialogs.texts().join(" | ")));
         QCOMPARE(ui.dialogs.notices().first(), QStringLiteral("차량단위 누적 계산중...."));
-        QCOMPARE(screen.text(),
-                 "14:30:12 " + kDay + " 일자 조회 시도중...\r14:30:12 " + kDay + " 일자 조회 작업종료");
+        QCOMPARE(screen.text(), "14:30:12 " + kDay + " 일자 조회 시도중...\r14:30:12 " + kDay +
+                                    " 일자 조회 작업종료\r14:30:12 차량 3대, 생산 4.50 m³ 조회");
         QCOMPARE(ui.state.o_bno, 1);
         QCOMPARE(ui.state.w_date, QcTestPlant::kDay);
         QCOMPARE(screen.model().rowCount(), 3);
@@ -227,8 +227,13 @@ private slots:
         QVERIFY(ui.type(2, Grid::Spare4, "0"));       // 0 counts as entered
 
         screen.findChild<QPushButton*>("save")->click();
-        QVERIFY2(ui.dialogs.shown().isEmpty(), qPrintable(ui.dialogs.texts().join(" | ")));
-        QCOMPARE(screen.text(), QStringLiteral("14:30:12    2건 업데이트 작업 완료."));
+        // The prediction typed alone is named, in the status line and a message.
+        QCOMPARE(ui.dialogs.shown(), (QList<Shown>{{"예측28만 입력된 행은 저장하지 않았습니다: 배치 0005\r"
+                                                    "실험28 또는 슬럼프예측 값을 함께 입력해야 저장됩니다.",
+                                                    "저장작업", Icon::Information}}));
+        QCOMPARE(screen.text(), QStringLiteral("14:30:12    2건 업데이트 작업 완료.\r14:30:12 예측28만 입력된 1건은 "
+                                               "저장하지 않음 (배치 0005): 실험28 또는 슬럼프예측 값이 있어야 "
+                                               "저장됩니다."));
         QCOMPARE(ui.state.v_date, QcTestPlant::kDay);
         QCOMPARE(ui.state.v_bp, 1);
 
@@ -265,8 +270,14 @@ private slots:
         QCOMPARE(copy[0]["spare1"].toString(), QStringLiteral("18"));
         QCOMPARE(copy[1]["ssms1"].toDouble(), 62.0);
 
+        // The unsaved prediction is still typed in: the query asks before it goes.
+        ui.dialogs.clear();
+        ui.dialogs.answer(true);
         screen.findChild<QPushButton*>("writtenQuery")->click();
-        QCOMPARE(screen.text(), "14:30:12   작성데이터 조회 시도중...\r14:30:12 작성데이터 조회 작업종료");
+        QCOMPARE(ui.dialogs.shown().size(), 1);
+        QVERIFY(ui.dialogs.shown().first().question);
+        QCOMPARE(screen.text(), "14:30:12   작성데이터 조회 시도중...\r14:30:12 작성데이터 조회 작업종료\r"
+                                "14:30:12 차량 2대, 생산 1.50 m³ 조회");
         QCOMPARE(ui.state.clickbtnval, 2);
         QCOMPARE(screen.model().rowCount(), 2);
         QCOMPARE(ui.cell(0, Grid::Time), QStringLiteral("08:01:00"));
