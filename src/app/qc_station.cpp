@@ -29,8 +29,9 @@ const QString kTestMarker = QStringLiteral("test.txt");
 } // namespace
 
 QcStation::QcStation(StationServices services)
-    : m_services(std::move(services)), m_work(m_services.workdir), m_settings(defaultSettings(m_services.workdir)),
-      m_drives(m_work), m_tables(std::make_unique<localtable::LocalTables>()),
+    : m_services(std::move(services)), m_work(m_services.workdir),
+      m_settings(defaultSettings(m_services.workdir)), m_drives(m_work),
+      m_tables(std::make_unique<localtable::LocalTables>()),
       m_errors(m_services.dialogs, m_cleanup, m_services.endProcess) {}
 
 QcStation::~QcStation() {
@@ -61,7 +62,8 @@ QcStation::Started QcStation::start() {
             m_services.lockFolder.isEmpty() ? SingleInstance::defaultLockFolder() : m_services.lockFolder;
         m_instance = std::make_unique<SingleInstance>(folder);
         if (m_instance->acquire() == SingleInstance::Result::HeldByAnother) {
-            dialogs.message(QStringLiteral("이미 실행중인 프로그램입니다."), QStringLiteral("중복실행"), Icon::Exclamation);
+            dialogs.message(QStringLiteral("이미 실행중인 프로그램입니다."), QStringLiteral("중복실행"),
+                            Icon::Exclamation);
             return Started::AlreadyRunning;
         }
     }
@@ -107,7 +109,7 @@ QcStation::Started QcStation::start() {
     // 12. The production QC screen inside the main window, reachable as `tovrel`.
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
     m_session = makeQcSession(m_state, m_connections, dialogs, m_services.clock, m_services.random, m_drives,
-                              *m_workTables);
+                              *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
     const QString iconFolder = QDir(m_work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
@@ -119,8 +121,11 @@ QcStation::Started QcStation::start() {
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
     });
+    // The dialog disables the screen while it is open: as the screen's child it would be
+    // disabled with it, so it belongs to the main window.
     m_screen->setOnDataConditions([this, iconFolder] {
-        basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder}, m_screen);
+        basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder},
+                                           m_window.get());
     });
     m_window->setCentralWidget(m_screen);
     m_state.tovrel = m_screen;

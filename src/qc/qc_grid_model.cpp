@@ -51,6 +51,15 @@ constexpr GridColumn kColumns[QcGridModel::ColumnCount] = {
     {"SPARE4", "spare4"},
 };
 
+// A value as the grid shows it: dates as the plant writes them, numbers with the field's
+// decimals, texts trimmed; empty for a null value.
+QString shownText(const QVariant& value, const localtable::Field& field) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QDate) return dateText(value.toDate());
+    if (field.type == localtable::FieldType::Number) return decimalText(value.toDouble(), field.decimals);
+    return value.toString().trimmed();
+}
+
 } // namespace
 
 const QColor QcGridModel::kCurrentRow(255, 157, 255);
@@ -77,7 +86,7 @@ localtable::Field QcGridModel::field(int column) {
         std::vector<localtable::Field> out;
         for (const GridColumn& grid : kColumns)
             out.push_back(TruckRow::columns()[static_cast<std::size_t>(
-                                                   TruckRow::columnIndex(QString::fromLatin1(grid.name)))]
+                                                  TruckRow::columnIndex(QString::fromLatin1(grid.name)))]
                               .field);
         return out;
     }();
@@ -97,7 +106,8 @@ void QcGridModel::markSaved(std::span<const std::size_t> rows) {
             it = m_original.erase(it);
             any = true;
         }
-        if (any) emit dataChanged(index(r, 0), index(r, ColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+        if (any)
+            emit dataChanged(index(r, 0), index(r, ColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
     }
 }
 
@@ -165,11 +175,9 @@ QVariant QcGridModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole) {
         if (changed == m_original.end()) return {};
-        const QVariant& before = changed->second;
-        const QString was = before.isNull() ? QStringLiteral("(빈 값)")
-                            : before.typeId() == QMetaType::QDate ? dateText(before.toDate())
-                                                                  : before.toString().trimmed();
-        return QStringLiteral("저장하지 않은 입력 (조회값: %1)").arg(was);
+        const QString was = shownText(changed->second, field(index.column()));
+        return QStringLiteral("저장하지 않은 입력 (조회값: %1)")
+            .arg(was.isEmpty() ? QStringLiteral("빈 값") : was);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole) return {};
 
@@ -183,10 +191,7 @@ QVariant QcGridModel::data(const QModelIndex& index, int role) const {
     if (!row) return {};
     const QVariant value = row->value(column);
     if (role == Qt::EditRole) return value;
-    if (value.isNull()) return QString();
-    if (value.typeId() == QMetaType::QDate) return dateText(value.toDate());
-    if (isNumber) return decimalText(value.toDouble(), field.decimals);
-    return value.toString().trimmed();
+    return shownText(value, field);
 }
 
 bool QcGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -9,17 +9,17 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QShortcut>
-#include <QUrl>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tovrel::qc {
@@ -95,8 +95,9 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     // Shown while the grid holds the written rows, which cannot be saved.
     m_mode = new QLabel(QStringLiteral("작성조회 상태: 저장한 데이터를 보는 중 (저장 불가)"), this);
     m_mode->setObjectName(QStringLiteral("mode"));
-    m_mode->setStyleSheet(QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
-                                         " padding: 4px 8px; font-weight: bold; }"));
+    m_mode->setStyleSheet(
+        QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
+                       " padding: 4px 8px; font-weight: bold; }"));
     m_mode->hide();
 
     auto* grid = new FrozenColumnsView(this);
@@ -271,6 +272,11 @@ void QcScreen::pressExit() {
 void QcScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         pressExit();
+        return;
+    }
+    // The same as the shortcuts, for a key that reaches the screen without them.
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        pressProductionQuery();
         return;
     }
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;

@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/located_error.h"
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "platform/db/connections.h"
@@ -10,7 +11,6 @@
 #include "platform/db/transaction.h"
 #include "platform/paths/drive_map.h"
 #include "platform/text/date_text.h"
-#include "platform/core/located_error.h"
 #include "qc/batch_row_reader.h"
 #include "qc/copy_target.h"
 #include "qc/current_row.h"
@@ -102,8 +102,9 @@ bool QcSession::connected(bool silo, const QString& qcTitle, const QString& silo
     if (open()) return true;
     const bool qcDown = !connections.isOpen(s.nhnd);
     if (failure.isEmpty())
-        failure = qcDown ? connectionFailureText(PlantDatabase::Qc, s.panbpip, s.panbpdb, db::DbError::notConnected(s.nhnd))
-                         : connectionFailureText(PlantDatabase::Silo, s.panbpip2, s.panbpdb2,
+        failure = qcDown ? connectionFailureText(PlantDatabase::Qc, s.panbpip, s.panbpip, s.panbpdb,
+                                                 db::DbError::notConnected(s.nhnd))
+                         : connectionFailureText(PlantDatabase::Silo, s.panbpip2, s.panbpip2, s.panbpdb2,
                                                  db::DbError::notConnected(s.nhnd2));
     m_ctx.dialogs.message(failure, qcDown ? qcTitle : siloTitle);
     return false;
@@ -196,8 +197,7 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
         };
         std::size_t handedOn = 0;
         const auto handOn = [&] {
-            if (shown && handedOn < m_rows.size())
-                shown(std::span<const TruckRow>(m_rows).subspan(handedOn));
+            if (shown && handedOn < m_rows.size()) shown(std::span<const TruckRow>(m_rows).subspan(handedOn));
             handedOn = m_rows.size();
         };
         // Rows stream through the neighbour filling, which only ever needs five at a time.
@@ -248,7 +248,8 @@ void QcSession::finishQuery(StatusText& status, const QString& line) {
         return;
     }
     double volume = 0;
-    for (const TruckRow& row : m_rows) volume += row.m3.value_or(0);
+    for (const TruckRow& row : m_rows)
+        volume += row.m3.value_or(0);
     status.append(clockTime() + QStringLiteral(" 차량 %1대, 생산 %2 m³ 조회")
                                     .arg(m_rows.size())
                                     .arg(QString::number(volume, 'f', 2)));
@@ -256,8 +257,9 @@ void QcSession::finishQuery(StatusText& status, const QString& line) {
 
 bool QcSession::discardAllowed(bool unsavedInput) {
     return !unsavedInput ||
-           m_ctx.dialogs.ask(QStringLiteral("저장하지 않은 입력이 있습니다. 입력한 값을 버리고 계속하시겠습니까?"),
-                             QStringLiteral("입력확인"));
+           m_ctx.dialogs.ask(
+               QStringLiteral("저장하지 않은 입력이 있습니다. 입력한 값을 버리고 계속하시겠습니까?"),
+               QStringLiteral("입력확인"));
 }
 
 bool QcSession::saveAllowed() {
@@ -317,8 +319,8 @@ SaveResult QcSession::저장(StatusText& status) {
     // halfway leaves batch records without their copy.
     if (!connected(true, QStringLiteral("작업중지(5)"), QStringLiteral("작업중지(6)"))) {
         const bool qcDown = !m_ctx.connections.isOpen(s.nhnd);
-        status.append(failedLine(selected.front()) +
-                      (qcDown ? QStringLiteral(" 배치 업데이트 실패") : QStringLiteral(" 배치 업데이트 실패(6)")));
+        status.append(failedLine(selected.front()) + (qcDown ? QStringLiteral(" 배치 업데이트 실패")
+                                                             : QStringLiteral(" 배치 업데이트 실패(6)")));
         return result;
     }
     const db::Connection qc = m_ctx.connections.connection(s.nhnd);
@@ -399,9 +401,10 @@ QString QcSession::인쇄(const std::function<void(const QString& path)>& open) 
     };
     const ExportFiles files{m_ctx.drives.local(kExportTemplate), m_ctx.drives.local(kExportFolder)};
     if (!selected.empty() && !QFileInfo(files.templateFile).isFile()) {
-        m_ctx.dialogs.message(QStringLiteral("엑셀 양식 파일이 없습니다: %1\r양식 파일을 설치한 뒤 다시 시도해주세요.")
-                                  .arg(QDir::toNativeSeparators(files.templateFile)),
-                              kExportStopped, Icon::Stop);
+        m_ctx.dialogs.message(
+            QStringLiteral("엑셀 양식 파일이 없습니다: %1\r양식 파일을 설치한 뒤 다시 시도해주세요.")
+                .arg(QDir::toNativeSeparators(files.templateFile)),
+            kExportStopped, Icon::Stop);
         return {};
     }
     // A missing template, a failing read of the item names or a file that cannot be

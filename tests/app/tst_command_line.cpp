@@ -36,8 +36,10 @@ QStringList tablesOf(const QString& sqliteFile) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
         db.setDatabaseName(sqliteFile);
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("select name from sqlite_master where type = 'table' order by name"), db);
-            while (query.next()) tables.append(query.value(0).toString());
+            QSqlQuery query(
+                QStringLiteral("select name from sqlite_master where type = 'table' order by name"), db);
+            while (query.next())
+                tables.append(query.value(0).toString());
             QSqlQuery rows(QStringLiteral("select count(*) from ds1000000"), db);
             if (rows.next() && rows.value(0).toInt() != 0) tables.append(QStringLiteral("(not empty)"));
         }
@@ -58,8 +60,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command";
         QTest::newRow("option without value") << QStringList{"--workdir"} << 2 << "--workdir needs a value";
         QTest::newRow("bad seed") << QStringList{"--seed", "x", "demo"} << 2 << "--seed needs a whole number";
-        QTest::newRow("missing folder") << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1
-                                        << "does not exist";
+        QTest::newRow("missing folder")
+            << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1 << "does not exist";
         QTest::newRow("db without init") << QStringList{"db", "drop"} << 2 << "usage: tovrel db init";
     }
     void wrongArgumentsFailClearly() {
@@ -88,17 +90,19 @@ private slots:
                          fileHash(dir.filePath(QStringLiteral("demo-b/") + file)),
                      file);
 
-        QVERIFY(QDir().mkpath(dir.filePath("fresh")));
+        // A new plant's folder need not exist yet.
         const Run init = tovrel({"--workdir", dir.filePath("fresh"), "db", "init"});
-        QCOMPARE(init.code, 0);
+        QVERIFY2(init.code == 0, qPrintable(init.err));
         const QStringList qc = tablesOf(dir.filePath("fresh/data/qc.sqlite"));
-        for (const char* table : {"ds1000000", "da1000000", "headers", "mdesign", "pp1", "pp2", "rand1", "rand2",
-                                  "etc1", "etc2"})
+        for (const char* table :
+             {"ds1000000", "da1000000", "headers", "mdesign", "pp1", "pp2", "rand1", "rand2", "etc1", "etc2"})
             QVERIFY2(qc.contains(QLatin1String(table)), table);
         QVERIFY(!qc.contains(QStringLiteral("(not empty)")));
         QVERIFY(tablesOf(dir.filePath("fresh/data/silo.sqlite")).contains(QStringLiteral("ds1000000")));
-        // Running it again changes nothing and still succeeds.
+        // Running it again changes nothing and still succeeds; --plant adds the item names.
         QCOMPARE(tovrel({"--workdir", dir.filePath("fresh"), "db", "init"}).code, 0);
+        const Run plant = tovrel({"--workdir", dir.filePath("fresh"), "db", "init", "--plant"});
+        QVERIFY2(plant.code == 0 && plant.out.contains("headers"), qPrintable(plant.out + plant.err));
     }
 
     // config.sup as the start-up reads it; the two folder fields before the built-in values replace them.
@@ -130,7 +134,8 @@ private slots:
 
         int printRecords = 0;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
             db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
             QVERIFY(db.open());
             QSqlQuery query(QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
@@ -164,7 +169,8 @@ private slots:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(TOVREL_BINARY), QStringList{"--workdir", work} + screen);
         QVERIFY(process.waitForStarted());
-        QVERIFY2(!process.waitForFinished(1500), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        QVERIFY2(!process.waitForFinished(1500),
+                 qPrintable(QString::fromUtf8(process.readAllStandardError())));
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
     }

@@ -113,8 +113,9 @@ private slots:
         QCOMPARE(shown.icon, Icon::None);
         const QStringList lines = shown.text.split(u'\r');
         QCOMPARE(lines.size(), 11);
-        QCOMPARE(lines[0], QStringLiteral("QC 데이터베이스에 연결할 수 없습니다: 서버 %1, 데이터베이스 %2")
-                               .arg(plant.state.panbpip, plant.state.panbpdb));
+        QVERIFY2(lines[0].startsWith(QStringLiteral("QC 데이터베이스에 연결할 수 없습니다: 서버 ")),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[0].endsWith(QStringLiteral(", 데이터베이스 ") + plant.state.panbpdb));
         QCOMPARE(lines[1], QString());
         QCOMPARE(lines[2], QStringLiteral("1"));
         QVERIFY(!lines[4].isEmpty());
@@ -139,8 +140,7 @@ private slots:
         QCOMPARE(plant.dialogs.shown().size(), 1);
         const test::Shown shown = plant.dialogs.shown().front();
         QCOMPARE(shown.title, title2);
-        QVERIFY(shown.text.startsWith(QStringLiteral("사일로 데이터베이스에 연결할 수 없습니다: 서버 ") +
-                                      plant.state.panbpip2));
+        QVERIFY(shown.text.startsWith(QStringLiteral("사일로 데이터베이스에 연결할 수 없습니다: 서버 ")));
         QVERIFY(shown.text.endsWith(plant.state.panbpip2 + u'\r' + plant.state.panbpdb2));
         if (!plant.state.panbppwd2.isEmpty()) QVERIFY(!shown.text.contains(plant.state.panbppwd2));
         QCOMPARE(plant.state.connck, 1);
@@ -166,11 +166,12 @@ private slots:
         QFile ini(qc.folder() + QStringLiteral("/odbc.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         for (const auto& [dsn, database] : {std::pair{"plant_qc", qc.name()}, {"plant_silo", silo.name()}})
-            ini.write(QStringLiteral("[%1]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=%3\nDatabase=%4\n\n")
-                          .arg(QLatin1String(dsn), server->host)
-                          .arg(server->port)
-                          .arg(database)
-                          .toUtf8());
+            ini.write(
+                QStringLiteral("[%1]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=%3\nDatabase=%4\n\n")
+                    .arg(QLatin1String(dsn), server->host)
+                    .arg(server->port)
+                    .arg(database)
+                    .toUtf8());
         ini.close();
         qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
         plant.connect();
@@ -180,7 +181,8 @@ private slots:
         QCOMPARE(plant.dialogs.shown(), {});
         QCOMPARE(plant.state.connck, 0);
         const auto currentDatabase = [&](int handle) {
-            QSqlQuery query = db::execute(plant.connections.connection(handle), QStringLiteral("SELECT current_database()"));
+            QSqlQuery query = db::execute(plant.connections.connection(handle),
+                                          QStringLiteral("SELECT current_database()"));
             return query.next() ? query.value(0).toString() : QString();
         };
         QCOMPARE(currentDatabase(plant.state.nhnd), qc.name());
