@@ -52,7 +52,8 @@ void FrozenColumnsView::setFrozenColumnCount(int count) {
 
 int FrozenColumnsView::frozenWidth() const {
     int width = 0;
-    for (int column = 0; column < m_count; ++column) width += columnWidth(column);
+    for (int column = 0; column < m_count; ++column)
+        width += columnWidth(column);
     return width;
 }
 
@@ -60,6 +61,11 @@ void FrozenColumnsView::updateFrozenGeometry() {
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth() + 2,
                           viewport()->height() + horizontalHeader()->height());
+}
+
+void FrozenColumnsView::updateGeometries() {
+    QTableView::updateGeometries();
+    updateFrozenGeometry();
 }
 
 void FrozenColumnsView::resizeEvent(QResizeEvent* event) {
@@ -73,7 +79,8 @@ QModelIndex FrozenColumnsView::moveCursor(CursorAction cursorAction, Qt::Keyboar
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     if (cursorAction == MoveLeft && current.column() >= m_count &&
         visualRect(current).topLeft().x() < frozenWidth()) {
-        const int scrolled = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
+        const int scrolled =
+            horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
         horizontalScrollBar()->setValue(scrolled);
     }
     return current;

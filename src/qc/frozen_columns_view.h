@@ -19,6 +19,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The row-number header grows with the rows: the frozen columns move with it.
+    void updateGeometries() override;
 
 private:
     void updateFrozenGeometry();
