@@ -13,17 +13,28 @@ QString takeOption(QStringList& args, const QString& name) {
     return value;
 }
 
-bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+bool takeFlag(QStringList& args, const QString& name) {
+    return args.removeAll(name) > 0;
+}
 
 void expectNoMoreArguments(const QStringList& args) {
     if (!args.isEmpty())
-        throw UsageError(QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
+        throw UsageError(
+            QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
 }
 
 void requireWorkFolder(const Invocation& inv) {
     if (!QFileInfo(inv.workdir).isDir())
         throw std::runtime_error(
             QStringLiteral("the working folder %1 does not exist").arg(inv.workdir).toStdString());
+}
+
+void requireDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const bool chosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+                        qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (!chosen) throw UsageError("needs a display (or QT_QPA_PLATFORM=offscreen)");
+#endif
 }
 
 } // namespace tovrel

@@ -18,6 +18,7 @@ Without a command, opens the production QC station on the working folder.
 Global options:
   --workdir DIR        the plant's working folder (default: the current directory)
   --seed N             fix the random source (tests, reproducible runs)
+  --version            the program's version
   -h, --help           this text
 
 Commands:
@@ -59,7 +60,8 @@ void printError(const QString& text) {
 
 int runCommandLine(int argc, char* argv[]) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
 
     Invocation inv;
     QStringList rest;
@@ -67,6 +69,10 @@ int runCommandLine(int argc, char* argv[]) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == u"--version") {
+            std::puts("tovrel " TOVREL_VERSION);
             return 0;
         }
         if (a == u"--workdir" || a == u"--seed") {
@@ -90,7 +96,8 @@ int runCommandLine(int argc, char* argv[]) {
         }
         rest.append(a);
     }
-    inv.workdir = QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
+    inv.workdir =
+        QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
     try {

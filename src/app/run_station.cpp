@@ -19,6 +19,7 @@ namespace tovrel {
 int runQcStation(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
     expectNoMoreArguments(inv.args);
+    requireDisplay();
     StationApplication app(argc, argv);
 
     QtDialogs screenDialogs;
@@ -34,10 +35,15 @@ int runQcStation(int argc, char* argv[], const Invocation& inv) {
     station.setOnEnd([&app] { app.quit(); });
 
     switch (station.start()) {
-    case QcStation::Started::Running: break;
-    case QcStation::Started::AlreadyRunning: return 1;
-    case QcStation::Started::Refused: station.cleanUp(); return 1;
-    case QcStation::Started::Updating: station.errors().CLOSE_CHK();
+    case QcStation::Started::Running:
+        break;
+    case QcStation::Started::AlreadyRunning:
+        return 1;
+    case QcStation::Started::Refused:
+        station.cleanUp();
+        return 1;
+    case QcStation::Started::Updating:
+        station.errors().CLOSE_CHK();
     }
     screenDialogs.setParent(station.window());
     const int code = app.exec();

@@ -121,7 +121,11 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
 
     RunState state;
     ConsoleDialogs dialogs;
-    Com_Ini(state, WorkFolder(inv.workdir), dialogs);
+    const WorkFolder work(inv.workdir);
+    Com_Ini(state, work, dialogs);
+    // The station starts without the file (on built-in values); the command says it is missing.
+    if (work.find(QStringLiteral("config.sup")).isEmpty())
+        throw std::runtime_error("no config.sup in the working folder or along its search path");
     const ConfigSupFields& c = state.config;
     const QList<std::pair<const char*, QString>> fields = {
         {"config_hok", c.config_hok},

@@ -16,8 +16,15 @@ struct Run {
     QString err;
 };
 
-Run tovrel(const QStringList& args) {
+// `withoutDisplay`: as on a machine with no display and no platform chosen.
+Run tovrel(const QStringList& args, bool withoutDisplay = false) {
     QProcess process;
+    if (withoutDisplay) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        process.setProcessEnvironment(env);
+    }
     process.start(QStringLiteral(TOVREL_BINARY), args);
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -71,6 +78,43 @@ private slots:
         const Run run = tovrel(args);
         QCOMPARE(run.code, code);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    // What a command cannot do, it says, with a non-zero exit code: screens without a
+    // display, config show without config.sup, an export of a day without production.
+    void commandsSayWhatIsWrong_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("withoutDisplay");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("station without display")
+            << QStringList{} << true << 2 << "needs a display (or QT_QPA_PLATFORM=offscreen)";
+        QTest::newRow("screen without display") << QStringList{"--screen", "mixfiles"} << true << 2
+                                                << "needs a display (or QT_QPA_PLATFORM=offscreen)";
+        QTest::newRow("config show without config.sup")
+            << QStringList{"config", "show"} << false << 1 << "no config.sup";
+        QTest::newRow("export of a day without production")
+            << QStringList{"qc", "export", "--date", "2001.01.01"} << false << 1
+            << "nothing to export: no production on 2001.01.01 for unit 1";
+    }
+    void commandsSayWhatIsWrong() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, withoutDisplay);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        static QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        if (!QFileInfo::exists(work)) QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        QFile::remove(QDir(work).filePath("config.sup"));
+        const Run run = tovrel(QStringList{"--workdir", work} + args, withoutDisplay);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void versionIsPrinted() {
+        const Run run = tovrel({"--version"});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out, QStringLiteral("tovrel 1.0\n"));
     }
 
     void helpListsTheCommands() {
