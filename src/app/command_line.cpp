@@ -36,7 +36,7 @@ Commands:
   qc export --date yyyy.mm.dd [--written] [--unit N]
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
-                       (exit status 1 when no row had a real surface moisture)
+                       (exit status 1 when there is nothing to export)
   --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files

@@ -117,11 +117,23 @@ private slots:
         QCOMPARE(run.out, QStringLiteral("tovrel 1.0\n"));
     }
 
+    // --help and the README's command list name the same commands and options.
     void helpListsTheCommands() {
         const Run run = tovrel({"--help"});
         QCOMPARE(run.code, 0);
-        for (const char* command : {"demo", "db init", "config show", "--workdir"})
+        QFile readme(QStringLiteral(TOVREL_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString listed = QString::fromUtf8(readme.readAll());
+        for (const char* command :
+             {"demo [--days N] [--seed S]", "db init [--plant]", "config show", "--workdir DIR", "--seed N",
+              "--version", "qc query --date yyyy.mm.dd [--unit N] [--format csv]",
+              "qc written [--date yyyy.mm.dd] [--unit N] [--format csv]",
+              "qc export --date yyyy.mm.dd [--written] [--unit N]", "prodbrowse [--date yyyy.mm.dd]",
+              "pipeline replay [FILE] [--printer PORT|FILE]",
+              "pipeline listen --port PORT [--printer PORT|FILE]"}) {
             QVERIFY2(run.out.contains(QLatin1String(command)), command);
+            QVERIFY2(listed.contains(QLatin1String(command)), command);
+        }
     }
 
     // The same seed makes the same plant, byte for byte; a new folder gets the empty schema.
