@@ -353,7 +353,11 @@ private slots:
         QCOMPARE(colour(Grid::Test28), Grid::kChangedInput);
         QVERIFY(
             run.model().data(run.model().index(0, Grid::G1), Qt::ToolTipRole).toString().contains(weighed));
-        run.screen().pressSave();
+        run.station.window()->activateWindow(); // shortcuts work in the active window
+        QVERIFY(QTest::qWaitForWindowActive(run.station.window()));
+        QTest::keyClick(&run.screen().grid(), Qt::Key_S, Qt::ControlModifier); // 저장
+        QVERIFY2(run.screen().text().endsWith(QStringLiteral("1건 업데이트 작업 완료.")),
+                 qPrintable(run.screen().text()));
         QVERIFY(!run.model().hasChanges());
         QVERIFY(colour(Grid::G1) != Grid::kChangedOther);
     }
