@@ -116,10 +116,14 @@ QcStation::Started QcStation::start() {
         if (m_onEnd) m_onEnd();
     });
     // A failed read or update of the item names ends the run through the shutdown handler.
+    // A QC database that could not be reached at start is tried again first; while it
+    // stays out of reach the dialog does not open (and so does not end the run).
     m_screen->setOnItemNames([this, iconFolder] {
+        if (!m_session->connected(false, QStringLiteral("작업중지(3)"), {})) return false;
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
+        return true;
     });
     // The dialog disables the screen while it is open: as the screen's child it would be
     // disabled with it, so it belongs to the main window.

@@ -259,7 +259,7 @@ void QcScreen::pressExport() {
 }
 
 void QcScreen::pressItemNames() {
-    if (m_onItemNames) m_onItemNames();
+    if (m_onItemNames && !m_onItemNames()) return;
     if (!typedValuesMayGo()) return;
     runProductionQuery();
 }

@@ -72,6 +72,10 @@ public:
     // Asked before a query or the end of the screen lets typed values that are not saved
     // go: true to go on (always, when there are none).
     bool discardAllowed(bool unsavedInput);
+    // Whether the QC connection (and with `silo` the silo connection) is open, after one
+    // more attempt to open them when not; when not, the failure is shown under the
+    // routine's own title for the database that is down.
+    bool connected(bool silo, const QString& qcTitle, const QString& siloTitle);
     // Guards of the save and export buttons, with their messages.
     bool saveAllowed();
     bool exportAllowed();
@@ -89,10 +93,6 @@ public:
 
 private:
     bool readItemNames(StatusText& status);
-    // Whether the QC connection (and with `silo` the silo connection) is open, after one
-    // more attempt to open them when not; when not, the failure is shown under the
-    // routine's own title for the database that is down.
-    bool connected(bool silo, const QString& qcTitle, const QString& siloTitle);
     // A work table that cannot be written stops the routine with a message, never the run.
     bool written(const std::optional<QString>& failure);
     QString clockTime() const;

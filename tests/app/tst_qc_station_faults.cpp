@@ -196,7 +196,8 @@ private slots:
     }
 
     // A QC database that could not be reached at start: F5 runs the query, which fails under
-    // its own title with the connection's sentence; once the file is back, F5 loads the day.
+    // its own title with the connection's sentence, and 품목명 does not end the run; once the
+    // file is back, the next query loads the day.
     void queryWithTheQcDatabaseDown() {
         QTemporaryDir dir;
         const QString work = demoFolder(dir, "qc");
@@ -210,6 +211,12 @@ private slots:
         QVERIFY(run.dialogs.shown().first().text.startsWith(
             QStringLiteral("QC 데이터베이스에 연결할 수 없습니다")));
         QCOMPARE(run.model().rowCount(), 0);
+        // 품목명 says the same under its own title and the run goes on.
+        run.dialogs.clear();
+        run.screen().findChild<QPushButton*>("itemNames")->click();
+        QCOMPARE(run.dialogs.shown().size(), 1);
+        QCOMPARE(run.dialogs.shown().first().title, QStringLiteral("작업중지(3)"));
+        QCOMPARE(run.ended, 0);
 
         QVERIFY(bringBack(work, "qc"));
         run.dialogs.clear();

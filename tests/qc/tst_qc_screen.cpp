@@ -516,6 +516,7 @@ private slots:
         int shutdowns = 0;
         screen.setOnItemNames([&] {
             openItemNamesDialog({plant.qc(), ui.dialogs, [&] { ++shutdowns; }, QString()}, &screen);
+            return true;
         });
 
         // Runs inside the dialog's own event loop; it always leaves through 종료, so a failed
