@@ -1,21 +1,26 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QAbstractButton>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tovrel {
 namespace {
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Stop: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Stop:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -30,7 +35,9 @@ QString displayText(const QString& text) {
 
 } // namespace
 
-QtDialogs::~QtDialogs() { delete m_notice; }
+QtDialogs::~QtDialogs() {
+    delete m_notice;
+}
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
