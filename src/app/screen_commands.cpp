@@ -164,6 +164,7 @@ int runScreenCommand(int argc, char* argv[], const Invocation& inv) {
     const QString name = args.takeFirst();
     for (const auto& [screen, function] : kScreens) {
         if (name != QLatin1String(screen)) continue;
+        requireDisplay();
         StationApplication app(argc, argv);
         ScreenRun run(inv);
         app.setErrorSink([&run](const std::exception_ptr& error) { run.errors.handle(error); });
