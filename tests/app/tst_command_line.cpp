@@ -132,7 +132,10 @@ private slots:
               "qc written [--date yyyy.mm.dd] [--unit N] [--format csv]",
               "qc export --date yyyy.mm.dd [--written] [--unit N]", "prodbrowse [--date yyyy.mm.dd]",
               "pipeline replay [FILE] [--printer PORT|FILE]",
-              "pipeline listen --port PORT [--printer PORT|FILE]"}) {
+              "pipeline listen --port PORT [--printer PORT|FILE]", "--today yyyy.mm.dd",
+              "panel counts --date yyyy.mm.dd [--unit N]", "report LAYOUT --table FILE",
+              "listing sil|sup --date yyyy.mm.dd [--unit N] [--table FILE] [--print]",
+              "totals by-date|by-mix|mix --from yyyy.mm.dd --to yyyy.mm.dd [--code N] [--print]"}) {
             QVERIFY2(run.out.contains(QLatin1String(command)), command);
             QVERIFY2(listed.contains(QLatin1String(command)), command);
         }
