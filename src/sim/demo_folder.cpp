@@ -6,8 +6,8 @@
 #include "sim/panel_days.h"
 #include "sim/plant_tables.h"
 #include "sim/sqlite_file.h"
-#include "sim/station_local_tables.h"
 #include "sim/station_files.h"
+#include "sim/station_local_tables.h"
 #include "sim/written_copy.h"
 
 #include <QDir>
@@ -36,7 +36,8 @@ void makeFolders(const QString& workdir) {
 
 // The entered values of a day's written rows depend only on the seed, the day and the unit.
 std::uint64_t writtenSeed(std::uint64_t seed, const QDate& day, int unit) {
-    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u + static_cast<std::uint64_t>(unit);
+    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u +
+           static_cast<std::uint64_t>(unit);
 }
 
 } // namespace

@@ -61,10 +61,10 @@ void writePanelDay(SqliteFile& panel, int unit, const QDate& day, std::span<cons
     for (const SimBatch& batch : batches) {
         insert.run(QVariantList{
                        batch.date.toString(Qt::ISODate), batch.time.toString(QStringLiteral("hh:mm:ss.zzz")),
-                       QStringLiteral("%1").arg(serials.of(batch), 4, 10, QLatin1Char('0')), batch.indexInLoad,
-                       QStringLiteral("1"), QString::number(batch.truck).rightJustified(4), batch.mix->code,
-                       batch.mix->panelItemName(), batch.m3, batch.band->smg1, batch.band->smg2,
-                       batch.band->sms1, batch.band->sms2} +
+                       QStringLiteral("%1").arg(serials.of(batch), 4, 10, QLatin1Char('0')),
+                       batch.indexInLoad, QStringLiteral("1"), QString::number(batch.truck).rightJustified(4),
+                       batch.mix->code, batch.mix->panelItemName(), batch.m3, batch.band->smg1,
+                       batch.band->smg2, batch.band->sms1, batch.band->sms2} +
                    scaleValues(batch.weighed) + scaleValues(batch.set) + gradingValues(unit, batch));
     }
 }
