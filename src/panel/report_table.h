@@ -5,6 +5,7 @@
 #include "platform/localtable/table_data.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -32,6 +33,12 @@ ReportColumn numberColumn(const QString& name, int width, int decimals);
 ReportColumn dateColumn(const QString& name);
 // A quantity column (kg; errors in percent on error rows).
 ReportColumn amountColumn(const QString& name);
+
+// A column of the batch-row layout by its name (spelt as the table lists it), its field
+// sized for what the column holds: texts as wide as the server's, the date, quantities with
+// two decimals, moistures and shares with two, counters and kinds whole.
+ReportColumn batchRowColumn(const QString& name);
+std::vector<ReportColumn> batchRowColumns(const QStringList& names);
 
 // The rows as a local table of these columns, in order.
 localtable::TableData reportTableData(std::span<const ReportColumn> columns, std::span<const DayRow> rows);
