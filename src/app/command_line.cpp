@@ -36,6 +36,16 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when no row had a real surface moisture)
+  panel                open the panel-status screen as the main screen (the same start-up
+                       as the QC station; closing it ends the run)
+  panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
+                       print the rows of page 1 (every batch with its loads' set sums,
+                       weighed sums and errors) or page 2 (the loads outside the bands)
+                       as the screen shows them
+  panel counts --date yyyy.mm.dd [--unit N]
+                       print the day's total production, batch count and error count
+  panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf
+                       run the error-rate report of the day to a PDF file
   --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
@@ -59,7 +69,8 @@ void printError(const QString& text) {
 
 int runCommandLine(int argc, char* argv[]) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
 
     Invocation inv;
     QStringList rest;
@@ -90,7 +101,8 @@ int runCommandLine(int argc, char* argv[]) {
         }
         rest.append(a);
     }
-    inv.workdir = QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
+    inv.workdir =
+        QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
     try {
@@ -101,6 +113,8 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
+        if (command == u"panel")
+            return rest.isEmpty() ? runPanelStation(argc, argv, inv) : runPanelCommand(argc, argv, inv);
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
