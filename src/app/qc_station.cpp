@@ -150,10 +150,12 @@ void QcStation::openQcScreen(const QString& iconFolder) {
 void QcStation::openPanelScreen(const QString& iconFolder) {
     m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
     m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
-        m_state, m_connections, m_services.dialogs, m_services.clock, m_work, [this] {
+        m_state, m_connections, m_services.dialogs, m_services.clock, m_work,
+        [this] {
             m_connections.dropAll();
             connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
-        }});
+        },
+        m_tables.get(), panel::panelServers(m_settings)});
     m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
                                            iconFolder, m_window.get());
     m_panelScreen->setOnClose([this] {
