@@ -66,6 +66,12 @@ Commands:
   panel customer --date yyyy.mm.dd --customer CODE --mix M [--both] [--unit N] [--kind A|B] --pdf OUT.pdf
                        write the per-customer report of one customer and mix (with --both
                        from the import of both units) as a PDF; prints the file and the rows
+  report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
+                       run the report layout LAYOUT of super1\print on a local table and
+                       print its page count; write the report (or pages a to b) as a PDF
+                       file or as one PNG per page; --value gives a value the layout reads
+                       (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
+                       the table cannot be used
 )";
 
 void printError(const QString& text) {
@@ -128,6 +134,7 @@ int runCommandLine(int argc, char* argv[]) {
         }
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"report") return runReportCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

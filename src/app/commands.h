@@ -39,5 +39,6 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv);
 int runQcCommand(int argc, char* argv[], const Invocation& inv);
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv);
 int runPanelReportCommand(int argc, char* argv[], const Invocation& inv);
+int runReportCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
 #include "platform/paths/work_folder.h"
+#include "platform/report/report_document.h"
 #include "platform/report/report_rows.h"
 #include "platform/report/report_values.h"
 
@@ -11,11 +12,14 @@
 
 #include <optional>
 
+class QImage;
+
 class QWidget;
 
 namespace tovrel::report {
 
 class ReportDesigner;
+class ReportDocument;
 
 enum class PreviewWindow { Normal, Maximized };
 
@@ -52,9 +56,10 @@ public:
     // The printer set-up dialog; false when the user cancels it.
     bool printerSetup(QWidget* parent);
 
-    // A PDF file of the whole report (the Korean fonts embedded).
+    // A PDF file of the report (the Korean fonts embedded), or of pages first to last when
+    // given (0 = all). The file appears only when it is whole.
     [[nodiscard]] bool writePdf(const QString& layout, const ReportRows& rows, const ReportValues& values,
-                                const QString& file);
+                                const QString& file, int first = 0, int last = 0);
     // One PNG per page, "<layout>-<n>.png" in `folder` (made when missing), at `dpi`; pages
     // first to last when given (0 = all). The files written, in page order.
     [[nodiscard]] std::optional<QStringList> writePng(const QString& layout, const ReportRows& rows,
@@ -70,11 +75,20 @@ public:
     // plants without a printer). Empty: the printer again.
     void setPrinterFile(const QString& pdfFile) { m_printerFile = pdfFile; }
 
+    // The layout read and bound to the rows; a message and nullopt when it cannot be.
+    std::optional<ReportDocument> document(const QString& layout, const ReportRows& rows,
+                                           const ReportValues& values);
+
 private:
+    bool printOn(const ReportDocument& document, int first, int last);
+
     WorkFolder m_work;
     Dialogs& m_dialogs;
     const Clock& m_clock;
     QString m_printerFile;
 };
+
+// Page `page` (0-based) of a document as a picture at `dpi` (designer preview, PNG files).
+QImage pageImage(const ReportDocument& document, int page, int dpi);
 
 } // namespace tovrel::report
