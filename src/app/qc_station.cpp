@@ -162,6 +162,7 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
         if (m_onEnd) m_onEnd();
     });
     m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_panelScreen, iconFolder); });
+    if (m_settings.customerPrints) panel::enableCustomerPrints(*m_panelScreen);
     m_window->setCentralWidget(m_panelScreen);
 }
 
