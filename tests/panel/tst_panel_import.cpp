@@ -152,6 +152,25 @@ private slots:
         QCOMPARE(panelCustomerCode(2, "S1"), QString("S1"));
     }
 
+    // The panel servers take the QC connection's login unless their own sections give one.
+    void panelServerLogins() {
+        Settings settings = defaultSettings("/plant");
+        settings.backend = DatabaseBackend::Odbc;
+        settings.qc = {"10.0.0.5", "plantqc", "qc", "qc-secret", "SQL Server", {}};
+        settings.panel1.server = "10.0.1.1";
+        settings.panel2.server = "10.0.1.2";
+        settings.panel2.user = "panel";
+        settings.panel2.password = "panel-secret";
+        const PanelServers servers = panelServers(settings);
+        QCOMPARE(servers.units[0].server, QString("10.0.1.1"));
+        QCOMPARE(servers.units[0].database, QString("plantqc"));
+        QCOMPARE(servers.units[0].user, QString("qc"));
+        QCOMPARE(servers.units[0].password, QString("qc-secret"));
+        QCOMPARE(servers.units[1].user, QString("panel"));
+        QCOMPARE(servers.units[1].password, QString("panel-secret"));
+        QCOMPARE(servers.units[1].sqlite, QString("/plant/data/panel2.sqlite"));
+    }
+
     void importsBothUnits_data() { test::addBackendRows(); }
     void importsBothUnits() {
         QFETCH(QString, backend);
