@@ -19,7 +19,8 @@ QString diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
-    return QString::fromUtf8(reinterpret_cast<char*>(state)) + u' ' + QString::fromUtf8(reinterpret_cast<char*>(text));
+    return QString::fromUtf8(reinterpret_cast<char*>(state)) + u' ' +
+           QString::fromUtf8(reinterpret_cast<char*>(text));
 }
 
 void check(SQLRETURN result, SQLSMALLINT type, SQLHANDLE handle, const std::string& what) {
@@ -34,8 +35,9 @@ constexpr SQLLEN kTextBytes = 96;
 QString postgresOdbcString(const QString& database) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     return QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd={%5}")
-        .arg(env.value(QStringLiteral("TOVREL_PG_HOST")), env.value(QStringLiteral("TOVREL_PG_PORT")), database,
-             env.value(QStringLiteral("TOVREL_PG_USER")), env.value(QStringLiteral("TOVREL_PG_PASSWORD")));
+        .arg(env.value(QStringLiteral("TOVREL_PG_HOST")), env.value(QStringLiteral("TOVREL_PG_PORT")),
+             database, env.value(QStringLiteral("TOVREL_PG_USER")),
+             env.value(QStringLiteral("TOVREL_PG_PASSWORD")));
 }
 
 RawOdbc::RawOdbc(const QString& connectionString) {
@@ -74,15 +76,15 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
         const auto position = static_cast<SQLUSMALLINT>(i + 1);
         if (const auto* text = std::get_if<std::string>(&parameters[i])) {
             texts[i] = *text;
-            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, texts[i].size(), 0,
-                             texts[i].data(), 0, &lengths[i]);
+            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, texts[i].size(),
+                             0, texts[i].data(), 0, &lengths[i]);
         } else {
             if (!std::holds_alternative<long long>(parameters[i]))
                 throw std::runtime_error("the raw ODBC fetch takes texts and whole numbers");
             integers[i] = std::get<long long>(parameters[i]);
             lengths[i] = 0;
-            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &integers[i], 0,
-                             nullptr);
+            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                             &integers[i], 0, nullptr);
         }
     }
     check(SQLExecute(statement), SQL_HANDLE_STMT, statement, sql);
@@ -94,7 +96,8 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
     for (std::size_t c = 0; c < columns; ++c) {
         const auto position = static_cast<SQLUSMALLINT>(c + 1);
         if (layout.isText[c])
-            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes, &indicators[c]);
+            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes,
+                       &indicators[c]);
         else
             SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c], 0, &indicators[c]);
     }
@@ -114,6 +117,45 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
     }
     if (fetched != SQL_NO_DATA) check(fetched, SQL_HANDLE_STMT, statement, sql);
     return rows;
+}
+
+RawOdbc::FlatRows RawOdbc::fetchFlat(const std::string& sql, const std::vector<bool>& isText) {
+    SQLHSTMT statement = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement);
+    struct Freed {
+        SQLHSTMT handle;
+        ~Freed() { SQLFreeHandle(SQL_HANDLE_STMT, handle); }
+    } freed{statement};
+    check(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS),
+          SQL_HANDLE_STMT, statement, sql);
+    const std::size_t columns = isText.size();
+    std::vector<double> numbers(columns);
+    std::vector<char> textBuffers(columns * static_cast<std::size_t>(kTextBytes));
+    std::vector<SQLLEN> indicators(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const auto position = static_cast<SQLUSMALLINT>(c + 1);
+        if (isText[c])
+            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes,
+                       &indicators[c]);
+        else
+            SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c], 0, &indicators[c]);
+    }
+    FlatRows out;
+    SQLRETURN fetched = SQL_SUCCESS;
+    while (SQL_SUCCEEDED(fetched = SQLFetch(statement))) {
+        ++out.rows;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const bool null = indicators[c] == SQL_NULL_DATA;
+            if (isText[c])
+                out.texts.emplace_back(null ? std::string()
+                                            : std::string(&textBuffers[c * kTextBytes],
+                                                          static_cast<std::size_t>(indicators[c])));
+            else
+                out.numbers.push_back(null ? 0.0 : numbers[c]);
+        }
+    }
+    if (fetched != SQL_NO_DATA) check(fetched, SQL_HANDLE_STMT, statement, sql);
+    return out;
 }
 
 } // namespace tovrel::bench

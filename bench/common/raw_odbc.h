@@ -20,6 +20,15 @@ public:
     std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
                                 const PlainLayout& layout);
 
+    // The same for selects of any width: every row's texts and numbers side by side in two
+    // flat arrays (`isText` says which a column is), nulls as empty texts and zeros.
+    struct FlatRows {
+        std::size_t rows = 0;
+        std::vector<std::string> texts;
+        std::vector<double> numbers;
+    };
+    FlatRows fetchFlat(const std::string& sql, const std::vector<bool>& isText);
+
 private:
     void* m_env = nullptr;
     void* m_dbc = nullptr;

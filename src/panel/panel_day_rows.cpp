@@ -9,23 +9,10 @@ namespace tovrel::panel {
 
 namespace {
 
-const QStringList kCommonColumns{
-    "b_date",   "b_time",    "b_serno",   "b_batch",   "b_hogi",    "b_truck", "b_item",   "b_itemname",
-    "b_qty",    "b_moistg1", "b_moistg2", "b_moists1", "b_moists2", "b_g1",    "b_g2",     "b_g3",
-    "b_s1",     "b_s2",      "b_s3",      "b_c1",      "b_c2",      "b_c3",    "b_c4",     "b_w1",
-    "b_w2",     "b_w3",      "b_ad1",     "b_ad2",     "b_ad3",     "b_ad4",   "b_ad5",    "b_ad6",
-    "b_ad9",    "b_setg1",   "b_setg2",   "b_setg3",   "b_sets1",   "b_sets2", "b_sets3",  "b_setc1",
-    "b_setc2",  "b_setc3",   "b_setc4",   "b_setw1",   "b_setw2",   "b_setw3", "b_setad1", "b_setad2",
-    "b_setad3", "b_setad4",  "b_setad5",  "b_setad6",  "b_setad9"};
-const QStringList kUnit1Columns{"b_passg1", "b_passg2", "b_remains1", "b_remains2", "b_remains3"};
-const QStringList kUnit2Columns{"b_passg1s1",   "b_passg1s2",   "b_passg1s3",   "b_passg2s1",
-                                "b_passg2s2",   "b_passg2s3",   "b_remains1g1", "b_remains1g2",
-                                "b_remains1g3", "b_remains2g1", "b_remains2g2", "b_remains2g3",
-                                "b_remains3g1", "b_remains3g2", "b_remains3g3", "b_fieldcode"};
-
 QString selectStatement(db::Dialect dialect, int unit, const QDate& day) {
     QStringList columns;
-    for (const QString& column : kCommonColumns + (unit == 1 ? kUnit1Columns : kUnit2Columns))
+    // Every column of the unit's day table, in the order readRow takes them.
+    for (const QString& column : panelDayColumns(unit))
         columns << db::quoteIdentifier(dialect, column);
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
         .arg(columns.join(QStringLiteral(", ")), db::quoteIdentifier(dialect, panelDayTableName(day)),
