@@ -157,13 +157,18 @@ void periodTotals(Fixture& fixture, bool postgres, int runs) {
              .arg(kYearFrom.toString(Qt::ISODate), kDataSetToday.toString(Qt::ISODate)));
 }
 
-// The panel day table's columns of a unit as the import reads them, and which are texts.
-std::vector<bool> panelTexts(const QStringList& columns) {
-    std::vector<bool> texts;
-    for (const QString& c : columns)
-        texts.push_back(c == u"b_date" || c == u"b_time" || c == u"b_serno" || c == u"b_hogi" ||
-                        c == u"b_truck" || c == u"b_item" || c == u"b_itemname" || c == u"b_fieldcode");
-    return texts;
+// Where each column of a unit's panel day table goes in a wide row: the texts and the numbers
+// each in their own slots, in the order of the import's select.
+PlainLayout panelLayout(const QStringList& columns) {
+    PlainLayout layout;
+    int texts = 0, numbers = 0;
+    for (const QString& c : columns) {
+        const bool text = c == u"b_date" || c == u"b_time" || c == u"b_serno" || c == u"b_hogi" ||
+                          c == u"b_truck" || c == u"b_item" || c == u"b_itemname" || c == u"b_fieldcode";
+        layout.isText.push_back(text);
+        layout.slot.push_back(text ? texts++ : numbers++);
+    }
+    return layout;
 }
 
 void panelImport(Fixture& fixture, int runs) {
@@ -184,7 +189,7 @@ void panelImport(Fixture& fixture, int runs) {
             const std::string sql = QStringLiteral("select %1 from \"%2\" order by \"b_serno\", \"b_batch\"")
                                         .arg(quoted.join(QStringLiteral(", ")), panelDayTableName(day))
                                         .toStdString();
-            fetched += raw.fetchFlat(sql, panelTexts(columns)).rows;
+            fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
         }
     };
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});

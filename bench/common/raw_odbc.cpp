@@ -58,8 +58,9 @@ RawOdbc::~RawOdbc() {
     SQLFreeHandle(SQL_HANDLE_ENV, m_env);
 }
 
-std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
-                                     const PlainLayout& layout) {
+template <class Row>
+std::vector<Row> RawOdbc::fetchRows(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                                    const PlainLayout& layout) {
     SQLHSTMT statement = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement);
     struct Freed {
@@ -101,10 +102,10 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
         else
             SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c], 0, &indicators[c]);
     }
-    std::vector<PlainRow> rows;
+    std::vector<Row> rows;
     SQLRETURN fetched = SQL_SUCCESS;
     while (SQL_SUCCEEDED(fetched = SQLFetch(statement))) {
-        PlainRow& row = rows.emplace_back();
+        Row& row = rows.emplace_back();
         for (std::size_t c = 0; c < columns; ++c) {
             const auto slot = static_cast<std::size_t>(layout.slot[c]);
             if (indicators[c] == SQL_NULL_DATA)
@@ -119,43 +120,9 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
     return rows;
 }
 
-RawOdbc::FlatRows RawOdbc::fetchFlat(const std::string& sql, const std::vector<bool>& isText) {
-    SQLHSTMT statement = nullptr;
-    SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement);
-    struct Freed {
-        SQLHSTMT handle;
-        ~Freed() { SQLFreeHandle(SQL_HANDLE_STMT, handle); }
-    } freed{statement};
-    check(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS),
-          SQL_HANDLE_STMT, statement, sql);
-    const std::size_t columns = isText.size();
-    std::vector<double> numbers(columns);
-    std::vector<char> textBuffers(columns * static_cast<std::size_t>(kTextBytes));
-    std::vector<SQLLEN> indicators(columns);
-    for (std::size_t c = 0; c < columns; ++c) {
-        const auto position = static_cast<SQLUSMALLINT>(c + 1);
-        if (isText[c])
-            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes,
-                       &indicators[c]);
-        else
-            SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c], 0, &indicators[c]);
-    }
-    FlatRows out;
-    SQLRETURN fetched = SQL_SUCCESS;
-    while (SQL_SUCCEEDED(fetched = SQLFetch(statement))) {
-        ++out.rows;
-        for (std::size_t c = 0; c < columns; ++c) {
-            const bool null = indicators[c] == SQL_NULL_DATA;
-            if (isText[c])
-                out.texts.emplace_back(null ? std::string()
-                                            : std::string(&textBuffers[c * kTextBytes],
-                                                          static_cast<std::size_t>(indicators[c])));
-            else
-                out.numbers.push_back(null ? 0.0 : numbers[c]);
-        }
-    }
-    if (fetched != SQL_NO_DATA) check(fetched, SQL_HANDLE_STMT, statement, sql);
-    return out;
-}
+template std::vector<PlainRow>
+RawOdbc::fetchRows<PlainRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
+template std::vector<WideRow>
+RawOdbc::fetchRows<WideRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 
 } // namespace tovrel::bench

@@ -4,6 +4,7 @@
 #include "app/text_table.h"
 
 #include "panel/panel_grid_models.h"
+#include "panel/panel_print_actions.h"
 #include "panel/panel_session.h"
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
@@ -158,13 +159,10 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
     }
     std::optional<localtable::TableData> rows = session.errorRateData(request.date);
     if (!rows) throw std::runtime_error("the error-rate data could not be collected");
-    const RunState& s = panel.state();
     report::ReportEngine reports(panel.work(), dialogs, clock);
-    const report::ReportValues values = {
-        {"company", s.회사명}, {"unit", s.v_bp},       {"date_from", request.date}, {"date_to", request.date},
-        {"tot_m3", s.tot_m3},  {"cnt_bat", s.cnt_bat}, {"ocha_cnt", s.ocha_cnt}};
+    const report::ReportValues values = panel::errorRateValues(panel.state(), request.date);
     const QString pdf = QDir::current().absoluteFilePath(request.pdf);
-    if (!reports.writePdf(QStringLiteral("OCHAPRT"), report::ReportRows::fromData(std::move(*rows)), values,
+    if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
                           pdf))
         throw std::runtime_error("the error-rate report was not written");
     print(QDir::toNativeSeparators(pdf));

@@ -117,6 +117,10 @@ bool endsBeforeFirstBatch(const DayRow&, const DayRow* next) {
     return !next || counterIs(next, 1);
 }
 
+bool endsPanelStatusLoad(const DayRow& current, const DayRow* next) {
+    return endsBeforeFirstBatch(current, next) || endsOnMultipleOf11(current, next);
+}
+
 bool endsOnMultipleOf11(const DayRow& current, const DayRow*) {
     if (!current.bcnt) return false;
     const double counter = *current.bcnt;

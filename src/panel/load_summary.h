@@ -14,8 +14,12 @@ namespace tovrel::panel {
 // summary rows.
 using LoadBoundary = std::function<bool(const DayRow& current, const DayRow* next)>;
 
-// The panel-status boundary: a load ends before a batch whose counter is 1, and at the end.
+// A load ends before a batch whose counter is 1, and at the end.
 bool endsBeforeFirstBatch(const DayRow& current, const DayRow* next);
+// The panel-status boundary: as endsBeforeFirstBatch, and also with a batch whose counter is
+// a multiple of 11. The panel numbers a load's last batch so (11, 22, 33 …); a load of one
+// batch carries 11, not 1, and would otherwise run into the load before it.
+bool endsPanelStatusLoad(const DayRow& current, const DayRow* next);
 // The actual-weighing boundary: a load ends with a batch whose counter is a multiple of 11.
 bool endsOnMultipleOf11(const DayRow& current, const DayRow* next);
 // The panel-server boundary: a load ends before a change of truck number, and at the end.
@@ -26,7 +30,7 @@ bool endsOnTruckChange(const DayRow& current, const DayRow* next);
 std::span<const Material> panelStatusMaterials();
 
 struct LoadSummaryRules {
-    LoadBoundary endsLoad = endsBeforeFirstBatch;
+    LoadBoundary endsLoad = endsPanelStatusLoad;
     std::span<const Material> materials = panelStatusMaterials();
     // Called on each of a load's three summary rows with the load's last batch, for
     // columns a caller's table carries beyond the common ones.

@@ -8,6 +8,8 @@ namespace tovrel::panel {
 namespace {
 
 const QString kSetMissingTip = QStringLiteral("설정 기록 없음: 이 배치의 설정값은 0으로 합산했습니다.");
+const QString kSetMissingLoadTip = QStringLiteral(
+    "설정 기록 없음: 이 차량의 배치 중 설정 기록이 없는 배치가 있어 그 설정값을 0으로 합산했습니다.");
 
 QVariant header(const QStringList& headers, int section, Qt::Orientation orientation, int role) {
     if (role != Qt::DisplayRole) return {};
@@ -73,6 +75,7 @@ void Page2Model::setTable(const localtable::TableData& table) {
     if (m_table.layout().count() > 0) {
         for (int r = 0; r < m_table.rowCount(); ++r)
             if (!m_table.isDeleted(r)) m_rows.push_back(r);
+        m_setMissing = m_table.layout().indexOf(kSetMissingField);
         for (const QString& name : page2Headers()) {
             m_fields.push_back(m_table.layout().indexOf(name));
             const QString flag = flagField(name);
@@ -94,6 +97,11 @@ void Page2Model::setCurrentRow(int row) {
 bool Page2Model::outside(int row, int column) const {
     const int flag = m_flags[static_cast<std::size_t>(column)];
     return flag >= 0 && m_table.number(m_rows[static_cast<std::size_t>(row)], flag).value_or(0) != 0;
+}
+
+bool Page2Model::setMissing(int row) const {
+    return m_setMissing >= 0 &&
+           m_table.number(m_rows[static_cast<std::size_t>(row)], m_setMissing).value_or(0) != 0;
 }
 
 int Page2Model::rowCount(const QModelIndex& parent) const {
@@ -127,8 +135,11 @@ QVariant Page2Model::data(const QModelIndex& index, int role) const {
         return index.column() >= 7 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
     case Qt::BackgroundRole:
         if (outside(index.row(), index.column())) return kOutsideBandColour;
+        if (index.column() == 1 && setMissing(index.row())) return kSetMissingColour;
         if (index.row() + 1 == m_current) return kCurrentRowColour;
         return QColor(Qt::white);
+    case Qt::ToolTipRole:
+        return setMissing(index.row()) ? QVariant(kSetMissingLoadTip) : QVariant();
     default:
         return {};
     }

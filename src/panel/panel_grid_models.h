@@ -37,7 +37,8 @@ private:
 };
 
 // The page-2 grid: the loads outside the bands from excel\EXCHUL (rows marked deleted are
-// not shown), 26 columns, the current row pink, each error outside its band red.
+// not shown), 26 columns, the current row pink, each error outside its band red; the time of
+// a load with a batch lacking its set record pale yellow with a tip.
 class Page2Model final : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -48,6 +49,7 @@ public:
     int currentRow() const { return m_current; }
     // Whether the cell's error lies outside its band.
     bool outside(int row, int column) const;
+    bool setMissing(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +63,7 @@ private:
     std::vector<int> m_rows;   // visible rows of the table
     std::vector<int> m_fields; // field of each column
     std::vector<int> m_flags;  // flag field of each column, -1 for none
+    int m_setMissing = -1;     // field of the missing-set-record mark
     int m_current = 0;
 };
 

@@ -127,6 +127,7 @@ ErrorTables errorTables(std::span<const DayRow> summarized, const ErrorTableKind
         second.push_back({"sno", FieldType::Number, 12, 0});
         second.push_back({"type", FieldType::Text, 20, 0});
         second.push_back({"bno", FieldType::Text, 20, 0});
+        second.push_back({kSetMissingField, FieldType::Number, 1, 0});
     }
     out.errors = localtable::TableData(second);
 
@@ -183,6 +184,7 @@ ErrorTables errorTables(std::span<const DayRow> summarized, const ErrorTableKind
             if (row.sno) errors.setValue(e, QStringLiteral("sno"), *row.sno);
             errors.setValue(e, QStringLiteral("type"), row.type);
             errors.setValue(e, QStringLiteral("bno"), row.bno);
+            errors.setValue(e, kSetMissingField, row.setMissing ? 1 : 0);
         }
         if (flags == 0)
             errors.setDeleted(e, true);

@@ -36,6 +36,7 @@ int startRow(int rowCount);
 // The tables behind page 2 and the error-rate print: the batch and error rows of the day
 // (excel\OCHA_DISP1, excel\ocha_chul1), then the error rows with one flag per material,
 // those inside every band marked deleted (excel\EXCHUL, excel\ocha_chul).
+inline const QString kSetMissingField = QStringLiteral("set_miss");
 struct ErrorTables {
     localtable::TableData batchesAndErrors;
     localtable::TableData errors;
@@ -44,6 +45,7 @@ struct ErrorTables {
     int ocha_cnt = 0;  // loads with a material outside its band
 };
 // Page 2: the error rows keep their empty cno, bno and type; W3 is listed but not judged.
+// Its error table also says which loads lack a set record of some batch (kSetMissingField 1).
 ErrorTables page2Tables(std::span<const DayRow> summarized);
 // The error-rate print: the error rows take the cno of the load's last batch; no W3.
 ErrorTables errorRateTables(std::span<const DayRow> summarized);

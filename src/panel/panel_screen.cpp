@@ -331,6 +331,7 @@ void PanelScreen::chooseKind(int index) {
 
 void PanelScreen::clickPage(int page) {
     m_session.state().chk_hogi = page;
+    m_pages->setCurrentIndex(page - 1);
     if (page == 1) {
         loadPage1();
         m_grid1->setFocus();

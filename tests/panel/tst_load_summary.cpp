@@ -204,6 +204,15 @@ private slots:
 
     void emptyDayHasNoRows() { QVERIFY(withLoadSummaries({}).empty()); }
 
+    // The panel numbers a one-batch load 11: it closes its load on the screen's boundary, while
+    // the bare counter-1 rule would run it into the load before.
+    void oneBatchLoadNumbered11() {
+        const std::vector<DayRow> rows =
+            day({{1, {}, {}}, {22, {}, {}}, {11, {}, {}}, {1, {}, {}}, {23, {}, {}}});
+        QCOMPARE(kinds(withLoadSummaries(rows)), QStringLiteral("BB123B123BB123"));
+        QCOMPARE(kinds(withLoadSummaries(rows, {endsBeforeFirstBatch})), QStringLiteral("BBB123BB123"));
+    }
+
     // Other boundaries and materials, as the collectors and the panel-server import use them.
     void boundariesAndMaterialsAreParameters() {
         // Multiple of 11: the load ends at 33; 13 and 23 after it get no summary rows.
