@@ -145,7 +145,8 @@ private slots:
         QCOMPARE(plant.tables.slotOf("ger_da4"), 0);
     }
 
-    // The day collector: a load ends before a batch whose counter is 1.
+    // The day collector: a load ends before a batch whose counter is 1 (and with one numbered
+    // as a load's last), and at the end of the day: the open load gets its rows too.
     void dayCollectorEndsLoadsBeforeFirstBatches() {
         Plant plant;
         plant.insertDay("ds1000000");
@@ -154,11 +155,11 @@ private slots:
         QVERIFY(collected);
         QCOMPARE(QFileInfo(collected->table).fileName().toLower(), QString("octempsv.dbf"));
         QCOMPARE(columnOf(plant.tables.at("s_chul"), "g5"),
-                 (QVariantList{0., 0., 1., 2., 3., 0., 0., 0., 0., 0., 1., 2., 3.}));
+                 (QVariantList{0., 0., 1., 2., 3., 0., 0., 0., 1., 2., 3., 0., 0., 1., 2., 3.}));
         QCOMPARE(columnOf(plant.tables.at("s_chul"), "sg1")[1], QVariant(1000.));
         QCOMPARE(columnOf(plant.tables.at("s_chul"), "c4")[0], QVariant(0.));
         QCOMPARE(columnOf(plant.tables.at("s_chul"), "batch")[1], QVariant(22.));
-        QCOMPARE(plant.tables.at("s_chul").recordCount(), 13);
+        QCOMPARE(plant.tables.at("s_chul").recordCount(), 16);
         QCOMPARE(plant.dialogs.notices(),
                  (QStringList{"데이터 쿼리중...", "", "설정/계량/오차 합산 계산중", ""}));
 
