@@ -19,8 +19,9 @@ const Clock& clockOrSystem(const Clock* clock) {
     return clock ? *clock : system;
 }
 
-void writeFileAtomically(const QString& path, const TableData& data, const QDate& changed) {
-    replaceFileAtomically(path, [&](const QString& temp) { writeDbfFile(temp, data, changed); });
+void writeFileAtomically(const QString& path, const TableData& data, const QDate& changed,
+                         Durability durability = Durability::Durable) {
+    replaceFileAtomically(path, [&](const QString& temp) { writeDbfFile(temp, data, changed); }, durability);
 }
 
 [[noreturn]] void noRecord() {
@@ -385,11 +386,12 @@ void Table::replaceWith(const TableData& data) {
     first();
 }
 
-void writeTable(const QString& name, const TableData& data, LockRetry retry, const Clock* clock) {
+void writeTable(const QString& name, const TableData& data, LockRetry retry, const Clock* clock,
+                Durability durability) {
     const QString path = tableFilePath(name);
     const TableLock lock(path, OpenMode::Shared, retry);
     const TableLock::Access access = lock.forWriting();
-    writeFileAtomically(path, data, clockOrSystem(clock).today());
+    writeFileAtomically(path, data, clockOrSystem(clock).today(), durability);
     lock.countChange();
 }
 

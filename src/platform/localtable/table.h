@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/clock.h"
+#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/record_order.h"
 #include "platform/localtable/table_data.h"
 #include "platform/localtable/table_lock.h"
@@ -153,6 +154,8 @@ private:
 // Puts a whole new table file in place of any table of that name (a query result, a work
 // table rebuilt from a server query), written to a temporary file and renamed, so a crash
 // never leaves half a table. Refused (Locked) while another opening holds it exclusively.
-void writeTable(const QString& name, const TableData& data, LockRetry retry = {}, const Clock* clock = nullptr);
+// Scratch tables, rebuilt at every use, need not wait for the disk (see Durability).
+void writeTable(const QString& name, const TableData& data, LockRetry retry = {}, const Clock* clock = nullptr,
+                Durability durability = Durability::Durable);
 
 } // namespace tovrel::localtable
