@@ -158,7 +158,8 @@ localtable::TableData reportTableData(std::span<const ReportColumn> columns, std
     std::vector<QVariant> previous(columns.size());
     for (const DayRow& row : rows) {
         const bool first = data.rowCount() == 0;
-        const int r = first ? data.appendBlank() : data.appendCopy(data.rowCount() - 1);
+        const int r = first ? data.appendBlank()
+                            : data.appendRecord(data.recordBytes(data.rowCount() - 1).toByteArray());
         for (std::size_t c = 0; c < columns.size(); ++c) {
             QVariant value = columns[c].value(row);
             if (!first && value == previous[c]) continue;

@@ -11,7 +11,10 @@ void ScriptedDialogs::message(const QString& text, const QString& title, Icon ic
 bool ScriptedDialogs::ask(const QString& text, const QString& title, Icon icon) {
     m_shown.append({text, title, icon, true});
     if (m_answers.isEmpty()) {
-        ++m_unanswered;
+        // A question the test did not expect is a fault of the code under test: fail the
+        // running test, and answer No so that nothing is acted on.
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: %1 (%2)").arg(text, title)), __FILE__,
+                     __LINE__);
         return false;
     }
     return m_answers.takeFirst();
@@ -29,7 +32,6 @@ void ScriptedDialogs::clear() {
     m_shown.clear();
     m_notices.clear();
     m_answers.clear();
-    m_unanswered = 0;
 }
 
 } // namespace tovrel::test

@@ -18,7 +18,7 @@ struct Shown {
 };
 
 // Dialogs for tests: answers to questions are queued in advance (an unexpected question
-// fails the test by answering No and recording it), messages and notices are recorded.
+// fails the running test and is answered No), messages and notices are recorded.
 class ScriptedDialogs final : public Dialogs {
 public:
     void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) override;
@@ -29,14 +29,12 @@ public:
     const QList<Shown>& shown() const { return m_shown; }
     const QStringList& notices() const { return m_notices; }
     QStringList texts() const;
-    int unansweredQuestions() const { return m_unanswered; }
     void clear();
 
 private:
     QList<Shown> m_shown;
     QStringList m_notices;
     QList<bool> m_answers;
-    int m_unanswered = 0;
 };
 
 } // namespace tovrel::test

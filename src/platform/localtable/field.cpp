@@ -34,11 +34,4 @@ void Layout::check(int index) const {
         throw TableError(TableErrorKind::NoSuchField, QStringLiteral("필드 번호가 없습니다: %1").arg(index));
 }
 
-Layout selectFields(const Layout& layout, const std::vector<QString>& names) {
-    std::vector<Field> fields;
-    fields.reserve(names.size());
-    for (const QString& name : names) fields.push_back(layout.field(layout.require(name)));
-    return Layout(std::move(fields));
-}
-
 } // namespace tovrel::localtable

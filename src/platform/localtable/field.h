@@ -57,7 +57,4 @@ private:
     int m_recordLength = 1;
 };
 
-// A copy of `layout` holding only the named fields, in the order given.
-Layout selectFields(const Layout& layout, const std::vector<QString>& names);
-
 } // namespace tovrel::localtable

@@ -105,7 +105,6 @@ public:
     void setFilter(RecordPredicate filter);
     void clearFilter() { m_filter = nullptr; }
     void setOrder(std::vector<OrderKey> keys);
-    void clearOrder() { setOrder({}); }
 
 private:
     struct FileStamp {

@@ -33,13 +33,6 @@ int TableData::appendBlank() {
     return m_rows++;
 }
 
-int TableData::appendCopy(int row) {
-    const QByteArray copy(recordBytes(row).data(), m_layout.recordLength());
-    m_records.append(copy);
-    setDeleted(m_rows++, false);
-    return m_rows - 1;
-}
-
 int TableData::appendRecord(QByteArrayView bytes) {
     m_records.append(bytes.first(std::min<qsizetype>(bytes.size(), m_layout.recordLength())));
     if (bytes.size() < m_layout.recordLength()) m_records.append(m_layout.recordLength() - bytes.size(), ' ');

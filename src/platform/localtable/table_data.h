@@ -28,8 +28,6 @@ public:
 
     // A new record of blanks (every number, date and logical null); returns its row.
     int appendBlank();
-    // A new record that starts as a copy of `row`, not deleted; returns its row.
-    int appendCopy(int row);
     // A new record from raw bytes of this layout's record length; returns its row.
     int appendRecord(QByteArrayView record);
     void reserve(int rows);
