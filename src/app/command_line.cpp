@@ -65,6 +65,13 @@ Commands:
   pipeline listen --port PORT [--printer PORT|FILE]
                        receive the panel's printer output on a serial port and handle
                        each line as the replay does, until stopped
+  panel collect day|period|actual|import --date yyyy.mm.dd [--to yyyy.mm.dd] [--unit N] [--kind A|B]
+                       run a report collector of the panel-status screen (day data, raw-
+                       material totals of a period, actual-weighing day, or the import of
+                       both units) and print the table it wrote and its row count
+  panel customer --date yyyy.mm.dd --customer CODE --mix M [--both] [--unit N] [--kind A|B] --pdf OUT.pdf
+                       write the per-customer report of one customer and mix (with --both
+                       from the import of both units) as a PDF; prints the file and the rows
   report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
                        run the report layout LAYOUT of super1\print on a local table and
                        print its page count; write the report (or pages a to b) as a PDF
@@ -144,8 +151,12 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
-        if (command == u"panel")
-            return rest.isEmpty() ? runPanelStation(argc, argv, inv) : runPanelCommand(argc, argv, inv);
+        if (command == u"panel") {
+            if (rest.isEmpty()) return runPanelStation(argc, argv, inv);
+            if (rest.first() == u"collect" || rest.first() == u"customer")
+                return runPanelReportCommand(argc, argv, inv);
+            return runPanelCommand(argc, argv, inv);
+        }
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         if (command == u"report") return runReportCommand(argc, argv, inv);

@@ -162,13 +162,15 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
             m_connections.dropAll();
             connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
         },
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }});
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, m_tables.get(),
+        panel::panelServers(m_settings)});
     m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
                                            iconFolder, m_window.get());
     m_panelScreen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
     m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
+    if (m_settings.customerPrints) panel::enableCustomerPrints(*m_panelScreen);
     m_window->setCentralWidget(m_panelScreen);
 }
 

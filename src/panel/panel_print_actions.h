@@ -50,6 +50,9 @@ void printErrorRate(const PrintRequest& request);
 void printPerCustomer(const PrintRequest& request);
 // "거래처별인쇄(1+2)": the per-customer form of both units (hogi_prt 1).
 void printPerCustomerBothUnits(const PrintRequest& request);
+// Shows and enables the three customer-print buttons of the screen, which it keeps hidden
+// and disabled: for a plant with two panels (the customer_prints setting).
+void enableCustomerPrints(QWidget& screen);
 // Right click on "자료인쇄(A4)" or "원재료인쇄": the supPRT layout in the designer;
 // `closed` runs when the designer closes.
 void designDayLayout(const PrintRequest& request, std::function<void()> closed);

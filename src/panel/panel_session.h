@@ -2,6 +2,8 @@
 
 #include "panel/day_row.h"
 #include "panel/panel_pages.h"
+#include "panel/panel_servers.h"
+#include "platform/localtable/local_tables.h"
 #include "platform/localtable/table_data.h"
 
 #include <QDate>
@@ -38,6 +40,10 @@ struct PanelContext {
     // Called between the steps of a load (connection, each read, the sums), so that a
     // screen can let its event loop run: each step stays short, the whole load does not.
     std::function<void()> betweenSteps = [] {};
+    // The report collectors open their working tables (s_chul, s_chul1, s_chul2) here; the
+    // import reaches both units' panel servers with these.
+    localtable::LocalTables* workingTables = nullptr;
+    PanelServers panelServers{};
 };
 
 // The local tables of the pages and the error-rate print, under the working folder.
@@ -58,6 +64,7 @@ public:
     explicit PanelSession(PanelContext context);
 
     RunState& state();
+    PanelContext& context() { return m_ctx; }
     QDate today() const;
 
     // Page 1 of the work date and the unit v_bp. False when the connection or a read

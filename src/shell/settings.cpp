@@ -120,6 +120,13 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     }
 
     settings.companyName = text(ini, "plant", "company_name");
+    const QString customerPrints = text(ini, "panel", "customer_prints", QStringLiteral("off"));
+    if (customerPrints.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+        settings.customerPrints = true;
+    else if (customerPrints.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0)
+        return {std::nullopt,
+                QStringLiteral("설정 파일 %1: [panel] customer_prints 는 on 또는 off 여야 합니다 (%2).")
+                    .arg(path, customerPrints)};
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const QString key(QLatin1Char{letter});
         if (ini.contains(QStringLiteral("drives"), key))
@@ -172,6 +179,8 @@ QString writeSettings(const Settings& settings) {
         set(g.group, QStringLiteral("sqlite"), s.sqlite);
     }
     set("plant", QStringLiteral("company_name"), settings.companyName);
+    set("panel", QStringLiteral("customer_prints"),
+        settings.customerPrints ? QStringLiteral("on") : QStringLiteral("off"));
     for (auto it = settings.drives.cbegin(); it != settings.drives.cend(); ++it)
         set("drives", QString(it.key().toLower()), it.value());
     const PrinterSettings& printer = settings.printer;

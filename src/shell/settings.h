@@ -46,6 +46,9 @@ struct Settings {
     ServerSettings panel1;
     ServerSettings panel2;
     QString companyName;
+    // The panel-status screen's three customer-print buttons, hidden and disabled unless a
+    // plant with a panel server per unit turns them on.
+    bool customerPrints = false;
     DriveMap::Drives drives;
     PrinterSettings printer;
 

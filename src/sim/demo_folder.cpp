@@ -111,12 +111,15 @@ void makeDemoFolder(const DemoOptions& options) {
         BatchRecordWriter records(qc);
         WrittenCopyWriter written(silo);
         for (QDate day = today.addDays(1 - options.days); day <= today; day = day.addDays(1)) {
+            const std::vector<SimBatch> units[] = {
+                simulateDay(1, day, day == today, options.production, options.seed),
+                simulateDay(2, day, day == today, options.production, options.seed)};
+            const PlantSerials serials(units[0], units[1]);
             for (const int unit : {1, 2}) {
-                const std::vector<SimBatch> batches =
-                    simulateDay(unit, day, day == today, options.production, options.seed);
+                const std::vector<SimBatch>& batches = units[unit - 1];
                 records.write(batches);
                 if (unit == 1) printedDays[day] = batches;
-                writePanelDay(*panels[unit - 1], unit, day, batches);
+                writePanelDay(*panels[unit - 1], unit, day, batches, serials);
                 if (options.writtenCopy) written.write(batches, writtenSeed(options.seed, day, unit));
             }
         }
