@@ -21,9 +21,10 @@ Global options:
   -h, --help           this text
 
 Commands:
-  demo [--days N] [--seed S]
+  demo [--days N] [--seed S] [--written]
                        create the embedded demo working folder (SQLite databases filled
-                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini)
+                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini);
+                       with --written the silo's written-data copy is filled too
   db init [--plant]    create the schema on the configured QC and silo connections; with
                        --plant also the basic-data rows a new plant needs (pp, rand, etc)
   config show          print the config.sup fields as they are read at start
@@ -49,6 +50,11 @@ Commands:
   pipeline listen --port PORT [--printer PORT|FILE]
                        receive the panel's printer output on a serial port and handle
                        each line as the replay does, until stopped
+  chart trucks --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
+  chart strength [--unit N] [--mix CODE] (--png OUT | --pdf OUT)
+                       draw a chart into a file without a window: the day's trucks
+                       (actual W/C and S/A against the mix design) or the 28-day strength
+                       control chart of the written data (mean, 2 and 3 sigma lines)
 )";
 
 void printError(const QString& text) {
@@ -103,6 +109,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"qc") return runQcCommand(argc, argv, inv);
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"chart") return runChartCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

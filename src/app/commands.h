@@ -36,5 +36,6 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv);
 int runConfigCommand(int argc, char* argv[], const Invocation& inv);
 int runQcCommand(int argc, char* argv[], const Invocation& inv);
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv);
+int runChartCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

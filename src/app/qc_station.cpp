@@ -6,6 +6,7 @@
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
 #include "qc/item_names_dialog.h"
+#include "qc/qc_charts.h"
 #include "qc/qc_screen.h"
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
@@ -118,6 +119,9 @@ QcStation::Started QcStation::start() {
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
+    });
+    m_screen->setOnCharts([this] {
+        qc::openQcCharts(*m_session, m_connections.connection(m_state.nhnd), m_services.dialogs, m_screen);
     });
     m_screen->setOnDataConditions([this, iconFolder] {
         basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder}, m_screen);

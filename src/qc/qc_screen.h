@@ -32,6 +32,8 @@ public:
     void setOnDataConditions(std::function<void()> open) { m_onDataConditions = std::move(open); }
     // What the 품목명 button opens; it returns when the dialog has closed.
     void setOnItemNames(std::function<void()> open) { m_onItemNames = std::move(open); }
+    // The chart window of the shown rows (the chart button and F8).
+    void setOnCharts(std::function<void()> open) { m_onCharts = std::move(open); }
 
     // The buttons, in the order the user meets them.
     void pressProductionQuery();
@@ -40,6 +42,7 @@ public:
     void pressExport();
     void pressItemNames();
     void pressExit();
+    void pressCharts();
 
     QcGridModel& model() { return *m_model; }
     QDateEdit& dateField() { return *m_date; }
@@ -73,6 +76,7 @@ private:
     std::function<void()> m_onClose;
     std::function<void()> m_onDataConditions;
     std::function<void()> m_onItemNames;
+    std::function<void()> m_onCharts;
 };
 
 } // namespace tovrel::qc
