@@ -1,5 +1,6 @@
 #include "sim/demo_folder.h"
 
+#include "platform/report/shipped_layouts.h"
 #include "shell/schema.h"
 #include "sim/batch_records.h"
 #include "sim/panel_capture.h"
@@ -98,6 +99,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeStationLocalTables(options.workdir, data.filePath(QStringLiteral("qc.sqlite")));
     writeExportTemplate(options.workdir);
     writePanelCapture(options.workdir, today, options.seed);
+    report::installShippedLayouts(WorkFolder(options.workdir));
 }
 
 } // namespace tovrel::sim
