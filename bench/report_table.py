@@ -44,6 +44,10 @@ GOALS = [
      "export 100,000 rows"),
     ("print_pipeline", "product", None, "min_rate", 1000,
      "print pipeline, lines/s, SQLite"),
+    ("report_pdf", "product", "baseline:qpainter", "ratio", 2.0,
+     "day report, 2,000 batches with load summaries, to PDF"),
+    ("report_pages", "product", None, "max", 500,
+     "day report page count"),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "max", 300,
      "start-up to the QC screen painted"),
 ]

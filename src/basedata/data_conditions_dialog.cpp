@@ -28,7 +28,8 @@ namespace {
 
 const QString kHeading = QStringLiteral("동하중 관리 위한 기초자료");
 const QString kExitTip = QStringLiteral("기초자료 관리 나가기!!!");
-const QString kCommitFailed = QStringLiteral("다른 곳에서 먼저 고친 자료라 저장하지 못했습니다.\n고친 내용은 취소됩니다.");
+const QString kCommitFailed =
+    QStringLiteral("다른 곳에서 먼저 고친 자료라 저장하지 못했습니다.\n고친 내용은 취소됩니다.");
 
 constexpr int kGridColumnWidth = 30;
 constexpr int kGridFontSize = 12;
@@ -66,15 +67,15 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
     m_source = new QButtonGroup(this);
     auto* water1 = addOption(m_source, QStringLiteral(" WATER1 "), QStringLiteral("water1"),
                              static_cast<int>(WaterSource::Water1), frame);
-    auto* qc = addOption(m_source, QStringLiteral(" QC "), QStringLiteral("qc"), static_cast<int>(WaterSource::Qc),
-                         frame);
+    auto* qc = addOption(m_source, QStringLiteral(" QC "), QStringLiteral("qc"),
+                         static_cast<int>(WaterSource::Qc), frame);
     m_scale = new QButtonGroup(this);
     auto* w1w2 = addOption(m_scale, QStringLiteral(" W1/W2 "), QStringLiteral("w1w2"),
                            static_cast<int>(CorrectionScale::W1W2), frame);
-    auto* w1 = addOption(m_scale, QStringLiteral(" W1 "), QStringLiteral("w1"), static_cast<int>(CorrectionScale::W1),
-                         frame);
-    auto* w2 = addOption(m_scale, QStringLiteral(" W2 "), QStringLiteral("w2"), static_cast<int>(CorrectionScale::W2),
-                         frame);
+    auto* w1 = addOption(m_scale, QStringLiteral(" W1 "), QStringLiteral("w1"),
+                         static_cast<int>(CorrectionScale::W1), frame);
+    auto* w2 = addOption(m_scale, QStringLiteral(" W2 "), QStringLiteral("w2"),
+                         static_cast<int>(CorrectionScale::W2), frame);
 
     auto* settings = new QGridLayout;
     settings->addWidget(captionButton(QStringLiteral("물"), frame), 0, 0);
@@ -111,7 +112,8 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
     dilution(QStringLiteral("희석2"), QStringLiteral("admult1"), 4);
 
     // The per-material values.
-    m_model = new DataConditionsGrid([this]() -> localtable::Table& { return m_conditions.pp1(); }, this);
+    m_model = new DataConditionsGrid([this]() -> localtable::Table& { return m_conditions.pp1(); },
+                                     m_ctx.dialogs, this);
     m_grid = new QTableView(frame);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
@@ -132,8 +134,8 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
     auto* exit = new QPushButton(frame);
     exit->setObjectName(QStringLiteral("exit"));
     exit->setToolTip(kExitTip);
-    exit->setIcon(plantIcon(m_ctx.iconFolder, QStringLiteral("stop_close.ico"), QStringLiteral("application-exit"),
-                            QStyle::SP_DialogCloseButton));
+    exit->setIcon(plantIcon(m_ctx.iconFolder, QStringLiteral("stop_close.ico"),
+                            QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
     exit->setIconSize(QSize(32, 32));
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, &DataConditionsDialog::pressExit);
@@ -168,7 +170,8 @@ QLineEdit* DataConditionsDialog::addBox(const QString& field, int maxValue, bool
     box->setAlignment(Qt::AlignRight);
     box->setMaximumWidth(60);
     localtable::Table& table = onEtc ? m_conditions.etc1() : m_conditions.pp1();
-    if (const std::optional<double> value = table.number(field)) box->setText(QString::number(*value, 'f', 0));
+    if (const std::optional<double> value = table.number(field))
+        box->setText(QString::number(*value, 'f', 0));
     connect(box, &QLineEdit::textEdited, this, [this, field, onEtc](const QString& text) {
         localtable::Table& edited = onEtc ? m_conditions.etc1() : m_conditions.pp1();
         edited.setValue(field, text.isEmpty() ? QVariant() : QVariant(text.toInt()));
@@ -178,13 +181,16 @@ QLineEdit* DataConditionsDialog::addBox(const QString& field, int maxValue, bool
 
 void DataConditionsDialog::showOptions(const WaterOptions& options) {
     m_source->button(static_cast<int>(options.source))->setChecked(true);
-    if (options.scale != CorrectionScale::None) m_scale->button(static_cast<int>(options.scale))->setChecked(true);
+    if (options.scale != CorrectionScale::None)
+        m_scale->button(static_cast<int>(options.scale))->setChecked(true);
 }
 
 WaterOptions DataConditionsDialog::chosenOptions() const {
     WaterOptions options;
-    options.source = m_source->checkedId() == static_cast<int>(WaterSource::Qc) ? WaterSource::Qc : WaterSource::Water1;
-    options.scale = m_scale->checkedId() < 0 ? CorrectionScale::None : static_cast<CorrectionScale>(m_scale->checkedId());
+    options.source =
+        m_source->checkedId() == static_cast<int>(WaterSource::Qc) ? WaterSource::Qc : WaterSource::Water1;
+    options.scale =
+        m_scale->checkedId() < 0 ? CorrectionScale::None : static_cast<CorrectionScale>(m_scale->checkedId());
     return options;
 }
 

@@ -3,6 +3,9 @@
 #include <QAbstractTableModel>
 #include <functional>
 
+namespace tovrel {
+class Dialogs;
+}
 namespace tovrel::localtable {
 class Table;
 }
@@ -10,12 +13,13 @@ class Table;
 namespace tovrel::basedata {
 
 // The one-row grid of the data-conditions dialog: the 17 per-material values of the first
-// pp1 record, each a whole number 0–99, written straight into the table's buffer. There is
-// only the one row, so the grid never stands on another record.
+// pp1 record, each a whole number 0–99, written straight into the table's buffer; a typed
+// value that is none is refused with a message naming the column. There is only the one
+// row, so the grid never stands on another record.
 class DataConditionsGrid final : public QAbstractTableModel {
 public:
     // `pp1` gives the table on its first record each time it is called.
-    explicit DataConditionsGrid(std::function<localtable::Table&()> pp1, QObject* parent = nullptr);
+    DataConditionsGrid(std::function<localtable::Table&()> pp1, Dialogs& dialogs, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,6 +30,7 @@ public:
 
 private:
     std::function<localtable::Table&()> m_pp1;
+    Dialogs& m_dialogs;
 };
 
 } // namespace tovrel::basedata

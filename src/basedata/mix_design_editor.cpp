@@ -12,55 +12,69 @@ const QString kQuestionTitle = QStringLiteral("종료 확인");
 struct ColumnDefinition {
     const char* caption;
     double MixDesign::*member; // null for the code
-    EntryFormat format;
-    bool asStored; // shown as the number is, not with the format's decimals
+    // The grid's format; nothing for the columns shown as the number is stored.
+    std::optional<EntryFormat> display;
+    // What the column holds, and so what a box takes: aggregates and sands whole
+    // kilograms, cements and P P with up to two decimals, waters one, admixtures two.
+    EntryFormat entry;
 };
 
-// Caption, design member and format of each grid column and entry box, in display order.
+// Caption, design member and formats of each grid column and entry box, in display order.
 const std::array<ColumnDefinition, MixDesignEditor::ColumnCount>& columns() {
     static const std::array<ColumnDefinition, MixDesignEditor::ColumnCount> definitions{{
-        {"코드", nullptr, {4, 0}, false},
-        {"골재", &MixDesign::gmax, {2, 0}, false},
-        {"강도", &MixDesign::hcgd, {3, 0}, false},
-        {"슬럼프", &MixDesign::slmp, {2, 0}, false},
-        {"G1", &MixDesign::g25, {4, 0}, false},
-        {"G2", &MixDesign::g40, {4, 0}, false},
-        {"S1", &MixDesign::sand, {4, 0}, false},
-        {"S2", &MixDesign::sand2, {4, 0}, false},
-        {"C1", &MixDesign::cement, {4, 0}, false},
-        {"C2", &MixDesign::cement2, {4, 0}, false},
-        {"C3", &MixDesign::cement3, {4, 0}, true},
-        {"C4", &MixDesign::cement4, {4, 0}, false},
-        {"W1", &MixDesign::water, {3, 1}, false},
-        {"W2", &MixDesign::water2, {3, 1}, false},
-        {"A1", &MixDesign::adm, {3, 1}, false},
-        {"A2", &MixDesign::adm1, {2, 2}, false},
-        {"A3", &MixDesign::adm2, {2, 2}, false},
-        {"A4", &MixDesign::adm3, {2, 2}, false},
-        {"A5", &MixDesign::adm4, {2, 2}, false},
-        {"A6", &MixDesign::adm5, {2, 2}, false},
-        {"A7", &MixDesign::adm6, {2, 2}, false},
-        {"P P", &MixDesign::g13, {4, 0}, true},
-        {"회수수비", &MixDesign::gol1, {3, 1}, false},
+        {"코드", nullptr, EntryFormat{4, 0}, {4, 0}},
+        {"골재", &MixDesign::gmax, EntryFormat{2, 0}, {2, 0}},
+        {"강도", &MixDesign::hcgd, EntryFormat{3, 0}, {3, 0}},
+        {"슬럼프", &MixDesign::slmp, EntryFormat{2, 0}, {2, 0}},
+        {"G1", &MixDesign::g25, EntryFormat{4, 0}, {4, 0}},
+        {"G2", &MixDesign::g40, EntryFormat{4, 0}, {4, 0}},
+        {"S1", &MixDesign::sand, EntryFormat{4, 0}, {4, 0}},
+        {"S2", &MixDesign::sand2, EntryFormat{4, 0}, {4, 0}},
+        {"C1", &MixDesign::cement, EntryFormat{4, 0}, {4, 2}},
+        {"C2", &MixDesign::cement2, EntryFormat{4, 0}, {4, 2}},
+        {"C3", &MixDesign::cement3, std::nullopt, {4, 2}},
+        {"C4", &MixDesign::cement4, EntryFormat{4, 0}, {4, 2}},
+        {"W1", &MixDesign::water, EntryFormat{3, 1}, {3, 1}},
+        {"W2", &MixDesign::water2, EntryFormat{3, 1}, {3, 1}},
+        {"A1", &MixDesign::adm, EntryFormat{3, 1}, {3, 2}},
+        {"A2", &MixDesign::adm1, EntryFormat{2, 2}, {2, 2}},
+        {"A3", &MixDesign::adm2, EntryFormat{2, 2}, {2, 2}},
+        {"A4", &MixDesign::adm3, EntryFormat{2, 2}, {2, 2}},
+        {"A5", &MixDesign::adm4, EntryFormat{2, 2}, {2, 2}},
+        {"A6", &MixDesign::adm5, EntryFormat{2, 2}, {2, 2}},
+        {"A7", &MixDesign::adm6, EntryFormat{2, 2}, {2, 2}},
+        {"P P", &MixDesign::g13, std::nullopt, {4, 2}},
+        {"회수수비", &MixDesign::gol1, EntryFormat{3, 1}, {3, 1}},
     }};
     return definitions;
 }
 
-const ColumnDefinition& columnAt(int column) { return columns()[static_cast<std::size_t>(column)]; }
+const ColumnDefinition& columnAt(int column) {
+    return columns()[static_cast<std::size_t>(column)];
+}
 
 } // namespace
 
 MixDesignEditor::MixDesignEditor(SuperScreenContext context) : m_ctx(context) {}
 
-QString MixDesignEditor::caption(int column) { return QString::fromUtf8(columnAt(column).caption); }
+QString MixDesignEditor::caption(int column) {
+    return QString::fromUtf8(columnAt(column).caption);
+}
 
-EntryFormat MixDesignEditor::format(int column) { return columnAt(column).format; }
+EntryFormat MixDesignEditor::entryFormat(int column) {
+    return columnAt(column).entry;
+}
 
 QString MixDesignEditor::displayText(const MixDesign& design, int column) {
     const ColumnDefinition& c = columnAt(column);
     if (!c.member) return QString::number(design.code);
     const double value = design.*c.member;
-    return c.asStored ? QString::number(value) : c.format.display(value);
+    return c.display ? c.display->display(value) : storedText(value);
+}
+
+QString MixDesignEditor::storedBoxText(const MixDesign& design, int column) {
+    const ColumnDefinition& c = columnAt(column);
+    return c.member ? storedText(design.*c.member) : QString::number(design.code);
 }
 
 void MixDesignEditor::reload() {
@@ -73,12 +87,14 @@ void MixDesignEditor::reload() {
 void MixDesignEditor::selectRow(int row) {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
     m_current = row;
-    for (int column = 0; column < ColumnCount; ++column) m_entries[static_cast<std::size_t>(column)] = displayText(m_rows[static_cast<std::size_t>(row)], column);
+    m_copied = m_rows[static_cast<std::size_t>(row)];
+    for (int column = 0; column < ColumnCount; ++column)
+        m_entries[static_cast<std::size_t>(column)] = storedBoxText(*m_copied, column);
 }
 
 std::optional<int> MixDesignEditor::readCode() {
     const QString typed = entry(Code).trimmed();
-    const std::optional<double> code = typed.isEmpty() ? std::nullopt : format(Code).read(typed);
+    const std::optional<double> code = typed.isEmpty() ? std::nullopt : entryFormat(Code).read(typed);
     if (!code) {
         m_ctx.dialogs.message(QStringLiteral("코드: 네 자리 이하의 정수를 입력하십시오."), kEntryRefusalTitle,
                               Icon::Exclamation);
@@ -93,13 +109,16 @@ std::optional<MixDesign> MixDesignEditor::readDesign() {
     MixDesign design;
     design.code = *code;
     for (int column = Gmax; column < ColumnCount; ++column) {
-        const std::optional<double> value = format(column).read(entry(column));
+        double MixDesign::*member = columnAt(column).member;
+        const std::optional<double> stored =
+            m_copied ? std::optional<double>(*m_copied.*member) : std::nullopt;
+        const std::optional<double> value = readBox(entry(column), stored, entryFormat(column));
         if (!value) {
-            m_ctx.dialogs.message(formatRefusal(caption(column), format(column)), kEntryRefusalTitle,
+            m_ctx.dialogs.message(formatRefusal(caption(column), entryFormat(column)), kEntryRefusalTitle,
                                   Icon::Exclamation);
             return std::nullopt;
         }
-        design.*columnAt(column).member = *value;
+        design.*member = *value;
     }
     return design;
 }
@@ -122,7 +141,8 @@ void MixDesignEditor::reloadAt(int code) {
 
 // "1번배합:   12": the mix number, then the code right-aligned in five characters.
 QString MixDesignEditor::questionHead(int code) const {
-    return QString::number(m_ctx.state.i_msx) + QStringLiteral("번배합:") + QString::number(code).rightJustified(5);
+    return QString::number(m_ctx.state.i_msx) + QStringLiteral("번배합:") +
+           QString::number(code).rightJustified(5);
 }
 
 void MixDesignEditor::add() {
@@ -133,7 +153,8 @@ void MixDesignEditor::add() {
     if (containsCode(m_rows, design->code)) {
         m_ctx.dialogs.message(QStringLiteral("동일 코드번호로 추가는 안됩니다!"));
     } else {
-        if (!m_ctx.dialogs.ask(QStringLiteral(" 시방배합 재료량을 추가하시겠습니까?"), kQuestionTitle, Icon::Question))
+        if (!m_ctx.dialogs.ask(QStringLiteral(" 시방배합 재료량을 추가하시겠습니까?"), kQuestionTitle,
+                               Icon::Question))
             return;
         const bool failed = addMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design).has_value();
         m_ctx.dialogs.message(failed ? QStringLiteral("입력 실패!") : QStringLiteral("입력 성공!"));
@@ -146,8 +167,8 @@ void MixDesignEditor::change() {
     if (!design) return;
     const int mixNumber = unitMixNumber(1);
     if (containsCode(m_rows, design->code) &&
-        !m_ctx.dialogs.ask(questionHead(design->code) + QStringLiteral(" 재료량을 수정하시겠습니까?"), kQuestionTitle,
-                           Icon::Question))
+        !m_ctx.dialogs.ask(questionHead(design->code) + QStringLiteral(" 재료량을 수정하시겠습니까?"),
+                           kQuestionTitle, Icon::Question))
         return;
     const bool failed = changeMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design).has_value();
     m_ctx.dialogs.message(failed ? QStringLiteral("수정 실패!") : QStringLiteral("수정 성공!"));
@@ -159,8 +180,8 @@ void MixDesignEditor::remove() {
     if (!code) return;
     const int mixNumber = unitMixNumber(m_ctx.state.v_bp);
     if (!containsCode(m_rows, *code)) return;
-    if (!m_ctx.dialogs.ask(questionHead(*code) + QStringLiteral(" 재료량을 삭제하시겠습니까?"), kQuestionTitle,
-                           Icon::Question))
+    if (!m_ctx.dialogs.ask(questionHead(*code) + QStringLiteral(" 재료량을 삭제하시겠습니까?"),
+                           kQuestionTitle, Icon::Question))
         return;
     if (const std::optional<db::DbError> failure = deleteMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *code))
         showWriteFailure(m_ctx.dialogs, *failure);

@@ -18,24 +18,49 @@ class MixDesignEditor {
 public:
     // The grid columns and entry boxes, in display order.
     enum Column {
-        Code, Gmax, Hcgd, Slmp, G1, G2, S1, S2, C1, C2, C3, C4, W1, W2,
-        A1, A2, A3, A4, A5, A6, A7, Pp, Gol1,
+        Code,
+        Gmax,
+        Hcgd,
+        Slmp,
+        G1,
+        G2,
+        S1,
+        S2,
+        C1,
+        C2,
+        C3,
+        C4,
+        W1,
+        W2,
+        A1,
+        A2,
+        A3,
+        A4,
+        A5,
+        A6,
+        A7,
+        Pp,
+        Gol1,
         ColumnCount
     };
 
     explicit MixDesignEditor(SuperScreenContext context);
 
     static QString caption(int column);
-    static EntryFormat format(int column);
-    // The grid text of a design's column ("as stored" columns without fixed decimals).
+    // What the column's box takes: every value the column may hold.
+    static EntryFormat entryFormat(int column);
+    // The grid text of a design's column: rounded to the grid's format, C3 and P P as stored.
     static QString displayText(const MixDesign& design, int column);
+    // The text a box takes from a design: the stored value itself, never the grid's text.
+    static QString storedBoxText(const MixDesign& design, int column);
 
     // gridchk: i_msx from sx of pp1, then the mix set of that number by code.
     void reload();
     const std::vector<MixDesign>& rows() const { return m_rows; }
     // The highlighted row; nothing when the grid stands after its last row.
     std::optional<int> currentRow() const { return m_current; }
-    // Moving to a row: its values into the entry boxes.
+    // Moving to a row: its stored values into the entry boxes. A box that still holds the
+    // text it was given writes that stored value back unchanged.
     void selectRow(int row);
 
     QString entry(int column) const { return m_entries[static_cast<std::size_t>(column)]; }
@@ -58,6 +83,7 @@ private:
     SuperScreenContext m_ctx;
     std::vector<MixDesign> m_rows;
     std::optional<int> m_current;
+    std::optional<MixDesign> m_copied; // the design last copied into the boxes
     std::array<QString, ColumnCount> m_entries;
 };
 

@@ -1,8 +1,8 @@
 #include "basedata/mix_design_editor_view.h"
 
+#include "basedata/grid_aligned_row.h"
 #include "basedata/super_screen_grid_model.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,14 +20,14 @@ MixDesignEditorView::MixDesignEditorView(MixDesignEditor& editor, QWidget* paren
     QStringList captions;
     for (int column = 0; column < MixDesignEditor::ColumnCount; ++column)
         captions << MixDesignEditor::caption(column);
-    m_model = new SuperScreenGridModel(
-        captions,
-        {[this] { return static_cast<int>(m_editor.rows().size()); },
-         [this](int row, int column) {
-             return MixDesignEditor::displayText(m_editor.rows()[static_cast<std::size_t>(row)], column);
-         },
-         {}},
-        this);
+    m_model = new SuperScreenGridModel(captions,
+                                       {[this] { return static_cast<int>(m_editor.rows().size()); },
+                                        [this](int row, int column) {
+                                            return MixDesignEditor::displayText(
+                                                m_editor.rows()[static_cast<std::size_t>(row)], column);
+                                        },
+                                        {}},
+                                       this);
 
     auto* gridBox = new QGroupBox(QStringLiteral("시 방 배 합  재 료 량"), this);
     m_grid = new QTableView(gridBox);
@@ -35,23 +35,27 @@ MixDesignEditorView::MixDesignEditorView(MixDesignEditor& editor, QWidget* paren
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setDefaultSectionSize(52);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setMinimumSectionSize(40);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->setMinimumHeight(120);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followCurrentRow(current); });
     (new QVBoxLayout(gridBox))->addWidget(m_grid);
 
+    // The boxes stand under the grid's columns, their captions over them.
     auto* entryBox = new QGroupBox(QStringLiteral("시 방 배 합 재료량 입 력"), this);
-    auto* entries = new QGridLayout(entryBox);
+    auto* entries = new GridAlignedRow(*m_grid, entryBox);
     for (int column = 0; column < MixDesignEditor::ColumnCount; ++column) {
-        auto* box = new QLineEdit(entryBox);
+        auto* label = new QLabel(MixDesignEditor::caption(column));
+        label->setAlignment(Qt::AlignCenter);
+        entries->add(label, 0, column);
+        auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("mixEntry%1").arg(column));
-        box->setMaxLength(MixDesignEditor::format(column).text().size());
         box->setAlignment(Qt::AlignRight);
-        box->setMinimumWidth(46);
         m_boxes[static_cast<std::size_t>(column)] = box;
-        entries->addWidget(new QLabel(MixDesignEditor::caption(column), entryBox), 0, column, Qt::AlignHCenter);
-        entries->addWidget(box, 1, column);
+        entries->add(box, 1, column);
     }
 
     auto* add = new QPushButton(QStringLiteral("시방배합추가"), this);
@@ -65,13 +69,18 @@ MixDesignEditorView::MixDesignEditorView(MixDesignEditor& editor, QWidget* paren
     connect(remove, &QPushButton::clicked, this, &MixDesignEditorView::pressDelete);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {add, change, remove}) buttons->addWidget(button);
+    for (QPushButton* button : {add, change, remove})
+        buttons->addWidget(button);
+    auto* entryLayout = new QVBoxLayout(entryBox);
+    entryLayout->setSpacing(4);
+    entryLayout->addWidget(entries);
+    entryLayout->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     layout->addWidget(gridBox, 1);
     layout->addWidget(entryBox);
-    layout->addLayout(buttons);
 }
 
 void MixDesignEditorView::reload() {
@@ -84,7 +93,8 @@ void MixDesignEditorView::showRows() {
     m_binding = true;
     m_model->refresh();
     m_model->setCurrentRow(m_editor.currentRow());
-    if (const std::optional<int> row = m_editor.currentRow()) m_grid->setCurrentIndex(m_model->index(*row, 0));
+    if (const std::optional<int> row = m_editor.currentRow())
+        m_grid->setCurrentIndex(m_model->index(*row, 0));
     m_binding = false;
 }
 

@@ -20,6 +20,8 @@ const QString kTemplateItself = QStringLiteral("1번 배합화일은 추가할 �
 const QString kNoTemplate = QStringLiteral("1번 배합화일이 없어 추가할 수 없습니다.");
 const QString kTemplateKept = QStringLiteral("1번 배합화일은 추가할 배합화일의 원본이라 삭제할 수 없습니다.");
 const QString kNotThere = QStringLiteral("번 배합화일이 없습니다.");
+const QString kReplaceQuestion = QStringLiteral("번 배합화일을 1번 배합화일로 바꾸시겠습니까?");
+const QString kEraseQuestion = QStringLiteral("번 배합화일을 삭제하시겠습니까?");
 const QString kAddFailed = QStringLiteral("번 배합화일을 추가하지 못했습니다.");
 const QString kEraseFailed = QStringLiteral("번 배합화일을 삭제하지 못했습니다.");
 
@@ -50,6 +52,7 @@ void MixFiles::add(int n, Dialogs& dialogs) const {
     if (n == kFirst) return dialogs.message(kTemplateItself, kTitle, Icon::Exclamation);
     QFile source(filePath(kFirst));
     if (!source.open(QIODevice::ReadOnly)) return dialogs.message(kNoTemplate, kTitle, Icon::Exclamation);
+    if (exists(n) && !dialogs.ask(number + kReplaceQuestion, kTitle, Icon::Question)) return;
     const QByteArray bytes = source.readAll();
     try {
         localtable::replaceFileAtomically(filePath(n), [&](const QString& tempPath) {
@@ -68,13 +71,15 @@ void MixFiles::erase(int n, Dialogs& dialogs) const {
     const QString number = QString::number(n);
     if (n == kFirst) return dialogs.message(kTemplateKept, kTitle, Icon::Exclamation);
     if (!exists(n)) return dialogs.message(number + kNotThere, kTitle, Icon::Exclamation);
+    if (!dialogs.ask(number + kEraseQuestion, kTitle, Icon::Question)) return;
     if (!QFile::remove(filePath(n))) return dialogs.message(number + kEraseFailed, kTitle, Icon::Stop);
     dialogs.message(number + kErased, kTitle);
 }
 
 void MixFiles::check(Dialogs& dialogs) const {
     QString text;
-    for (const int n : missing()) text += QString::number(n) + u'\n';
+    for (const int n : missing())
+        text += QString::number(n) + u'\n';
     dialogs.message(text + kMissingFiles, kTitle);
 }
 

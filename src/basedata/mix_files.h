@@ -30,12 +30,12 @@ public:
     // The boxes' operations; each shows its one message. Choosing 0 is cancel: nothing is
     // done and nothing shown.
     //
-    // Add: file n becomes a copy of file 1, replacing file n without asking. Refused with a
-    // message when n is 1 (the template itself) or file 1 is missing; a copy that fails is
-    // reported as such and leaves file n as it was.
+    // Add: file n becomes a copy of file 1; an existing file n is replaced only after Yes to
+    // the question. Refused with a message when n is 1 (the template itself) or file 1 is
+    // missing; a copy that fails is reported as such and leaves file n as it was.
     void add(int n, Dialogs& dialogs) const;
-    // Delete: erases file n. A missing file, the template (n = 1), and an erase that fails
-    // are reported instead of the success message.
+    // Delete: erases file n after Yes to the question. A missing file, the template (n = 1), and an erase
+    // that fails are reported instead of the success message.
     void erase(int n, Dialogs& dialogs) const;
     // 확  인: the numbers of the missing files, each on its own line, then the text.
     void check(Dialogs& dialogs) const;

@@ -1,5 +1,6 @@
 #include "basedata/mix_files_dialog.h"
 
+#include "platform/ui/choice_box.h"
 #include "platform/ui/plant_icon.h"
 
 #include <QComboBox>
@@ -17,8 +18,8 @@ const QString kCancelTip = QStringLiteral("'0' 번 취소");
 const QString kCheckTip = QStringLiteral("자료를 확인합니다.");
 const QString kExitTip = QStringLiteral("자료 관리 나가기!!!");
 
-QComboBox* numberBox(const QString& objectName, const QStringList& mixNumbers, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+ChoiceBox* numberBox(const QString& objectName, const QStringList& mixNumbers, QWidget* parent) {
+    auto* box = new ChoiceBox(parent);
     box->setObjectName(objectName);
     box->addItems(mixNumbers);
     box->setToolTip(kCancelTip);
@@ -49,10 +50,13 @@ MixFilesDialog::MixFilesDialog(MixFiles files, Dialogs& dialogs, const QStringLi
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignCenter);
 
-    m_add = numberBox(QStringLiteral("add"), mixNumbers, this);
-    m_erase = numberBox(QStringLiteral("erase"), mixNumbers, this);
-    connect(m_add, &QComboBox::activated, this, &MixFilesDialog::chooseAdd);
-    connect(m_erase, &QComboBox::activated, this, &MixFilesDialog::chooseErase);
+    // Each acts on a number picked on its opened list only: a wheel notch erased a file once.
+    ChoiceBox* add = numberBox(QStringLiteral("add"), mixNumbers, this);
+    ChoiceBox* erase = numberBox(QStringLiteral("erase"), mixNumbers, this);
+    connect(add, &ChoiceBox::chosen, this, &MixFilesDialog::chooseAdd);
+    connect(erase, &ChoiceBox::chosen, this, &MixFilesDialog::chooseErase);
+    m_add = add;
+    m_erase = erase;
 
     auto* boxes = new QGridLayout;
     boxes->addWidget(m_add, 0, 0);

@@ -24,8 +24,8 @@ public:
     MixFilesDialog(MixFiles files, Dialogs& dialogs, const QStringList& mixNumbers, const QString& iconFolder,
                    QWidget* parent = nullptr);
 
-    // The boxes and buttons, as the user meets them. Choosing a number in a box acts on it
-    // at once; '0' is cancel. The focus then moves to 확  인.
+    // The boxes and buttons, as the user meets them. A number picked on a box's opened list
+    // (click or Enter) acts on it; '0' is cancel. The focus then moves to 확  인.
     void chooseAdd(int index);
     void chooseErase(int index);
     void pressCheck();

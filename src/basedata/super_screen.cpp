@@ -4,6 +4,7 @@
 #include "basedata/time_band_editor_view.h"
 #include "basedata/tolerance_editor_view.h"
 #include "platform/core/clock.h"
+#include "platform/ui/choice_box.h"
 #include "platform/ui/plant_icon.h"
 
 #include <QCheckBox>
@@ -24,26 +25,31 @@ const QString kDateFormat = QStringLiteral("yyyy.MM.dd");
 
 } // namespace
 
-SuperScreen::SuperScreen(SuperScreenContext context, const Clock& clock, const QString& iconFolder, QWidget* parent)
+SuperScreen::SuperScreen(SuperScreenContext context, const Clock& clock, const QString& iconFolder,
+                         QWidget* parent)
     : QWidget(parent), m_ctx(context), m_frame(context), m_mixEditor(context), m_bandEditor(context),
       m_toleranceEditor(context) {
     setObjectName(QStringLiteral("super"));
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_unit = new QComboBox(this);
-    m_unit->setObjectName(QStringLiteral("unit"));
-    m_unit->addItems({SuperScreenFrame::unitEntry(1), SuperScreenFrame::unitEntry(2)});
-    connect(m_unit, &QComboBox::activated, this, [this](int index) { chooseUnit(index + 1); });
+    // The unit and the mix number act on an entry picked on the opened list only: a wheel
+    // notch over the mix number once rewrote the plant's current mix at every step.
+    auto* unit = new ChoiceBox(this);
+    unit->setObjectName(QStringLiteral("unit"));
+    unit->addItems({SuperScreenFrame::unitEntry(1), SuperScreenFrame::unitEntry(2)});
+    connect(unit, &ChoiceBox::chosen, this, [this](int index) { chooseUnit(index + 1); });
+    m_unit = unit;
 
     m_printMode = new QCheckBox(this);
     m_printMode->setObjectName(QStringLiteral("printMode"));
     connect(m_printMode, &QCheckBox::clicked, this, &SuperScreen::pressPrintMode);
 
-    m_mixNumber = new QComboBox(this);
-    m_mixNumber->setObjectName(QStringLiteral("mixNumber"));
-    m_mixNumber->addItems(m_ctx.state.amsx);
-    connect(m_mixNumber, &QComboBox::activated, this, [this](int index) { chooseMixNumber(index); });
+    auto* mixNumber = new ChoiceBox(this);
+    mixNumber->setObjectName(QStringLiteral("mixNumber"));
+    mixNumber->addItems(m_ctx.state.amsx);
+    connect(mixNumber, &ChoiceBox::chosen, this, [this](int index) { chooseMixNumber(index); });
+    m_mixNumber = mixNumber;
 
     m_workDate = new QLineEdit(this);
     m_workDate->setObjectName(QStringLiteral("workDate"));
@@ -93,10 +99,13 @@ SuperScreen::SuperScreen(SuperScreenContext context, const Clock& clock, const Q
     auto* toleranceBox = new QGroupBox(this);
     (new QVBoxLayout(toleranceBox))->addWidget(m_toleranceView);
 
+    // The mix designs take the height left over; the bands and tolerances are as tall as
+    // their rows.
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
     layout->addLayout(frameControls);
-    layout->addWidget(m_mixView, 3);
-    layout->addWidget(bandBox, 2);
+    layout->addWidget(m_mixView, 1);
+    layout->addWidget(bandBox);
     layout->addWidget(toleranceBox);
 }
 
@@ -131,15 +140,17 @@ void SuperScreen::chooseMixNumber(int mixNumber) {
 void SuperScreen::confirmWorkDate() {
     const QDate date = QDate::fromString(m_workDate->text(), kDateFormat);
     if (!date.isValid()) {
-        m_ctx.dialogs.message(QStringLiteral("작업일자: 날짜를 yyyy.mm.dd 형식으로 입력하십시오."), kEntryRefusalTitle,
-                              Icon::Exclamation);
+        m_ctx.dialogs.message(QStringLiteral("작업일자: 날짜를 yyyy.mm.dd 형식으로 입력하십시오."),
+                              kEntryRefusalTitle, Icon::Exclamation);
         m_workDate->setText(m_frame.workDate().toString(kDateFormat));
         return;
     }
     m_frame.setWorkDate(date);
 }
 
-void SuperScreen::pressExit() { close(); }
+void SuperScreen::pressExit() {
+    close();
+}
 
 bool SuperScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_workDate && event->type() == QEvent::KeyPress &&

@@ -27,10 +27,11 @@ class ToleranceEditorView;
 // it is made and deletes itself when it closes.
 class SuperScreen final : public QWidget {
 public:
-    static inline const QString kCaption = QStringLiteral("기초자료");
+    static inline const QString kCaption = kBasicDataCaption;
 
     // `iconFolder`: the plant's icon folder for the exit button's picture.
-    SuperScreen(SuperScreenContext context, const Clock& clock, const QString& iconFolder, QWidget* parent = nullptr);
+    SuperScreen(SuperScreenContext context, const Clock& clock, const QString& iconFolder,
+                QWidget* parent = nullptr);
     ~SuperScreen() override;
 
     // The frame controls, as the user confirms them.

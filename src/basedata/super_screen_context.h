@@ -6,6 +6,9 @@
 
 namespace tovrel::basedata {
 
+// The basic-data screen's caption, the title of what it says on its own behalf.
+inline const QString kBasicDataCaption = QStringLiteral("기초자료");
+
 // What the basic-data screen and its editors work with: the run-wide values, the run's
 // connections (all their statements go to the QC database, handle nhnd) and the dialogs
 // every message and question goes through.

@@ -2,6 +2,7 @@
 
 #include "platform/text/number_field.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace tovrel::basedata {
@@ -12,7 +13,9 @@ QString EntryFormat::text() const {
     return format;
 }
 
-QString EntryFormat::display(double value) const { return decimalText(value, decimals); }
+QString EntryFormat::display(double value) const {
+    return decimalText(value, decimals);
+}
 
 std::optional<double> EntryFormat::read(QStringView typed) const {
     const QString text = typed.trimmed().toString();
@@ -20,9 +23,19 @@ std::optional<double> EntryFormat::read(QStringView typed) const {
     const QRegularExpression pattern(
         QStringLiteral("^(\\d{0,%1})(\\.(\\d{0,%2}))?$").arg(integerDigits).arg(decimals));
     const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(3) == 0)) return std::nullopt;
+    if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(3) == 0))
+        return std::nullopt;
     if (decimals == 0 && match.hasCaptured(2)) return std::nullopt;
     return text.toDouble();
+}
+
+QString storedText(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> readBox(QStringView typed, std::optional<double> stored, const EntryFormat& format) {
+    if (stored && typed.trimmed() == storedText(*stored)) return *stored;
+    return format.read(typed);
 }
 
 QString formatRefusal(const QString& caption, const EntryFormat& format) {

@@ -22,6 +22,14 @@ struct EntryFormat {
     std::optional<double> read(QStringView typed) const;
 };
 
+// The text an entry box holds for a stored value: the number exactly as stored, never
+// rounded for display (2.85 stays "2.85" where the grid shows "2.9").
+QString storedText(double value);
+// The value of an entry box: the stored value as long as the box still holds its stored
+// text (so a value the user did not touch is written back unchanged, even one that the
+// entry format would not take), otherwise the typed text read under the format.
+std::optional<double> readBox(QStringView typed, std::optional<double> stored, const EntryFormat& format);
+
 // The message that refuses a typed value: the box's caption and the format it must fit.
 QString formatRefusal(const QString& caption, const EntryFormat& format);
 // The title of every refusal of a typed value.

@@ -14,7 +14,8 @@ void SuperScreenGridModel::refresh() {
 
 void SuperScreenGridModel::setCurrentRow(std::optional<int> row) {
     m_current = row;
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 int SuperScreenGridModel::rowCount(const QModelIndex& parent) const {
@@ -29,12 +30,17 @@ QVariant SuperScreenGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return m_source.text(index.row(), index.column());
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return m_source.text(index.row(), index.column());
+    case Qt::EditRole:
+        return m_source.editText ? m_source.editText(index.row(), index.column())
+                                 : m_source.text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         if (m_current == index.row()) return kCurrentRow;
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -52,6 +58,7 @@ QVariant SuperScreenGridModel::headerData(int section, Qt::Orientation orientati
 }
 
 Qt::ItemFlags SuperScreenGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (m_source.edit) flags |= Qt::ItemIsEditable;
     return flags;

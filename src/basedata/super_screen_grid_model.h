@@ -18,6 +18,8 @@ public:
         std::function<QString(int row, int column)> text;
         // Takes a typed cell; false refuses it. Empty: the grid is read-only.
         std::function<bool(int row, int column, const QString& typed)> edit;
+        // The text a cell's editor starts from; empty: the shown text.
+        std::function<QString(int row, int column)> editText;
     };
 
     static const QColor kCurrentRow;

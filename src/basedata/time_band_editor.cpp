@@ -10,6 +10,7 @@ const EntryFormat kPercent{2, 2};
 const EntryFormat kSludge{2, 1};
 
 struct ColumnDefinition {
+    const char* group; // the caption of the group of columns, empty for TIME
     const char* caption;
     const char* box;
     double TimeBandRow::*member; // null for TIME
@@ -17,25 +18,40 @@ struct ColumnDefinition {
 
 const std::array<ColumnDefinition, TimeBandEditor::ColumnCount>& columns() {
     static const std::array<ColumnDefinition, TimeBandEditor::ColumnCount> definitions{{
-        {"이후", "TIME", nullptr},
-        {"G1", "SMG1", &TimeBandRow::smg1},     {"G2", "SMG2", &TimeBandRow::smg2},
-        {"G3", "SMG3", &TimeBandRow::smg3},     {"S1", "SMS1", &TimeBandRow::sms1},
-        {"S2", "SMS2", &TimeBandRow::sms2},     {"S3", "SMS3", &TimeBandRow::sms3},
-        {"S1", "EJG1S1", &TimeBandRow::ejg1s1}, {"S2", "EJG1S2", &TimeBandRow::ejg1s2},
-        {"S3", "EJG1S3", &TimeBandRow::ejg1s3}, {"S1", "EJG2S1", &TimeBandRow::ejg2s1},
-        {"S2", "EJG2S2", &TimeBandRow::ejg2s2}, {"S3", "EJG2S3", &TimeBandRow::ejg2s3},
-        {"G1", "EJS1G1", &TimeBandRow::ejs1g1}, {"G2", "EJS1G2", &TimeBandRow::ejs1g2},
-        {"G3", "EJS1G3", &TimeBandRow::ejs1g3}, {"G1", "EJS2G1", &TimeBandRow::ejs2g1},
-        {"G2", "EJS2G2", &TimeBandRow::ejs2g2}, {"G3", "EJS2G3", &TimeBandRow::ejs2g3},
-        {"G1", "EJS3G1", &TimeBandRow::ejs3g1}, {"G2", "EJS3G2", &TimeBandRow::ejs3g2},
-        {"G3", "EJS3G3", &TimeBandRow::ejs3g3}, {"SL", "hoy1", &TimeBandRow::hoy1},
+        {"", "이후", "TIME", nullptr},
+        {"골재", "G1", "SMG1", &TimeBandRow::smg1},
+        {"골재", "G2", "SMG2", &TimeBandRow::smg2},
+        {"골재", "G3", "SMG3", &TimeBandRow::smg3},
+        {"모래", "S1", "SMS1", &TimeBandRow::sms1},
+        {"모래", "S2", "SMS2", &TimeBandRow::sms2},
+        {"모래", "S3", "SMS3", &TimeBandRow::sms3},
+        {"G1속", "S1", "EJG1S1", &TimeBandRow::ejg1s1},
+        {"G1속", "S2", "EJG1S2", &TimeBandRow::ejg1s2},
+        {"G1속", "S3", "EJG1S3", &TimeBandRow::ejg1s3},
+        {"G2속", "S1", "EJG2S1", &TimeBandRow::ejg2s1},
+        {"G2속", "S2", "EJG2S2", &TimeBandRow::ejg2s2},
+        {"G2속", "S3", "EJG2S3", &TimeBandRow::ejg2s3},
+        {"S1속", "G1", "EJS1G1", &TimeBandRow::ejs1g1},
+        {"S1속", "G2", "EJS1G2", &TimeBandRow::ejs1g2},
+        {"S1속", "G3", "EJS1G3", &TimeBandRow::ejs1g3},
+        {"S2속", "G1", "EJS2G1", &TimeBandRow::ejs2g1},
+        {"S2속", "G2", "EJS2G2", &TimeBandRow::ejs2g2},
+        {"S2속", "G3", "EJS2G3", &TimeBandRow::ejs2g3},
+        {"S3속", "G1", "EJS3G1", &TimeBandRow::ejs3g1},
+        {"S3속", "G2", "EJS3G2", &TimeBandRow::ejs3g2},
+        {"S3속", "G3", "EJS3G3", &TimeBandRow::ejs3g3},
+        {"슬러지", "SL", "hoy1", &TimeBandRow::hoy1},
     }};
     return definitions;
 }
 
-const ColumnDefinition& columnAt(int column) { return columns()[static_cast<std::size_t>(column)]; }
+const ColumnDefinition& columnAt(int column) {
+    return columns()[static_cast<std::size_t>(column)];
+}
 
-EntryFormat format(int column) { return column == TimeBandEditor::Hoy1 ? kSludge : kPercent; }
+EntryFormat format(int column) {
+    return column == TimeBandEditor::Hoy1 ? kSludge : kPercent;
+}
 
 } // namespace
 
@@ -49,9 +65,22 @@ bool isBandTime(QStringView typed) {
 
 TimeBandEditor::TimeBandEditor(SuperScreenContext context) : m_ctx(context) {}
 
-QString TimeBandEditor::caption(int column) { return QString::fromUtf8(columnAt(column).caption); }
+QString TimeBandEditor::caption(int column) {
+    return QString::fromUtf8(columnAt(column).caption);
+}
 
-QString TimeBandEditor::boxName(int column) { return QString::fromLatin1(columnAt(column).box); }
+QString TimeBandEditor::group(int column) {
+    return QString::fromUtf8(columnAt(column).group);
+}
+
+QString TimeBandEditor::fullCaption(int column) {
+    const QString name = group(column);
+    return name.isEmpty() ? caption(column) : name + u' ' + caption(column);
+}
+
+QString TimeBandEditor::boxName(int column) {
+    return QString::fromLatin1(columnAt(column).box);
+}
 
 QString TimeBandEditor::displayText(const TimeBandRow& row, int column) {
     if (!columnAt(column).member) return row.time;
@@ -61,7 +90,10 @@ QString TimeBandEditor::displayText(const TimeBandRow& row, int column) {
 void TimeBandEditor::reload() {
     m_rows = readTimeBands(m_ctx.qc(), m_ctx.state, m_ctx.state.v_bp);
     m_rowsUnit = m_ctx.state.v_bp;
-    if (m_selectedUnit != m_rowsUnit) m_selected.reset();
+    if (m_selectedUnit == m_rowsUnit) return;
+    m_selected.reset();
+    m_copied.reset();
+    m_entries.fill(QString());
 }
 
 std::optional<int> TimeBandEditor::selectedPosition() const {
@@ -76,8 +108,11 @@ void TimeBandEditor::selectRow(int position) {
     const TimeBandRow& row = m_rows[static_cast<std::size_t>(position)];
     m_selected = row.identity_column;
     m_selectedUnit = m_rowsUnit;
-    for (int column = 0; column < ColumnCount; ++column)
-        m_entries[static_cast<std::size_t>(column)] = displayText(row, column);
+    m_copied = row;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const ColumnDefinition& c = columnAt(column);
+        m_entries[static_cast<std::size_t>(column)] = c.member ? storedText(row.*c.member) : row.time;
+    }
 }
 
 std::optional<TimeBandRow> TimeBandEditor::readEntries() {
@@ -89,13 +124,16 @@ std::optional<TimeBandRow> TimeBandEditor::readEntries() {
         return std::nullopt;
     }
     for (int column = Smg1; column < ColumnCount; ++column) {
-        const std::optional<double> value = format(column).read(entry(column));
+        double TimeBandRow::*member = columnAt(column).member;
+        const std::optional<double> stored =
+            m_copied ? std::optional<double>(*m_copied.*member) : std::nullopt;
+        const std::optional<double> value = readBox(entry(column), stored, format(column));
         if (!value) {
-            m_ctx.dialogs.message(formatRefusal(boxName(column), format(column)), kEntryRefusalTitle,
+            m_ctx.dialogs.message(formatRefusal(fullCaption(column), format(column)), kEntryRefusalTitle,
                                   Icon::Exclamation);
             return std::nullopt;
         }
-        row.*columnAt(column).member = *value;
+        row.*member = *value;
     }
     return row;
 }
@@ -118,8 +156,10 @@ bool TimeBandEditor::save() {
 }
 
 void TimeBandEditor::copy(int fromUnit, int toUnit) {
-    if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 복사하시겠습니까?"), kQuestionTitle, Icon::Question)) return;
-    for (const db::DbError& failure : copyTimeBands(m_ctx.qc(), m_ctx.state, fromUnit, toUnit)) showWriteFailure(m_ctx.dialogs, failure);
+    if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 복사하시겠습니까?"), kQuestionTitle, Icon::Question))
+        return;
+    for (const db::DbError& failure : copyTimeBands(m_ctx.qc(), m_ctx.state, fromUnit, toUnit))
+        showWriteFailure(m_ctx.dialogs, failure);
     m_ctx.dialogs.message(QStringLiteral("데이타복사완료"));
 }
 

@@ -1,9 +1,8 @@
 #include "basedata/time_band_editor_view.h"
 
+#include "basedata/grid_aligned_row.h"
 #include "basedata/super_screen_grid_model.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,60 +11,86 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tovrel::basedata {
 namespace {
 
-// The captions over groups of entry boxes: the first column and the number of columns.
-struct BoxGroup {
+// The captions over runs of entry boxes: the line, the first column and the number of columns.
+struct BoxCaption {
     const char* caption;
+    int line;
     int first;
     int count;
 };
-constexpr BoxGroup kGroups[] = {
-    {"이후", TimeBandEditor::Time, 1},    {"골    재", TimeBandEditor::Smg1, 3}, {"모  래", TimeBandEditor::Sms1, 3},
-    {"G1속", TimeBandEditor::Ejg1s1, 3}, {"G2속", TimeBandEditor::Ejg2s1, 3},   {"S1속", TimeBandEditor::Ejs1g1, 3},
-    {"S2속", TimeBandEditor::Ejs2g1, 3}, {"S3속", TimeBandEditor::Ejs3g1, 3},   {"슬러지", TimeBandEditor::Hoy1, 1},
+constexpr BoxCaption kCaptions[] = {
+    {"표면수(%) 입력", 0, TimeBandEditor::Smg1, 6}, {"입도율 입력(%)", 0, TimeBandEditor::Ejg1s1, 15},
+    {"골    재", 1, TimeBandEditor::Smg1, 3},       {"모  래", 1, TimeBandEditor::Sms1, 3},
+    {"G1속", 1, TimeBandEditor::Ejg1s1, 3},         {"G2속", 1, TimeBandEditor::Ejg2s1, 3},
+    {"S1속", 1, TimeBandEditor::Ejs1g1, 3},         {"S2속", 1, TimeBandEditor::Ejs2g1, 3},
+    {"S3속", 1, TimeBandEditor::Ejs3g1, 3},         {"슬러지", 1, TimeBandEditor::Hoy1, 1},
 };
+constexpr int kBoxLine = 3;
+
+// Bands the grid shows without scrolling: a plant's day is usually five rows.
+constexpr int kRowsShown = 5;
+constexpr int kRowHeight = 20;
+
+QLabel* centredLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// "G1속" over "S1": the grid says which group every column belongs to.
+QString headerText(int column) {
+    const QString group = TimeBandEditor::group(column);
+    return group.isEmpty() ? TimeBandEditor::caption(column)
+                           : group + u'\n' + TimeBandEditor::caption(column);
+}
 
 } // namespace
 
-TimeBandEditorView::TimeBandEditorView(TimeBandEditor& editor, QWidget* parent) : QWidget(parent), m_editor(editor) {
+TimeBandEditorView::TimeBandEditorView(TimeBandEditor& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor) {
     setObjectName(QStringLiteral("timeBandEditor"));
     QStringList captions;
-    for (int column = 0; column < TimeBandEditor::ColumnCount; ++column) captions << TimeBandEditor::caption(column);
-    m_model = new SuperScreenGridModel(
-        captions,
-        {[this] { return static_cast<int>(m_editor.rows().size()); },
-         [this](int row, int column) {
-             return TimeBandEditor::displayText(m_editor.rows()[static_cast<std::size_t>(row)], column);
-         },
-         {}},
-        this);
+    for (int column = 0; column < TimeBandEditor::ColumnCount; ++column)
+        captions << headerText(column);
+    m_model = new SuperScreenGridModel(captions,
+                                       {[this] { return static_cast<int>(m_editor.rows().size()); },
+                                        [this](int row, int column) {
+                                            return TimeBandEditor::displayText(
+                                                m_editor.rows()[static_cast<std::size_t>(row)], column);
+                                        },
+                                        {}},
+                                       this);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("timeBandGrid"));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setDefaultSectionSize(46);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setMinimumSectionSize(36);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followCurrentRow(current); });
 
-    auto* entryBox = new QGroupBox(QStringLiteral("표면수(%) 입력  /  입도율 입력(%)"), this);
-    auto* entries = new QGridLayout(entryBox);
-    for (const BoxGroup& group : kGroups)
-        entries->addWidget(new QLabel(QString::fromUtf8(group.caption), entryBox), 0, group.first, 1, group.count,
-                           Qt::AlignHCenter);
+    // The boxes stand under the grid's columns, their captions over them.
+    auto* entries = new GridAlignedRow(*m_grid, this);
+    for (const BoxCaption& caption : kCaptions)
+        entries->add(centredLabel(QString::fromUtf8(caption.caption), entries), caption.line, caption.first,
+                     caption.count);
     for (int column = 0; column < TimeBandEditor::ColumnCount; ++column) {
-        auto* box = new QLineEdit(entryBox);
+        entries->add(centredLabel(TimeBandEditor::caption(column), entries), kBoxLine - 1, column);
+        auto* box = new QLineEdit;
         box->setObjectName(TimeBandEditor::boxName(column));
-        box->setMaxLength(5);
         box->setAlignment(Qt::AlignRight);
-        box->setMinimumWidth(42);
         m_boxes[static_cast<std::size_t>(column)] = box;
-        entries->addWidget(new QLabel(TimeBandEditor::caption(column), entryBox), 1, column, Qt::AlignHCenter);
-        entries->addWidget(box, 2, column);
+        entries->add(box, kBoxLine, column);
     }
 
     auto* save = new QPushButton(QStringLiteral("설정값 저장"), this);
@@ -80,12 +105,14 @@ TimeBandEditorView::TimeBandEditorView(TimeBandEditor& editor, QWidget* parent) 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(QStringLiteral("적용"), this));
     buttons->addStretch();
-    for (QPushButton* button : {save, copy12, copy21}) buttons->addWidget(button);
+    for (QPushButton* button : {save, copy12, copy21})
+        buttons->addWidget(button);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(entryBox);
+    layout->setSpacing(4);
+    layout->addWidget(m_grid);
+    layout->addWidget(entries);
     layout->addLayout(buttons);
 }
 
@@ -94,20 +121,35 @@ void TimeBandEditorView::reload() {
     showRowsAt(m_editor.rows().empty() ? std::nullopt : std::optional<int>(0));
 }
 
-// Binding the rows only highlights; the boxes keep what they hold.
+// The grid is as tall as its rows, at least five of them, so that a day's bands are in
+// sight at once; a longer list scrolls.
+void TimeBandEditorView::fitHeight() {
+    const int rows = std::max(kRowsShown, std::min(m_model->rowCount(), 2 * kRowsShown));
+    m_grid->setFixedHeight(m_grid->horizontalHeader()->sizeHint().height() + rows * kRowHeight +
+                           2 * m_grid->frameWidth());
+}
+
+// The highlighted row is the selected row: standing on it fills the boxes, as a move to it
+// does. Without rows the boxes are emptied.
 void TimeBandEditorView::showRowsAt(std::optional<int> position) {
     m_binding = true;
     m_model->refresh();
-    m_model->setCurrentRow(position);
+    fitHeight();
     if (position) m_grid->setCurrentIndex(m_model->index(*position, 0));
     m_binding = false;
+    if (position) m_editor.selectRow(*position);
+    m_model->setCurrentRow(position);
+    showBoxes();
 }
 
-// Moving to a row selects it: its values go into the boxes.
 void TimeBandEditorView::followCurrentRow(const QModelIndex& current) {
     if (m_binding || !current.isValid()) return;
     m_editor.selectRow(current.row());
     m_model->setCurrentRow(current.row());
+    showBoxes();
+}
+
+void TimeBandEditorView::showBoxes() {
     for (int column = 0; column < TimeBandEditor::ColumnCount; ++column)
         m_boxes[static_cast<std::size_t>(column)]->setText(m_editor.entry(column));
 }
@@ -120,8 +162,12 @@ void TimeBandEditorView::pressSave() {
     m_grid->setFocus();
 }
 
-void TimeBandEditorView::pressCopy1To2() { m_editor.copy(1, 2); }
+void TimeBandEditorView::pressCopy1To2() {
+    m_editor.copy(1, 2);
+}
 
-void TimeBandEditorView::pressCopy2To1() { m_editor.copy(2, 1); }
+void TimeBandEditorView::pressCopy2To1() {
+    m_editor.copy(2, 1);
+}
 
 } // namespace tovrel::basedata

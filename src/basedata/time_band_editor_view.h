@@ -13,13 +13,14 @@ namespace tovrel::basedata {
 class SuperScreenGridModel;
 
 // The time-band area of the basic-data screen: the grid of the unit's bands, one entry box
-// per column (objects named like the columns: "TIME", "SMG1", … "hoy1"), "설정값 저장" and
-// the two copy buttons.
+// under each of its columns (objects named like the columns: "TIME", "SMG1", … "hoy1"),
+// "설정값 저장" and the two copy buttons.
 class TimeBandEditorView final : public QWidget {
 public:
     TimeBandEditorView(TimeBandEditor& editor, QWidget* parent = nullptr);
 
-    // grid_pp: the rows of the current unit, the first row highlighted.
+    // grid_pp: the rows of the current unit; the first row is highlighted and selected,
+    // its values in the boxes.
     void reload();
 
     void pressSave();
@@ -32,6 +33,8 @@ public:
 private:
     void followCurrentRow(const QModelIndex& current);
     void showRowsAt(std::optional<int> position);
+    void showBoxes();
+    void fitHeight();
 
     TimeBandEditor& m_editor;
     SuperScreenGridModel* m_model;

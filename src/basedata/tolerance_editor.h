@@ -27,19 +27,23 @@ public:
     bool hasRow() const { return m_hasRow; }
     double value(Grid grid, int column) const;
     QString displayText(Grid grid, int column) const;
-    // A typed cell: taken when it fits the column's entry format, otherwise refused with a
-    // message and the cell keeps its value.
+    // What a cell's editor starts from: the stored value, not the rounded display.
+    QString editText(Grid grid, int column) const { return storedText(value(grid, column)); }
+    // A typed cell: taken when it fits the column's entry format or is still the stored
+    // value's text, otherwise refused with a message and the cell keeps its value.
     bool setCell(Grid grid, int column, const QString& typed);
 
     const Tolerances& tolerances() const { return m_tolerances; }
     const Increments& increments() const { return m_increments; }
 
     // "오차범위수정": the tolerance grid's row into the tolerance columns and kan, after the
-    // question; "끝자리수수정": the increment grid's row into the increments and bno.
+    // question; "끝자리수수정": the increment grid's row into the increments and bno. Each
+    // says what it saved for which unit, or why it saved nothing.
     void updateTolerances();
     void updateIncrements();
 
 private:
+    void update(Grid grid, const QString& question, const QString& what);
     double* cell(Grid grid, int column);
 
     SuperScreenContext m_ctx;

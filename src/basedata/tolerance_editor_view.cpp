@@ -12,8 +12,10 @@ namespace tovrel::basedata {
 ToleranceEditorView::ToleranceEditorView(ToleranceEditor& editor, QWidget* parent)
     : QWidget(parent), m_editor(editor) {
     setObjectName(QStringLiteral("toleranceEditor"));
-    m_toleranceGrid = addGrid(ToleranceEditor::Grid::Tolerances, QStringLiteral("toleranceGrid"), m_toleranceModel);
-    m_incrementGrid = addGrid(ToleranceEditor::Grid::Increments, QStringLiteral("incrementGrid"), m_incrementModel);
+    m_toleranceGrid =
+        addGrid(ToleranceEditor::Grid::Tolerances, QStringLiteral("toleranceGrid"), m_toleranceModel);
+    m_incrementGrid =
+        addGrid(ToleranceEditor::Grid::Increments, QStringLiteral("incrementGrid"), m_incrementModel);
 
     auto* tolerances = new QPushButton(QStringLiteral("오차범위수정"), this);
     auto* increments = new QPushButton(QStringLiteral("끝자리수수정"), this);
@@ -39,15 +41,20 @@ QTableView* ToleranceEditorView::addGrid(ToleranceEditor::Grid grid, const QStri
     model = new SuperScreenGridModel(
         captions,
         {[] { return 1; }, [this, grid](int, int column) { return m_editor.displayText(grid, column); },
-         [this, grid](int, int column, const QString& typed) { return m_editor.setCell(grid, column, typed); }},
+         [this, grid](int, int column, const QString& typed) {
+             return m_editor.setCell(grid, column, typed);
+         },
+         [this, grid](int, int column) { return m_editor.editText(grid, column); }},
         this);
     auto* view = new QTableView(this);
     view->setObjectName(objectName);
     view->setModel(model);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    view->horizontalHeader()->setDefaultSectionSize(44);
-    view->horizontalHeader()->setSectionResizeMode(ToleranceEditor::kColumnCount - 1, QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setMinimumSectionSize(36);
+    view->horizontalHeader()->setSectionResizeMode(ToleranceEditor::kColumnCount - 1,
+                                                   QHeaderView::ResizeToContents);
     view->verticalHeader()->setDefaultSectionSize(22);
     view->verticalHeader()->hide();
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,8 +69,12 @@ void ToleranceEditorView::reload() {
     m_incrementModel->refresh();
 }
 
-void ToleranceEditorView::pressUpdateTolerances() { m_editor.updateTolerances(); }
+void ToleranceEditorView::pressUpdateTolerances() {
+    m_editor.updateTolerances();
+}
 
-void ToleranceEditorView::pressUpdateIncrements() { m_editor.updateIncrements(); }
+void ToleranceEditorView::pressUpdateIncrements() {
+    m_editor.updateIncrements();
+}
 
 } // namespace tovrel::basedata

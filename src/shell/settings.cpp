@@ -27,7 +27,9 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 constexpr QFileDevice::Permissions groupOrOthers =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
-QString settingsPath(const QString& workFolder) { return QDir(workFolder).filePath(settingsFileName); }
+QString settingsPath(const QString& workFolder) {
+    return QDir(workFolder).filePath(settingsFileName);
+}
 
 QString text(const IniFile& ini, const char* section, const char* key, const QString& fallback = {}) {
     const QString s = QLatin1String(section), k = QLatin1String(key);
@@ -59,7 +61,8 @@ QString Settings::absolutePath(const QString& path) const {
 Settings defaultSettings(const QString& workFolder) {
     Settings settings;
     settings.workFolder = QDir(workFolder).absolutePath();
-    for (const ServerGroup& g : serverGroups) (settings.*g.member).sqlite = QLatin1String(g.defaultSqlite);
+    for (const ServerGroup& g : serverGroups)
+        (settings.*g.member).sqlite = QLatin1String(g.defaultSqlite);
     return settings;
 }
 
@@ -71,12 +74,14 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
 #ifdef Q_OS_UNIX // Windows keeps access in ACLs, which these bits do not show
         if (file.permissions() & groupOrOthers)
             return {std::nullopt,
-                    QStringLiteral("설정 파일 %1 을(를) 다른 사용자도 읽거나 쓸 수 있습니다. 비밀번호가 들어 있으니 "
-                                   "소유자만 읽고 쓸 수 있게 하십시오 (chmod 600 %1).")
+                    QStringLiteral(
+                        "설정 파일 %1 을(를) 다른 사용자도 읽거나 쓸 수 있습니다. 비밀번호가 들어 있으니 "
+                        "소유자만 읽고 쓸 수 있게 하십시오 (chmod 600 %1).")
                         .arg(path)};
 #endif
         if (!file.open(QIODevice::ReadOnly))
-            return {std::nullopt, QStringLiteral("설정 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, file.errorString())};
+            return {std::nullopt,
+                    QStringLiteral("설정 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, file.errorString())};
         file.close();
     }
 
@@ -89,7 +94,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
         settings.backend = DatabaseBackend::Odbc;
     else
         return {std::nullopt,
-                QStringLiteral("설정 파일 %1: [database] backend 는 sqlite 또는 odbc 여야 합니다 (%2).").arg(path, backend)};
+                QStringLiteral("설정 파일 %1: [database] backend 는 sqlite 또는 odbc 여야 합니다 (%2).")
+                    .arg(path, backend)};
 
     for (const ServerGroup& g : serverGroups) {
         ServerSettings& s = settings.*g.member;
@@ -115,10 +121,16 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     printer.parity = text(ini, "printer", "parity");
     printer.stopBits = text(ini, "printer", "stopbits");
     printer.lpt = text(ini, "printer", "lpt");
+    printer.flowControl = text(ini, "printer", "flowcontrol").toLower();
+    if (!QStringList{"", "none", "hardware", "software"}.contains(printer.flowControl))
+        return {std::nullopt,
+                QStringLiteral("설정 파일 %1: [printer] flowcontrol 은(는) none, hardware, software 중 "
+                               "하나여야 합니다.")
+                    .arg(path)};
     for (const auto& [key, value] : {std::pair{"baud", &printer.baud}, {"databits", &printer.dataBits}})
         if (!optionalNumber(ini, key, *value))
-            return {std::nullopt,
-                    QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.").arg(path, QLatin1String(key))};
+            return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
+                                      .arg(path, QLatin1String(key))};
     return {std::move(settings), {}};
 }
 
@@ -158,8 +170,10 @@ QString writeSettings(const Settings& settings) {
     set("printer", QStringLiteral("parity"), printer.parity);
     set("printer", QStringLiteral("databits"), number(printer.dataBits));
     set("printer", QStringLiteral("stopbits"), printer.stopBits);
+    set("printer", QStringLiteral("flowcontrol"), printer.flowControl);
     set("printer", QStringLiteral("lpt"), printer.lpt);
-    if (!ini.save(path)) return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다.").arg(path);
+    if (QString error; !ini.save(path, &error))
+        return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다: %2").arg(path, error);
     return {};
 }
 

@@ -21,7 +21,7 @@ struct ServerSettings {
     QString user;
     QString password;
     QString driver = QStringLiteral("SQL Server");
-    QString sqlite;   // as written in the file: relative paths lie under the working folder
+    QString sqlite; // as written in the file: relative paths lie under the working folder
 };
 
 // The plant printer on a serial port and the line printer "LPT1".
@@ -31,7 +31,8 @@ struct PrinterSettings {
     QString parity;
     std::optional<int> dataBits;
     QString stopBits;
-    QString lpt;  // a device path or a print command
+    QString flowControl; // "none" (also when empty), "hardware" (RTS/CTS) or "software" (XON/XOFF)
+    QString lpt;         // a device path or a print command
 };
 
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace tovrel;
@@ -58,7 +59,8 @@ struct Plant {
 QModelIndex gridCell(DataConditionsDialog& dialog, const QString& caption) {
     QAbstractItemModel* model = dialog.grid().model();
     for (int column = 0; column < model->columnCount(); ++column)
-        if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole) == caption) return model->index(0, column);
+        if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole) == caption)
+            return model->index(0, column);
     return {};
 }
 
@@ -76,12 +78,42 @@ private slots:
         QTest::addColumn<QString>("scaleChosen"); // empty: none
         QTest::addColumn<QString>("storedWqc");
         QTest::addColumn<QString>("storedW1w2");
-        QTest::newRow("QC, W1/W2 kept") << "QC" << "W1/W2" << "qc" << "w1w2" << "QC" << "W1/W2";
-        QTest::newRow("padded W1") << "W1" << "W1   " << "water1" << "w1" << "W1" << "W1";
-        QTest::newRow("empty wqc is WATER1") << "" << "W2" << "water1" << "w2" << "W1" << "W2";
-        QTest::newRow("other wqc, unknown scale") << "qc" << "W3" << "water1" << "" << "W1" << "W2";
-        QTest::newRow("no scale stores W2") << "QC" << "" << "qc" << "" << "QC" << "W2";
-        QTest::newRow("scale compared exactly") << "QC" << "w1/w2" << "qc" << "" << "QC" << "W2";
+        QTest::newRow("QC, W1/W2 kept") << "QC"
+                                        << "W1/W2"
+                                        << "qc"
+                                        << "w1w2"
+                                        << "QC"
+                                        << "W1/W2";
+        QTest::newRow("padded W1") << "W1"
+                                   << "W1   "
+                                   << "water1"
+                                   << "w1"
+                                   << "W1"
+                                   << "W1";
+        QTest::newRow("empty wqc is WATER1") << ""
+                                             << "W2"
+                                             << "water1"
+                                             << "w2"
+                                             << "W1"
+                                             << "W2";
+        QTest::newRow("other wqc, unknown scale") << "qc"
+                                                  << "W3"
+                                                  << "water1"
+                                                  << ""
+                                                  << "W1"
+                                                  << "W2";
+        QTest::newRow("no scale stores W2") << "QC"
+                                            << ""
+                                            << "qc"
+                                            << ""
+                                            << "QC"
+                                            << "W2";
+        QTest::newRow("scale compared exactly") << "QC"
+                                                << "w1/w2"
+                                                << "qc"
+                                                << ""
+                                                << "QC"
+                                                << "W2";
     }
     void optionsRoundTrip() {
         QFETCH(QString, wqc);
@@ -108,6 +140,7 @@ private slots:
     void editsCommittedOnExit() {
         Plant plant("QC", "W1/W2");
         DataConditionsDialog dialog(plant.context());
+        QAbstractItemModelTester tester(dialog.grid().model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!plant.mainScreen.enabled);
         QCOMPARE(dialog.box("lq1")->text(), QString("70"));
         QCOMPARE(dialog.box("admult")->text(), QString("2"));
@@ -123,6 +156,11 @@ private slots:
         QVERIFY(dialog.grid().model()->setData(gridCell(dialog, "A4"), "12"));
         QVERIFY(!dialog.grid().model()->setData(gridCell(dialog, "S1"), "100"));
         QVERIFY(!dialog.grid().model()->setData(gridCell(dialog, "S2"), "1.5"));
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<test::Shown>{
+                     {"S1: 숫자를 99 형식에 맞게 입력하십시오.", "입력 확인", Icon::Exclamation},
+                     {"S2: 숫자를 99 형식에 맞게 입력하십시오.", "입력 확인", Icon::Exclamation}}));
+        plant.dialogs.clear();
 
         // Nothing written while the dialog is open.
         QCOMPARE(test::columnOf(plant.pp1(), "lq1"), (QVariantList{70.0, QVariant()}));
@@ -227,7 +265,8 @@ private slots:
             captions << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         QCOMPARE(captions.join(' '), QString("G1 G2 G3 G4 G5 S1 S2 S3 C1 C2 C3 W1 W2 A1 A2 A3 A4"));
         QVERIFY(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
-        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(Qt::blue));
         QCOMPARE(dialog.grid().columnWidth(0), 30);
 
         const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");

@@ -25,9 +25,10 @@ QList<QVariantList> storedBands(const test::BasicDataPlant& plant, int unit) {
 // hoy1 = base + 2, and the untouched smg4 = 50.
 void fillBand(test::BasicDataPlant& plant, int unit, int identity, double base) {
     const QString table = db::quoteIdentifier(plant.qc().dialect, unit == 1 ? "pp1" : "pp2");
-    plant.run(QStringLiteral("UPDATE %1 SET smg1 = ?, ejs3g3 = ?, hoy1 = ?, smg4 = 50 WHERE identity_column = ?")
-                  .arg(table),
-              {base, base + 1, base + 2, identity});
+    plant.run(
+        QStringLiteral("UPDATE %1 SET smg1 = ?, ejs3g3 = ?, hoy1 = ?, smg4 = 50 WHERE identity_column = ?")
+            .arg(table),
+        {base, base + 1, base + 2, identity});
 }
 
 } // namespace
@@ -47,7 +48,7 @@ private slots:
 
         editor.selectRow(1);
         QCOMPARE(editor.entry(TimeBandEditor::Time), QStringLiteral("0600"));
-        QCOMPARE(editor.entry(TimeBandEditor::Smg1), QStringLiteral("0.00"));
+        QCOMPARE(editor.entry(TimeBandEditor::Smg1), QStringLiteral("0"));
         editor.setEntry(TimeBandEditor::Time, "0630");
         editor.setEntry(TimeBandEditor::Smg1, "3.25");
         editor.setEntry(TimeBandEditor::Ejs3g3, "12.5");
@@ -62,9 +63,9 @@ private slots:
         editor.save();
         QCOMPARE(plant.dialogs.shown(),
                  (QList<Shown>{{" 데이타를 저장하시겠습니까?", kTitle, Icon::Question, true}}));
-        QCOMPARE(storedBands(plant, 1), (QList<QVariantList>{{"0000", 0.0, 0.0, 0.0},
-                                                           {"0630", 3.25, 12.5, 1.5},
-                                                           {"0900", 0.0, 0.0, 0.0}}));
+        QCOMPARE(storedBands(plant, 1),
+                 (QList<QVariantList>{
+                     {"0000", 0.0, 0.0, 0.0}, {"0630", 3.25, 12.5, 1.5}, {"0900", 0.0, 0.0, 0.0}}));
         QCOMPARE(editor.rows()[1].time, QStringLiteral("0630"));
         QCOMPARE(editor.selectedPosition(), 1);
         QVERIFY(storedBands(plant, 2).size() == 2); // unit 2 untouched
@@ -86,8 +87,8 @@ private slots:
         editor.setEntry(TimeBandEditor::Smg1, "9.99");
         plant.dialogs.clear();
         editor.save();
-        QCOMPARE(plant.dialogs.shown(), (QList<Shown>{{"저장할 시간대 행을 먼저 선택하십시오.", "입력 확인",
-                                                       Icon::Exclamation}}));
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<Shown>{{"저장할 시간대 행을 먼저 선택하십시오.", "입력 확인", Icon::Exclamation}}));
         QCOMPARE(storedBands(plant, 1)[0][1], QVariant(0.0));
         QCOMPARE(storedBands(plant, 2)[0][1], QVariant(0.0));
 
@@ -110,12 +111,14 @@ private slots:
         QTest::newRow("five digits") << int(TimeBandEditor::Time) << "08000" << time;
         QTest::newRow("colon") << int(TimeBandEditor::Time) << "8:00" << time;
         QTest::newRow("blank") << int(TimeBandEditor::Time) << " " << time;
+        QTest::newRow("sand moisture too wide") << int(TimeBandEditor::Sms1) << "100"
+                                                << "모래 S1: 숫자를 99.99 형식에 맞게 입력하십시오.";
         QTest::newRow("moisture too wide") << int(TimeBandEditor::Smg2) << "100"
-                                           << "SMG2: 숫자를 99.99 형식에 맞게 입력하십시오.";
+                                           << "골재 G2: 숫자를 99.99 형식에 맞게 입력하십시오.";
         QTest::newRow("sludge two decimals") << int(TimeBandEditor::Hoy1) << "1.25"
-                                             << "hoy1: 숫자를 99.9 형식에 맞게 입력하십시오.";
+                                             << "슬러지 SL: 숫자를 99.9 형식에 맞게 입력하십시오.";
         QTest::newRow("negative share") << int(TimeBandEditor::Ejg1s1) << "-1"
-                                        << "EJG1S1: 숫자를 99.99 형식에 맞게 입력하십시오.";
+                                        << "G1속 S1: 숫자를 99.99 형식에 맞게 입력하십시오.";
     }
     void badEntriesAreRefused() {
         QFETCH(int, column);
@@ -134,7 +137,8 @@ private slots:
 
     void bandTimes_data() {
         QTest::addColumn<QString>("typed");
-        for (const char* time : {"0", "800", "0800", "2359", "2400", " 0600 "}) QTest::newRow(time) << time;
+        for (const char* time : {"0", "800", "0800", "2359", "2400", " 0600 "})
+            QTest::newRow(time) << time;
     }
     void bandTimes() {
         QFETCH(QString, typed);
@@ -167,8 +171,9 @@ private slots:
         plant.dialogs.clear();
         plant.dialogs.answer(true);
         editor.copy(1, 2);
-        QCOMPARE(plant.dialogs.shown(), (QList<Shown>{{" 데이타를 복사하시겠습니까?", kTitle, Icon::Question, true},
-                                                      {"데이타복사완료"}}));
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<Shown>{{" 데이타를 복사하시겠습니까?", kTitle, Icon::Question, true},
+                               {"데이타복사완료"}}));
         QCOMPARE(storedBands(plant, 2), sourceBands.mid(0, 3));
         QCOMPARE(storedBands(plant, 1), sourceBands);
         const std::vector<TimeBandRow> destination = readTimeBands(plant.qc(), plant.state, 2);

@@ -42,7 +42,8 @@ private slots:
         plant.dialogs.answer(true);
         editor.updateTolerances();
         QCOMPARE(plant.dialogs.shown(),
-                 (QList<Shown>{{" 오차율범위를 수정 하시겠습니까?", "종료 확인", Icon::Question, true}}));
+                 (QList<Shown>{{" 오차율범위를 수정 하시겠습니까?", "종료 확인", Icon::Question, true},
+                               {QString::number(unit) + "호기 오차범위를 저장했습니다.", "기초자료"}}));
         RandRow after = *readRand(plant.qc(), plant.state, unit);
         QCOMPARE(after.tolerances.g1, 2.5);
         QCOMPARE(after.tolerances.kan, 45);
@@ -58,13 +59,29 @@ private slots:
         QVERIFY(editor.setCell(Grid::Tolerances, 0, "3.0")); // typed, not written by this button
         editor.updateIncrements();
         QCOMPARE(plant.dialogs.shown(),
-                 (QList<Shown>{{" 끝자리수를 수정 하시겠습니까?", "종료 확인", Icon::Question, true}}));
+                 (QList<Shown>{{" 끝자리수를 수정 하시겠습니까?", "종료 확인", Icon::Question, true},
+                               {QString::number(unit) + "호기 끝자리수를 저장했습니다.", "기초자료"}}));
         after = *readRand(plant.qc(), plant.state, unit);
         QCOMPARE(after.increments.eg1, 0.5);
         QCOMPARE(after.increments.ead1, 0.05);
         QCOMPARE(after.increments.bno, 120);
         QCOMPARE(after.tolerances.g1, 2.5);
         QCOMPARE(*readRand(plant.qc(), plant.state, other), otherBefore);
+    }
+
+    // A unit without its rand row: nothing to update, and the user is told so, not asked.
+    void unitWithoutItsRowSaysSo() {
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        plant.run("DELETE FROM rand2");
+        plant.state.v_bp = 2;
+        ToleranceEditor editor(plant.context());
+        editor.reload();
+        QVERIFY(!editor.hasRow());
+        editor.updateTolerances();
+        editor.updateIncrements();
+        QCOMPARE(plant.dialogs.texts(), (QStringList{"2호기 오차범위 자료가 없어 저장할 수 없습니다.",
+                                                     "2호기 끝자리수 자료가 없어 저장할 수 없습니다."}));
     }
 
     void cellsKeepToTheirFormats_data() {
