@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 
+#include "platform/text/date_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,9 @@ Without a command, opens the production QC station on the working folder.
 Global options:
   --workdir DIR        the plant's working folder (default: the current directory)
   --seed N             fix the random source (tests, reproducible runs)
+  --today yyyy.mm.dd   the start-up date (a replay of a past day, tests): the day's
+                       tables and capture file, the totals' refusal of today's date
+  --version            the program's version
   -h, --help           this text
 
 Commands:
@@ -36,7 +41,7 @@ Commands:
   qc export --date yyyy.mm.dd [--written] [--unit N]
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
-                       (exit status 1 when no row had a real surface moisture)
+                       (exit status 1 when there is nothing to export)
   panel                open the panel-status screen as the main screen (the same start-up
                        as the QC station; closing it ends the run)
   panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
@@ -47,11 +52,12 @@ Commands:
                        print the day's total production, batch count and error count
   panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf
                        run the error-rate report of the day to a PDF file
-  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
+  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions | totals
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
                        dialog, the browse window of mix file N (1-9) of mdbf1, the browse
-                       window of the day's production data, the data-conditions dialog
+                       window of the day's production data, the data-conditions dialog,
+                       the super-print totals screen
   pipeline replay [FILE] [--printer PORT|FILE]
                        replay the panel's capture (default REPORT0.txt of the working
                        folder) through the print pipeline: records stored, printer text
@@ -71,6 +77,15 @@ Commands:
                        file or as one PNG per page; --value gives a value the layout reads
                        (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
                        the table cannot be used
+  listing sil|sup --date yyyy.mm.dd [--unit N] [--table FILE] [--print]
+                       write the day's production listing (sil: actual records against
+                       the set records, sup: amounts synthesized from the mix design) as
+                       pdata1/reyyyymmdd.txt and print its path; --table lists a local
+                       table of the day's records instead; --print copies it to LPT1
+  totals by-date|by-mix|mix --from yyyy.mm.dd --to yyyy.mm.dd [--code N] [--print]
+                       total the day capture files of the range (the day totals, the
+                       sums per mix code, or the batches of mix code N) into RETOT.TXT,
+                       print its path and the m3 total; --print copies it to LPT1
 )";
 
 void printError(const QString& text) {
@@ -92,7 +107,11 @@ int runCommandLine(int argc, char* argv[]) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == u"--workdir" || a == u"--seed") {
+        if (a == u"--version") {
+            std::puts("tovrel " TOVREL_VERSION);
+            return 0;
+        }
+        if (a == u"--workdir" || a == u"--seed" || a == u"--today") {
             if (i + 1 >= args.size()) {
                 printError(a + QStringLiteral(" needs a value"));
                 return 2;
@@ -100,6 +119,12 @@ int runCommandLine(int argc, char* argv[]) {
             const QString value = args[++i];
             if (a == u"--workdir") {
                 inv.workdir = value;
+            } else if (a == u"--today") {
+                inv.today = parseDateText(value);
+                if (!inv.today.isValid()) {
+                    printError(QStringLiteral("--today needs a date yyyy.mm.dd, not \"%1\"").arg(value));
+                    return 2;
+                }
             } else {
                 bool ok = false;
                 inv.seed = value.toULongLong(&ok);
@@ -131,6 +156,8 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         if (command == u"chart") return runChartCommand(argc, argv, inv);
         if (command == u"report") return runReportCommand(argc, argv, inv);
+        if (command == u"listing") return runListingCommand(argc, argv, inv);
+        if (command == u"totals") return runTotalsCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

@@ -4,11 +4,11 @@
 #include "app/text_table.h"
 
 #include "panel/panel_grid_models.h"
+#include "panel/panel_print_actions.h"
 #include "panel/panel_session.h"
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
 #include "platform/report/report_engine.h"
-#include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
 
 #include <QDir>
@@ -24,10 +24,6 @@ const char* const kPanelUsage =
     "usage: tovrel panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]\n"
     "       tovrel panel counts --date yyyy.mm.dd [--unit N]\n"
     "       tovrel panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf";
-
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
 
 struct PanelRequest {
     QString action;
@@ -50,18 +46,8 @@ PanelRequest parseRequest(QStringList args) {
     } else if (request.action != u"counts" && request.action != u"errors") {
         throw UsageError(kPanelUsage);
     }
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty())
-        throw UsageError(
-            QStringLiteral("panel %1 needs --date yyyy.mm.dd").arg(request.action).toStdString());
-    request.date = parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isEmpty()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("panel ") + request.action);
+    request.unit = takeUnitOption(args);
     if (request.action == u"page") {
         if (const QString kind = takeOption(args, QStringLiteral("--kind")); !kind.isEmpty()) {
             if (kind != u"A" && kind != u"B") throw UsageError("--kind is A or B");
@@ -138,7 +124,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
         std::vector<QStringList> lines;
         if (request.page == 1) {
             panel::Page1Model grid;
-            grid.setPage(session.page1());
+            grid.setPage(session.sharedPage1());
             lines = gridLines(grid);
         } else {
             panel::Page2Model grid;
@@ -146,28 +132,25 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
             lines = gridLines(grid);
         }
         for (const QString& line : request.csv ? csvLines(lines) : alignedLines(lines))
-            print(line);
+            printLine(line);
         return 0;
     }
     if (request.action == u"counts") {
         if (!session.disp_chul2(request.date, QStringLiteral("A"), status)) loadFailed(status);
-        print(QStringLiteral("total_m3 ") + decimalText(session.totalM3(), 2));
-        print(QStringLiteral("batches ") + QString::number(session.batchCount()));
-        print(QStringLiteral("errors ") + QString::number(session.errorCount()));
+        printLine(QStringLiteral("total_m3 ") + decimalText(session.totalM3(), 2));
+        printLine(QStringLiteral("batches ") + QString::number(session.batchCount()));
+        printLine(QStringLiteral("errors ") + QString::number(session.errorCount()));
         return 0;
     }
     std::optional<localtable::TableData> rows = session.errorRateData(request.date);
     if (!rows) throw std::runtime_error("the error-rate data could not be collected");
-    const RunState& s = panel.state();
     report::ReportEngine reports(panel.work(), dialogs, clock);
-    const report::ReportValues values = {
-        {"company", s.회사명}, {"unit", s.v_bp},       {"date_from", request.date}, {"date_to", request.date},
-        {"tot_m3", s.tot_m3},  {"cnt_bat", s.cnt_bat}, {"ocha_cnt", s.ocha_cnt}};
+    const report::ReportValues values = panel::errorRateValues(panel.state(), request.date);
     const QString pdf = QDir::current().absoluteFilePath(request.pdf);
-    if (!reports.writePdf(QStringLiteral("OCHAPRT"), report::ReportRows::fromData(std::move(*rows)), values,
+    if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
                           pdf))
         throw std::runtime_error("the error-rate report was not written");
-    print(QDir::toNativeSeparators(pdf));
+    printLine(QDir::toNativeSeparators(pdf));
     return 0;
 }
 

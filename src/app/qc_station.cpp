@@ -18,6 +18,7 @@
 #include "shell/update_check.h"
 #include "shell/update_source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,21 +131,27 @@ void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
 void QcStation::openQcScreen(const QString& iconFolder) {
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
     m_session = makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_services.random,
-                              m_drives, *m_workTables);
+                              m_drives, *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
     // A failed read or update of the item names ends the run through the shutdown handler.
+    // A QC database that could not be reached at start is tried again first; while it
+    // stays out of reach the dialog does not open (and so does not end the run).
     m_screen->setOnItemNames([this, iconFolder] {
+        if (!m_session->connected(false, QStringLiteral("작업중지(3)"), {})) return false;
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
+        return true;
     });
     m_screen->setOnCharts([this] {
         qc::openQcCharts(*m_session, m_connections.connection(m_state.nhnd), m_services.dialogs, m_screen);
     });
-    m_screen->setOnDataConditions([this, iconFolder] { openDataConditions(m_screen, iconFolder); });
+    // The dialog disables the screen while it is open: as the screen's child it would be
+    // disabled with it, so it belongs to the main window.
+    m_screen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
     m_window->setCentralWidget(m_screen);
     m_state.tovrel = m_screen;
 }
@@ -154,16 +161,18 @@ void QcStation::openQcScreen(const QString& iconFolder) {
 void QcStation::openPanelScreen(const QString& iconFolder) {
     m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
     m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
-        m_state, m_connections, m_services.dialogs, m_services.clock, m_work, [this] {
+        m_state, m_connections, m_services.dialogs, m_services.clock, m_work,
+        [this] {
             m_connections.dropAll();
             connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
-        }});
+        },
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }});
     m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
                                            iconFolder, m_window.get());
     m_panelScreen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
-    m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_panelScreen, iconFolder); });
+    m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
     m_window->setCentralWidget(m_panelScreen);
 }
 

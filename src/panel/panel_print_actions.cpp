@@ -9,7 +9,6 @@
 namespace tovrel::panel {
 namespace {
 
-const QString kErrorRateLayout = QStringLiteral("OCHAPRT");
 const QString kDayLayout = QStringLiteral("supPRT");
 
 void notReady(const PrintRequest& request, const QString& what) {
@@ -26,16 +25,17 @@ void printRawMaterials(const PrintRequest& request) {
     notReady(request, QStringLiteral("원재료인쇄"));
 }
 
+report::ReportValues errorRateValues(const RunState& s, const QDate& day) {
+    return {{"company", s.회사명}, {"unit", s.v_bp},       {"date_from", day},      {"date_to", day},
+            {"tot_m3", s.tot_m3},  {"cnt_bat", s.cnt_bat}, {"ocha_cnt", s.ocha_cnt}};
+}
+
 void printErrorRate(const PrintRequest& request) {
     std::optional<localtable::TableData> rows = request.session.errorRateData(request.workDate);
     if (!rows) return;
-    const RunState& s = request.state;
-    const report::ReportValues values = {
-        {"company", s.회사명},         {"unit", s.v_bp},     {"date_from", request.workDate},
-        {"date_to", request.workDate}, {"tot_m3", s.tot_m3}, {"cnt_bat", s.cnt_bat},
-        {"ocha_cnt", s.ocha_cnt}};
-    (void)request.reports.preview(kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
-                                  request.screen, report::PreviewWindow::Maximized);
+    (void)request.reports.preview(kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)),
+                                  errorRateValues(request.state, request.workDate), request.screen,
+                                  report::PreviewWindow::Maximized);
 }
 
 void printPerCustomer(const PrintRequest& request) {

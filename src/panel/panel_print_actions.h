@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/report_values.h"
+
 #include <QDate>
 #include <QString>
 
@@ -38,6 +40,10 @@ struct PrintRequest {
 void printDayData(const PrintRequest& request);
 // "원재료인쇄": the raw-material totals of the query period, previewed.
 void printRawMaterials(const PrintRequest& request);
+// The layout of the error-rate report.
+inline const QString kErrorRateLayout = QStringLiteral("OCHAPRT");
+// The run values the error-rate report reads: company, unit, the day, tot_m3, cnt_bat, ocha_cnt.
+report::ReportValues errorRateValues(const RunState& state, const QDate& day);
 // "오차율인쇄": the loads outside the bands of the work date, previewed maximized.
 void printErrorRate(const PrintRequest& request);
 // "거래처별인쇄": the per-customer form of the current unit (hogi_prt 0).
