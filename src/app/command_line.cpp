@@ -26,9 +26,10 @@ Global options:
   -h, --help           this text
 
 Commands:
-  demo [--days N] [--seed S]
+  demo [--days N] [--seed S] [--written]
                        create the embedded demo working folder (SQLite databases filled
-                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini)
+                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini);
+                       with --written the silo's written-data copy is filled too
   db init [--plant]    create the schema on the configured QC and silo connections; with
                        --plant also the basic-data rows a new plant needs (pp, rand, etc)
   config show          print the config.sup fields as they are read at start
@@ -72,6 +73,11 @@ Commands:
   panel customer --date yyyy.mm.dd --customer CODE --mix M [--both] [--unit N] [--kind A|B] --pdf OUT.pdf
                        write the per-customer report of one customer and mix (with --both
                        from the import of both units) as a PDF; prints the file and the rows
+  chart trucks --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
+  chart strength [--unit N] [--mix CODE] (--png OUT | --pdf OUT)
+                       draw a chart into a file without a window: the day's trucks
+                       (actual W/C and S/A against the mix design) or the 28-day strength
+                       control chart of the written data (mean, 2 and 3 sigma lines)
   report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
                        run the report layout LAYOUT of super1\print on a local table and
                        print its page count; write the report (or pages a to b) as a PDF
@@ -159,6 +165,7 @@ int runCommandLine(int argc, char* argv[]) {
         }
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"chart") return runChartCommand(argc, argv, inv);
         if (command == u"report") return runReportCommand(argc, argv, inv);
         if (command == u"listing") return runListingCommand(argc, argv, inv);
         if (command == u"totals") return runTotalsCommand(argc, argv, inv);

@@ -53,6 +53,7 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv);
 int runQcCommand(int argc, char* argv[], const Invocation& inv);
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv);
 int runPanelReportCommand(int argc, char* argv[], const Invocation& inv);
+int runChartCommand(int argc, char* argv[], const Invocation& inv);
 int runReportCommand(int argc, char* argv[], const Invocation& inv);
 int runListingCommand(int argc, char* argv[], const Invocation& inv);
 int runTotalsCommand(int argc, char* argv[], const Invocation& inv);

@@ -56,6 +56,7 @@ public:
     HeadlessQc& operator=(const HeadlessQc&) = delete;
 
     RunState& state() { return m_state; }
+    db::Connections& connections() { return m_connections; }
     qc::QcSession& session() { return *m_session; }
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
 #include "qc/item_names_dialog.h"
+#include "qc/qc_charts.h"
 #include "qc/qc_screen.h"
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
@@ -144,6 +145,9 @@ void QcStation::openQcScreen(const QString& iconFolder) {
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
         return true;
+    });
+    m_screen->setOnCharts([this] {
+        qc::openQcCharts(*m_session, m_connections.connection(m_state.nhnd), m_services.dialogs, m_screen);
     });
     // The dialog disables the screen while it is open: as the screen's child it would be
     // disabled with it, so it belongs to the main window.

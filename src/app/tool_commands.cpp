@@ -51,6 +51,9 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
         options.seed = seed.toULongLong(&ok);
         if (!ok) throw UsageError("--seed needs a whole number");
     }
+    // The silo's written-data copy filled as years of saves leave it (typed strengths for the
+    // charts and the written-data query); without it the copy starts empty, as at a new plant.
+    options.writtenCopy = takeFlag(args, QStringLiteral("--written"));
     expectNoMoreArguments(args);
     sim::makeDemoFolder(options);
     print(QStringLiteral("demo working folder %1: %2 days up to %3")

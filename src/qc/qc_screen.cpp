@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -142,6 +143,14 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     controls->addWidget(unitLabel);
     controls->addWidget(m_unit);
     controls->addStretch();
+    // Apart from the station's own buttons, at the row's far end.
+    auto* chartsButton = new QToolButton(this);
+    chartsButton->setObjectName(QStringLiteral("charts"));
+    chartsButton->setText(QStringLiteral("차트"));
+    chartsButton->setToolTip(QStringLiteral("차트 (F8): 생산조회한 날의 차량별 실W/C·실S/A와 표면수, "
+                                            "작성조회 때는 28일 강도(실험 대 예측, 관리도)를 봅니다."));
+    connect(chartsButton, &QToolButton::clicked, this, &QcScreen::pressCharts);
+    controls->addWidget(chartsButton);
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -269,9 +278,17 @@ void QcScreen::pressExit() {
     if (m_onClose) m_onClose();
 }
 
+void QcScreen::pressCharts() {
+    if (m_onCharts) m_onCharts();
+}
+
 void QcScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         pressExit();
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        pressCharts();
         return;
     }
     // The same as the shortcuts, for a key that reaches the screen without them.

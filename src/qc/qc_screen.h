@@ -33,6 +33,8 @@ public:
     // What the 품목명 button opens; it returns when the dialog has closed, false when it
     // could not open (its message has been shown; the day is not queried again then).
     void setOnItemNames(std::function<bool()> open) { m_onItemNames = std::move(open); }
+    // The chart window of the shown rows (the chart button and F8).
+    void setOnCharts(std::function<void()> open) { m_onCharts = std::move(open); }
 
     // The buttons, in the order the user meets them.
     void pressProductionQuery();
@@ -41,6 +43,7 @@ public:
     void pressExport();
     void pressItemNames();
     void pressExit();
+    void pressCharts();
 
     QcGridModel& model() { return *m_model; }
     QDateEdit& dateField() { return *m_date; }
@@ -80,6 +83,7 @@ private:
     std::function<void()> m_onClose;
     std::function<void()> m_onDataConditions;
     std::function<bool()> m_onItemNames;
+    std::function<void()> m_onCharts;
 };
 
 } // namespace tovrel::qc
