@@ -12,7 +12,7 @@
 #include "platform/text/number_field.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <stdexcept>
@@ -109,7 +109,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
     if (!env.contains("QT_QPA_PLATFORM") && env.value("DISPLAY").isEmpty() &&
         env.value("WAYLAND_DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the error chart of the report draws through the widget layer
     SystemClock clock;
     ConsoleDialogs dialogs;
     HeadlessPanel panel(inv.workdir, dialogs, clock);
@@ -142,10 +142,13 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
         printLine(QStringLiteral("errors ") + QString::number(session.errorCount()));
         return 0;
     }
+    // Page 1 first, for the day's error chart in the report.
+    if (!session.disp_chul(request.date, QStringLiteral("A"), status)) loadFailed(status);
     std::optional<localtable::TableData> rows = session.errorRateData(request.date);
     if (!rows) throw std::runtime_error("the error-rate data could not be collected");
     report::ReportEngine reports(panel.work(), dialogs, clock);
-    const report::ReportValues values = panel::errorRateValues(panel.state(), request.date);
+    report::ReportValues values = panel::errorRateValues(panel.state(), request.date);
+    panel::addDayErrorChart(session, panel.state(), panel.work(), request.date, values);
     const QString pdf = QDir::current().absoluteFilePath(request.pdf);
     if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
                           pdf))

@@ -70,6 +70,7 @@ public:
     qc::QcScreen* screen() { return m_screen; }
     qc::QcSession* session() { return m_session.get(); }
     panel::PanelScreen* panelScreen() { return m_panelScreen; }
+    panel::PanelSession* panelSession() { return m_panelSession.get(); }
     const Settings& settings() const { return m_settings; }
     const DriveMap& drives() const { return m_drives; }
     // Called when the QC screen closes or the main window is closed from outside.

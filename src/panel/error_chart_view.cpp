@@ -1,6 +1,7 @@
 #include "panel/error_chart_view.h"
 
 #include "panel/load_summary.h"
+#include "platform/charts/chart_file.h"
 #include "platform/charts/chart_pieces.h"
 #include "platform/charts/chart_window.h"
 
@@ -132,6 +133,12 @@ QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material mate
     whenClicked(inside, chosen);
     whenClicked(outside, chosen);
     return chart;
+}
+
+QString writeErrorChartImage(std::span<const LoadErrorPoint> points, const QString& title, const QString& path) {
+    std::unique_ptr<QChart> chart(errorsByMaterialChart(points, title));
+    // Drawn small so that its texts stay readable where the report scales it to the page.
+    return charts::saveChart(*chart, path, QSize(1000, 400)) ? QString() : path;
 }
 
 charts::ChartWindow* openErrorCharts(std::vector<LoadErrorPoint> points, const QString& title,

@@ -31,6 +31,10 @@ QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material mate
 
 // The panel-status screen's error charts: both charts in one window, the timeline's
 // material chosen above it. A click on a point hands its load to `chosen`.
+// The day's errors per material drawn into a PNG at `path`, for a report's image: the path,
+// or empty when the file could not be written (the report then shows no picture).
+QString writeErrorChartImage(std::span<const LoadErrorPoint> points, const QString& title, const QString& path);
+
 charts::ChartWindow* openErrorCharts(std::vector<LoadErrorPoint> points, const QString& title,
                                      Dialogs& dialogs, QWidget* parent, LoadChosen chosen);
 

@@ -3,6 +3,8 @@
 #include "panel/collectors.h"
 #include "panel/customer_form.h"
 #include "panel/day_print_dialog.h"
+#include "panel/error_chart.h"
+#include "panel/error_chart_view.h"
 #include "panel/panel_import.h"
 #include "panel/panel_session.h"
 #include "platform/core/dialogs.h"
@@ -11,6 +13,7 @@
 #include "platform/paths/work_folder.h"
 #include "platform/report/report_designer.h"
 #include "platform/report/report_engine.h"
+#include "platform/text/date_text.h"
 #include "shell/run_state.h"
 
 #include <QDir>
@@ -55,6 +58,12 @@ report::ReportValues dayValues(const PrintRequest& request, const QDate& from, c
             {"date_to", to}};
 }
 
+report::ReportValues dayValuesWithChart(const PrintRequest& request) {
+    report::ReportValues values = dayValues(request, request.workDate, request.workDate);
+    addDayErrorChart(request.session, request.state, request.work, request.workDate, values);
+    return values;
+}
+
 // The day report of the data kind: "A" takes the layout beginning with "A".
 QString dayLayout(const QString& kind) {
     return kind == u"A" ? QStringLiteral("ASUPPRT") : QStringLiteral("SUPPRT");
@@ -78,8 +87,7 @@ void printDayData(const PrintRequest& request) {
     const report::ReportRows rows =
         slot ? report::ReportRows::fromTable(tables.at(slot)) : report::ReportRows();
     auto* dialog = new DayPrintDialog(request.reports, dayLayout(request.state.구분), rows,
-                                      dayValues(request, request.workDate, request.workDate),
-                                      iconFolder(request), windowBeside(request));
+                                      dayValuesWithChart(request), iconFolder(request), windowBeside(request));
     dialog->show();
 }
 
@@ -91,6 +99,17 @@ void printRawMaterials(const PrintRequest& request) {
                                   dayValues(request, request.from, request.to), request.screen);
 }
 
+void addDayErrorChart(const PanelSession& session, const RunState& state, const WorkFolder& work, const QDate& day,
+                      report::ReportValues& values) {
+    const std::vector<DayRow>& rows = session.page1().rows;
+    if (rows.empty() || rows.front().date != day) return;
+    const std::vector<LoadErrorPoint> points = loadErrorPoints(rows);
+    if (points.empty()) return;
+    const QString title = dateText(day) + QStringLiteral(" %1호기 재료별 계량오차").arg(state.v_bp);
+    const QString path = writeErrorChartImage(points, title, work.path(kDayErrorChartFile));
+    if (!path.isEmpty()) values.insert(QStringLiteral("chart"), path);
+}
+
 report::ReportValues errorRateValues(const RunState& s, const QDate& day) {
     return {{"company", s.회사명}, {"unit", s.v_bp},       {"date_from", day},      {"date_to", day},
             {"tot_m3", s.tot_m3},  {"cnt_bat", s.cnt_bat}, {"ocha_cnt", s.ocha_cnt}};
@@ -99,9 +118,10 @@ report::ReportValues errorRateValues(const RunState& s, const QDate& day) {
 void printErrorRate(const PrintRequest& request) {
     std::optional<localtable::TableData> rows = request.session.errorRateData(request.workDate);
     if (!rows) return;
-    (void)request.reports.preview(kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)),
-                                  errorRateValues(request.state, request.workDate), request.screen,
-                                  report::PreviewWindow::Maximized);
+    report::ReportValues values = errorRateValues(request.state, request.workDate);
+    addDayErrorChart(request.session, request.state, request.work, request.workDate, values);
+    (void)request.reports.preview(kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
+                                  request.screen, report::PreviewWindow::Maximized);
 }
 
 void printPerCustomer(const PrintRequest& request) {

@@ -1,11 +1,14 @@
 #include "panel/panel_screen.h"
 
+#include "panel/error_chart.h"
+#include "panel/error_chart_view.h"
 #include "panel/panel_grid_models.h"
 #include "panel/panel_pages.h"
 #include "panel/panel_session.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/status_text.h"
 #include "platform/paths/work_folder.h"
+#include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
 #include "platform/ui/plant_icon.h"
 #include "shell/run_state.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tovrel::panel {
@@ -221,6 +225,15 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     for (QPushButton* button : {dayPrint, rawPrint, errorPrint, customer, perUnit, both, dataA, dataB, exit})
         buttons->addWidget(button);
     buttons->addStretch();
+    // Apart from the screen's own buttons, at the row's far end.
+    auto* chartsButton = new QToolButton(this);
+    chartsButton->setObjectName(QStringLiteral("errorCharts"));
+    chartsButton->setText(QStringLiteral("오차 차트"));
+    chartsButton->setToolTip(QStringLiteral("오차 차트 (F8): 작업일자의 하중별 계량오차를 재료별로, 또 한 재료의 "
+                                            "하루 추이로 허용범위와 함께 봅니다. 점을 누르면 1쪽에서 그 하중을 "
+                                            "찾아 줍니다."));
+    connect(chartsButton, &QToolButton::clicked, this, &PanelScreen::pressErrorCharts);
+    buttons->addWidget(chartsButton);
 
     auto* statuses = new QVBoxLayout;
     statuses->addWidget(statusLabel);
@@ -404,6 +417,31 @@ void PanelScreen::openDesigner() {
     designDayLayout(request(), [this] { m_timer.start(); });
 }
 
+void PanelScreen::pressErrorCharts() {
+    const std::vector<DayRow>& rows = m_session.page1().rows;
+    const std::vector<LoadErrorPoint> points = loadErrorPoints(rows);
+    if (points.empty()) {
+        m_dialogs.message(QStringLiteral("차트로 볼 하중이 없습니다: 작업일자에 생산이 없거나 1쪽이 비어 있습니다."),
+                          QStringLiteral("오차 차트"), Icon::Information);
+        return;
+    }
+    const QString title =
+        dateText(m_workDate->date()) + QStringLiteral(" %1호기").arg(m_session.state().v_bp);
+    openErrorCharts(points, title, m_dialogs, this, [this](int row) { selectPage1Row(row); });
+}
+
+void PanelScreen::selectPage1Row(int row) {
+    if (m_pages->currentIndex() != 0) {
+        m_pages->setCurrentIndex(0);
+        clickPage(1);
+    }
+    if (row < 0 || row >= m_page1->rowCount()) return;
+    const QModelIndex at = m_page1->index(row, 0);
+    m_grid1->setCurrentIndex(at);
+    m_grid1->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    window()->activateWindow();
+}
+
 void PanelScreen::pressExit() {
     m_timer.stop();
     if (m_onClose) m_onClose();
@@ -412,6 +450,10 @@ void PanelScreen::pressExit() {
 void PanelScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         pressExit();
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        pressErrorCharts();
         return;
     }
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;

@@ -61,6 +61,10 @@ public:
     void pressCustomerPrintPerUnit();
     void pressCustomerPrintBothUnits();
     void pressExit();
+    // The day's weighing-error charts (the chart button and F8); a clicked point selects its
+    // load's error row on page 1.
+    void pressErrorCharts();
+    void selectPage1Row(int row);
     // One tick of the refresh timer.
     void tick();
 

@@ -1,6 +1,10 @@
 #include "app/main_window.h"
 #include "app/qc_station.h"
+#include "panel/error_chart.h"
+#include "panel/load_summary.h"
 #include "panel/panel_grid_models.h"
+#include "panel/panel_session.h"
+#include "platform/charts/chart_window.h"
 #include "panel/panel_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -9,6 +13,11 @@
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractItemModelTester>
+#include <QChart>
+#include <QChartView>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -207,6 +216,44 @@ private slots:
         const int loads = s.loads();
         screen.chooseUnit(1);
         QCOMPARE(s.loads(), loads);
+    }
+
+    // F8 on a day without loads says so; on yesterday it opens the error charts over the
+    // screen, and a clicked out-of-band point brings page 1 to that load's error row.
+    void errorChartsSelectTheLoad() {
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        PanelScreen& screen = s.screen();
+        screen.workDate().setDate(QDate(2024, 3, 1));
+        screen.leaveWorkDate();
+        s.dialogs.clear();
+        QTest::keyClick(&screen, Qt::Key_F8);
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().front().title, QStringLiteral("오차 차트"));
+
+        screen.workDate().setDate(kYesterday);
+        screen.leaveWorkDate();
+        screen.clickPage(2);
+        QTest::keyClick(&screen, Qt::Key_F8);
+        const auto windows = screen.findChildren<charts::ChartWindow*>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows[0]->chartCount(), 2);
+        QScatterSeries* outside = nullptr;
+        for (QAbstractSeries* series : windows[0]->view(0).chart()->series())
+            if (series->name() == QStringLiteral("허용범위 밖")) outside = qobject_cast<QScatterSeries*>(series);
+        QVERIFY(outside && outside->count() > 0); // the demo day has loads outside their bands
+        emit outside->clicked(outside->at(0));
+        QCOMPARE(screen.findChild<QTabWidget*>("pages")->currentIndex(), 0);
+        auto* grid = screen.findChild<QTableView*>("grid1");
+        const int row = grid->currentIndex().row();
+        QVERIFY(row >= 0);
+        const panel::DayRow& chosen = s.station.panelSession()->page1().rows.at(static_cast<std::size_t>(row));
+        QCOMPARE(chosen.kind(), panel::RowKind::Error);
+        bool outOfBand = false;
+        for (panel::Material m : panel::chartedMaterials())
+            outOfBand = outOfBand || panel::outsideBand(m, chosen.amounts.kg(m));
+        QVERIFY(outOfBand);
+        windows[0]->close();
     }
 
     // Page 2 and its counts against the database: the day's volume and last batch number,
