@@ -70,7 +70,7 @@ int runCommandLine(int argc, char* argv[]) {
             return 0;
         }
         if (a == u"--workdir" || a == u"--seed") {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
                 printError(a + QStringLiteral(" needs a value"));
                 return 2;
             }

@@ -108,6 +108,46 @@ private slots:
         execute(database.connection(), QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(Dialect::PostgreSql, role)));
     }
 
+    // psqlODBC takes the user id as it stands up to the next ";": a name with "}" logs in as
+    // it is; one with ";" or a leading "{" cannot be given to it at all and is refused with
+    // a clear reason before anything reaches the server.
+    void userNamesWithSpecialCharacters_data() {
+        QTest::addColumn<QString>("name"); // %1: this test's database name
+        QTest::addColumn<bool>("logsIn");
+        QTest::newRow("closing brace") << QStringLiteral("%1_x}y") << true;
+        QTest::newRow("braces inside") << QStringLiteral("%1_{x}") << true;
+        QTest::newRow("semicolon") << QStringLiteral("%1_a;b") << false;
+        QTest::newRow("leading brace") << QStringLiteral("{%1") << false;
+    }
+    void userNamesWithSpecialCharacters() {
+        QFETCH(QString, name);
+        QFETCH(bool, logsIn);
+        const auto server = test::PostgresServer::fromEnvironment();
+        if (!server) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        test::TestDatabase database(QStringLiteral("postgres"));
+        QVERIFY2(database.isOpen(), qPrintable(database.error()));
+        const QString role = name.arg(database.name());
+        const QString password = QStringLiteral("p;w}d");
+        execute(database.connection(), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                                           .arg(quoteIdentifier(Dialect::PostgreSql, role), password));
+        Connections connections;
+        const int handle = connections.open(ConnectionRequest::odbc(serverConnectionString(
+            {QStringLiteral("PostgreSQL Unicode"), server->address(), database.name(), role, password})));
+        if (logsIn) {
+            QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
+            QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_user")), role);
+        } else {
+            QCOMPARE(handle, -1);
+            QCOMPARE(connections.lastError().number, int(DbError::Connection));
+            QVERIFY2(connections.lastError().driverText.contains(
+                         QLatin1String("cannot be given to the PostgreSQL driver")),
+                     qPrintable(connections.lastError().summary()));
+        }
+        connections.dropAll();
+        execute(database.connection(),
+                QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(Dialect::PostgreSql, role)));
+    }
+
     // A closed port fails at once; a server that accepts and never answers fails by the
     // login timeout instead of hanging (FreeTDS too, whose version detection would wait).
     void unreachableServer_data() {

@@ -20,4 +20,10 @@ enum class Durability { Durable, Scratch };
 void replaceFileAtomically(const QString& path, const std::function<void(const QString& tempPath)>& write,
                            Durability durability = Durability::Durable);
 
+// Removes what replaceFileAtomically leaves behind when the program is killed between making
+// its temporary file and renaming it: hidden files ".name.dbf.XXXXXX" in `folder` (not below
+// it) that no live writer holds and that have not changed for a while. Nothing else is
+// touched. Returns how many were removed; a file that cannot be removed is left.
+int removeStaleTemporaries(const QString& folder);
+
 } // namespace tovrel::localtable
