@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/commands.h"
+#include "platform/core/shown_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ Commands:
 )";
 
 void printError(const QString& text) {
-    std::fprintf(stderr, "tovrel: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "tovrel: %s\n", shownText(text).toLocal8Bit().constData());
 }
 
 } // namespace
