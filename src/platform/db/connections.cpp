@@ -70,7 +70,10 @@ std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionS
     for (const OdbcAttribute& a : attributes)
         if (!is(a, "DRIVER") && !is(a, "DSN") && !is(a, "UID") && !is(a, "PWD"))
             login.userName += u';' + a.key + u'=' + quoteOdbcValue(a.value);
+    // QODBC puts the password last, with nothing after it; FreeTDS ends a braced value only at
+    // "}" followed by ";" (else it keeps the closing brace), so a braced password gets one.
     login.password = values.password.value_or(QString());
+    if (login.password.startsWith(u'{')) login.password += u';';
     return login;
 }
 
