@@ -81,8 +81,9 @@ std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionS
 // driver reads alike.
 QtOdbcLogin qtLoginForDataSource(const ConnectionRequest& request) {
     const LoginValues values = quotedLogin(request.user, request.password, LoginQuoting::Unknown);
-    return {quoteOdbcValue(request.target), values.user.value_or(QString()),
-            values.password.value_or(QString()),
+    QString password = values.password.value_or(QString());
+    if (password.startsWith(u'{')) password += u';'; // as above
+    return {quoteOdbcValue(request.target), values.user.value_or(QString()), password,
             values.ok() ? QString() : unquotableLogin(LoginQuoting::Unknown)};
 }
 
