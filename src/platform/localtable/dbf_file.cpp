@@ -163,6 +163,15 @@ constexpr int kMostNumberDecimals = 15;
 }
 
 void checkHeader(const QString& path, DBFHandle handle) {
+    // The count as the file states it: shapelib trims a count beyond the file to what fits,
+    // which would read a damaged file as a shorter good one. Read before the size, so that a
+    // record another program appends meanwhile (record first, count after) is never missed.
+    qint64 records = handle->nRecords;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray start = file.read(8);
+        if (start.size() == 8) records = qFromLittleEndian<quint32>(start.constData() + 4);
+    }
     const qint64 fileSize = QFileInfo(path).size();
     if (handle->nFields < 1) damaged(path, QStringLiteral("필드가 없습니다"));
     if (handle->nHeaderLength < 32 * (handle->nFields + 1) || handle->nHeaderLength > fileSize)
@@ -186,14 +195,6 @@ void checkHeader(const QString& path, DBFHandle handle) {
     if (handle->nRecordLength < widths)
         damaged(path,
                 QStringLiteral("레코드 길이 %1, 필드 폭의 합 %2").arg(handle->nRecordLength).arg(widths));
-    // The count as the file states it: shapelib trims a count beyond the file to what fits,
-    // which would read a damaged file as a shorter good one.
-    qint64 records = handle->nRecords;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray start = file.read(8);
-        if (start.size() == 8) records = qFromLittleEndian<quint32>(start.constData() + 4);
-    }
     if (records < 0 || handle->nHeaderLength + records * handle->nRecordLength > fileSize)
         damaged(path, QStringLiteral("레코드 %1개, 파일 크기 %2바이트").arg(records).arg(fileSize));
 }
