@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/commands.h"
+#include "platform/core/shown_text.h"
 
 #include "platform/text/date_text.h"
 
@@ -96,7 +97,7 @@ Commands:
 )";
 
 void printError(const QString& text) {
-    std::fprintf(stderr, "tovrel: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "tovrel: %s\n", shownText(text).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -119,7 +120,7 @@ int runCommandLine(int argc, char* argv[]) {
             return 0;
         }
         if (a == u"--workdir" || a == u"--seed" || a == u"--today") {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
                 printError(a + QStringLiteral(" needs a value"));
                 return 2;
             }

@@ -69,8 +69,14 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command";
         QTest::newRow("option without value") << QStringList{"--workdir"} << 2 << "--workdir needs a value";
         QTest::newRow("bad seed") << QStringList{"--seed", "x", "demo"} << 2 << "--seed needs a whole number";
-        QTest::newRow("missing folder")
-            << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1 << "does not exist";
+        QTest::newRow("missing folder") << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1
+                                        << "does not exist";
+        QTest::newRow("empty unit") << QStringList{"qc", "query", "--date", "2024.03.05", "--unit", ""} << 2
+                                    << "--unit needs a value";
+        QTest::newRow("empty folder")
+            << QStringList{"--workdir", "", "config", "show"} << 2 << "--workdir needs a value";
+        QTest::newRow("too many demo days")
+            << QStringList{"demo", "--days", "100000"} << 2 << "from 1 to 3660";
         QTest::newRow("db without init") << QStringList{"db", "drop"} << 2 << "usage: tovrel db init";
     }
     void wrongArgumentsFailClearly() {

@@ -1,5 +1,7 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include "platform/core/shown_text.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -27,7 +29,7 @@ QMessageBox::Icon boxIcon(Icon icon) {
 
 // The plant's messages separate lines with a carriage return alone.
 QString displayText(const QString& text) {
-    QString out = text;
+    QString out = shownText(text);
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(u'\r', u'\n');
     return out;
@@ -75,7 +77,7 @@ void QtDialogs::notice(const QString& text) {
         m_notice->setMargin(12);
         m_notice->setStyleSheet(QStringLiteral("background: #fffbe6; border: 1px solid #b8a860;"));
     }
-    m_notice->setText(text);
+    m_notice->setText(shownText(text));
     m_notice->adjustSize();
     if (m_parent) {
         const QPoint centre = m_parent->mapToGlobal(m_parent->rect().center());
