@@ -44,6 +44,12 @@ GOALS = [
      "export 100,000 rows"),
     ("print_pipeline", "product", None, "min_rate", 1000,
      "print pipeline, lines/s, SQLite"),
+    ("period_totals_sqlite", "product", "baseline:sqlite3", "ratio", 1.5,
+     "raw-material totals of a year, SQLite"),
+    ("period_totals_postgres", "product", "baseline:odbc_bound", "ratio", 1.5,
+     "raw-material totals of a year, PostgreSQL (ODBC)"),
+    ("panel_import_postgres", "product", "baseline:odbc_bound", "ratio", 1.5,
+     "import of both units' busiest day, 2 panel servers (ODBC)"),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "max", 300,
      "start-up to the QC screen painted"),
 ]

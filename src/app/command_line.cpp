@@ -36,6 +36,16 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when no row had a real surface moisture)
+  panel                open the panel-status screen as the main screen (the same start-up
+                       as the QC station; closing it ends the run)
+  panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
+                       print the rows of page 1 (every batch with its loads' set sums,
+                       weighed sums and errors) or page 2 (the loads outside the bands)
+                       as the screen shows them
+  panel counts --date yyyy.mm.dd [--unit N]
+                       print the day's total production, batch count and error count
+  panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf
+                       run the error-rate report of the day to a PDF file
   --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
@@ -49,6 +59,19 @@ Commands:
   pipeline listen --port PORT [--printer PORT|FILE]
                        receive the panel's printer output on a serial port and handle
                        each line as the replay does, until stopped
+  panel collect day|period|actual|import --date yyyy.mm.dd [--to yyyy.mm.dd] [--unit N] [--kind A|B]
+                       run a report collector of the panel-status screen (day data, raw-
+                       material totals of a period, actual-weighing day, or the import of
+                       both units) and print the table it wrote and its row count
+  panel customer --date yyyy.mm.dd --customer CODE --mix M [--both] [--unit N] [--kind A|B] --pdf OUT.pdf
+                       write the per-customer report of one customer and mix (with --both
+                       from the import of both units) as a PDF; prints the file and the rows
+  report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
+                       run the report layout LAYOUT of super1\print on a local table and
+                       print its page count; write the report (or pages a to b) as a PDF
+                       file or as one PNG per page; --value gives a value the layout reads
+                       (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
+                       the table cannot be used
 )";
 
 void printError(const QString& text) {
@@ -59,7 +82,8 @@ void printError(const QString& text) {
 
 int runCommandLine(int argc, char* argv[]) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
 
     Invocation inv;
     QStringList rest;
@@ -90,7 +114,8 @@ int runCommandLine(int argc, char* argv[]) {
         }
         rest.append(a);
     }
-    inv.workdir = QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
+    inv.workdir =
+        QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
     try {
@@ -101,8 +126,15 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
+        if (command == u"panel") {
+            if (rest.isEmpty()) return runPanelStation(argc, argv, inv);
+            if (rest.first() == u"collect" || rest.first() == u"customer")
+                return runPanelReportCommand(argc, argv, inv);
+            return runPanelCommand(argc, argv, inv);
+        }
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"report") return runReportCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

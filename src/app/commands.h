@@ -31,10 +31,14 @@ void requireWorkFolder(const Invocation& inv);
 
 int runScreenCommand(int argc, char* argv[], const Invocation& inv);
 int runQcStation(int argc, char* argv[], const Invocation& inv);
+int runPanelStation(int argc, char* argv[], const Invocation& inv);
+int runPanelCommand(int argc, char* argv[], const Invocation& inv);
 int runDemoCommand(int argc, char* argv[], const Invocation& inv);
 int runDbCommand(int argc, char* argv[], const Invocation& inv);
 int runConfigCommand(int argc, char* argv[], const Invocation& inv);
 int runQcCommand(int argc, char* argv[], const Invocation& inv);
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv);
+int runPanelReportCommand(int argc, char* argv[], const Invocation& inv);
+int runReportCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

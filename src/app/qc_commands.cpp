@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
 #include "app/qc_session_open.h"
+#include "app/text_table.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -64,43 +65,13 @@ QcRequest parseRequest(QStringList args, const QDate& today) {
     return request;
 }
 
-// Korean letters and Chinese characters take two columns of a terminal.
-int displayWidth(const QString& text) {
-    int width = 0;
-    for (const QChar c : text)
-        width += c.script() == QChar::Script_Hangul || c.script() == QChar::Script_Han ? 2 : 1;
-    return width;
-}
-
 // The rows as the grid shows them: its captions over its cell texts, columns aligned.
 void printTable(std::vector<qc::TruckRow>& rows, const QStringList& spareCaptions) {
     qc::QcGridModel grid;
     grid.setSpareCaptions(spareCaptions);
     grid.showRows(rows);
-    const int columns = grid.columnCount();
-    std::vector<QStringList> lines(1);
-    for (int c = 0; c < columns; ++c)
-        lines[0].append(grid.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < columns; ++c)
-            cells.append(grid.data(grid.index(r, c), Qt::DisplayRole).toString());
-        lines.push_back(cells);
-    }
-    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
-    for (const QStringList& cells : lines)
-        for (int c = 0; c < columns; ++c)
-            widths[static_cast<std::size_t>(c)] =
-                std::max(widths[static_cast<std::size_t>(c)], displayWidth(cells[c]));
-    for (const QStringList& cells : lines) {
-        QString line;
-        for (int c = 0; c < columns; ++c) {
-            const QString& cell = cells[c];
-            if (c > 0) line += QStringLiteral("  ");
-            line += cell + QString(widths[static_cast<std::size_t>(c)] - displayWidth(cell), u' ');
-        }
-        print(line.trimmed());
-    }
+    for (const QString& line : alignedLines(gridLines(grid)))
+        print(line);
 }
 
 void printCsv(const std::vector<qc::TruckRow>& rows) {

@@ -9,15 +9,11 @@
 
 namespace tovrel {
 
-namespace {
-
 Settings settingsOrThrow(const QString& workdir) {
     SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
     if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
     return *loaded.settings;
 }
-
-} // namespace
 
 void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
                         db::Connections& connections, Dialogs& dialogs) {

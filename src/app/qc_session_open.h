@@ -18,6 +18,10 @@ namespace qc {
 class QcSession;
 }
 
+// The settings of a working folder; throws std::runtime_error with a clear text when they
+// are refused.
+Settings settingsOrThrow(const QString& workdir);
+
 // Step 8 of the start-up, the same for the station and the headless commands: the server
 // values of the settings into the run-wide values, then the QC and the silo connection
 // (sql_연결), the marker files looked up along the working folder's search path. `connck`

@@ -4,6 +4,7 @@
 #include "platform/db/connections.h"
 #include "platform/db/statement.h"
 #include "platform/paths/work_folder.h"
+#include "platform/report/shipped_layouts.h"
 #include "shell/config_sup.h"
 #include "shell/plant_init.h"
 #include "shell/run_state.h"
@@ -95,6 +96,10 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
         print(added.isEmpty() ? QStringLiteral("plant %1/%2 has its basic-data rows").arg(state.V_법인코드, state.V_공장코드)
                               : QStringLiteral("plant %1/%2: rows added to %3")
                                     .arg(state.V_법인코드, state.V_공장코드, added.join(QStringLiteral(", "))));
+        // The report layouts the plant lacks; the ones it has, edited or not, stay.
+        const QStringList layouts = report::installShippedLayouts(work);
+        print(layouts.isEmpty() ? QStringLiteral("report layouts: all present in super1/print")
+                                : QStringLiteral("report layouts installed: %1").arg(layouts.size()));
     }
     connections.dropAll();
     return 0;

@@ -27,7 +27,9 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 constexpr QFileDevice::Permissions groupOrOthers =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
-QString settingsPath(const QString& workFolder) { return QDir(workFolder).filePath(settingsFileName); }
+QString settingsPath(const QString& workFolder) {
+    return QDir(workFolder).filePath(settingsFileName);
+}
 
 QString text(const IniFile& ini, const char* section, const char* key, const QString& fallback = {}) {
     const QString s = QLatin1String(section), k = QLatin1String(key);
@@ -59,7 +61,8 @@ QString Settings::absolutePath(const QString& path) const {
 Settings defaultSettings(const QString& workFolder) {
     Settings settings;
     settings.workFolder = QDir(workFolder).absolutePath();
-    for (const ServerGroup& g : serverGroups) (settings.*g.member).sqlite = QLatin1String(g.defaultSqlite);
+    for (const ServerGroup& g : serverGroups)
+        (settings.*g.member).sqlite = QLatin1String(g.defaultSqlite);
     return settings;
 }
 
@@ -71,12 +74,14 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
 #ifdef Q_OS_UNIX // Windows keeps access in ACLs, which these bits do not show
         if (file.permissions() & groupOrOthers)
             return {std::nullopt,
-                    QStringLiteral("설정 파일 %1 을(를) 다른 사용자도 읽거나 쓸 수 있습니다. 비밀번호가 들어 있으니 "
-                                   "소유자만 읽고 쓸 수 있게 하십시오 (chmod 600 %1).")
+                    QStringLiteral(
+                        "설정 파일 %1 을(를) 다른 사용자도 읽거나 쓸 수 있습니다. 비밀번호가 들어 있으니 "
+                        "소유자만 읽고 쓸 수 있게 하십시오 (chmod 600 %1).")
                         .arg(path)};
 #endif
         if (!file.open(QIODevice::ReadOnly))
-            return {std::nullopt, QStringLiteral("설정 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, file.errorString())};
+            return {std::nullopt,
+                    QStringLiteral("설정 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, file.errorString())};
         file.close();
     }
 
@@ -89,7 +94,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
         settings.backend = DatabaseBackend::Odbc;
     else
         return {std::nullopt,
-                QStringLiteral("설정 파일 %1: [database] backend 는 sqlite 또는 odbc 여야 합니다 (%2).").arg(path, backend)};
+                QStringLiteral("설정 파일 %1: [database] backend 는 sqlite 또는 odbc 여야 합니다 (%2).")
+                    .arg(path, backend)};
 
     for (const ServerGroup& g : serverGroups) {
         ServerSettings& s = settings.*g.member;
@@ -104,6 +110,13 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     }
 
     settings.companyName = text(ini, "plant", "company_name");
+    const QString customerPrints = text(ini, "panel", "customer_prints", QStringLiteral("off"));
+    if (customerPrints.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+        settings.customerPrints = true;
+    else if (customerPrints.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0)
+        return {std::nullopt,
+                QStringLiteral("설정 파일 %1: [panel] customer_prints 는 on 또는 off 여야 합니다 (%2).")
+                    .arg(path, customerPrints)};
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const QString key(QLatin1Char{letter});
         if (ini.contains(QStringLiteral("drives"), key))
@@ -117,8 +130,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     printer.lpt = text(ini, "printer", "lpt");
     for (const auto& [key, value] : {std::pair{"baud", &printer.baud}, {"databits", &printer.dataBits}})
         if (!optionalNumber(ini, key, *value))
-            return {std::nullopt,
-                    QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.").arg(path, QLatin1String(key))};
+            return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
+                                      .arg(path, QLatin1String(key))};
     return {std::move(settings), {}};
 }
 
@@ -149,6 +162,8 @@ QString writeSettings(const Settings& settings) {
         set(g.group, QStringLiteral("sqlite"), s.sqlite);
     }
     set("plant", QStringLiteral("company_name"), settings.companyName);
+    set("panel", QStringLiteral("customer_prints"),
+        settings.customerPrints ? QStringLiteral("on") : QStringLiteral("off"));
     for (auto it = settings.drives.cbegin(); it != settings.drives.cend(); ++it)
         set("drives", QString(it.key().toLower()), it.value());
     const PrinterSettings& printer = settings.printer;

@@ -21,7 +21,7 @@ struct ServerSettings {
     QString user;
     QString password;
     QString driver = QStringLiteral("SQL Server");
-    QString sqlite;   // as written in the file: relative paths lie under the working folder
+    QString sqlite; // as written in the file: relative paths lie under the working folder
 };
 
 // The plant printer on a serial port and the line printer "LPT1".
@@ -31,7 +31,7 @@ struct PrinterSettings {
     QString parity;
     std::optional<int> dataBits;
     QString stopBits;
-    QString lpt;  // a device path or a print command
+    QString lpt; // a device path or a print command
 };
 
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
@@ -43,6 +43,9 @@ struct Settings {
     ServerSettings panel1;
     ServerSettings panel2;
     QString companyName;
+    // The panel-status screen's three customer-print buttons, hidden and disabled unless a
+    // plant with a panel server per unit turns them on.
+    bool customerPrints = false;
     DriveMap::Drives drives;
     PrinterSettings printer;
 

@@ -1,13 +1,14 @@
 #include "sim/demo_folder.h"
 
+#include "platform/report/shipped_layouts.h"
 #include "shell/schema.h"
 #include "sim/batch_records.h"
 #include "sim/panel_capture.h"
 #include "sim/panel_days.h"
 #include "sim/plant_tables.h"
 #include "sim/sqlite_file.h"
-#include "sim/station_local_tables.h"
 #include "sim/station_files.h"
+#include "sim/station_local_tables.h"
 #include "sim/written_copy.h"
 
 #include <QDir>
@@ -36,7 +37,8 @@ void makeFolders(const QString& workdir) {
 
 // The entered values of a day's written rows depend only on the seed, the day and the unit.
 std::uint64_t writtenSeed(std::uint64_t seed, const QDate& day, int unit) {
-    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u + static_cast<std::uint64_t>(unit);
+    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u +
+           static_cast<std::uint64_t>(unit);
 }
 
 } // namespace
@@ -78,11 +80,14 @@ void makeDemoFolder(const DemoOptions& options) {
         BatchRecordWriter records(qc);
         WrittenCopyWriter written(silo);
         for (QDate day = today.addDays(1 - options.days); day <= today; day = day.addDays(1)) {
+            const std::vector<SimBatch> units[] = {
+                simulateDay(1, day, day == today, options.production, options.seed),
+                simulateDay(2, day, day == today, options.production, options.seed)};
+            const PlantSerials serials(units[0], units[1]);
             for (const int unit : {1, 2}) {
-                const std::vector<SimBatch> batches =
-                    simulateDay(unit, day, day == today, options.production, options.seed);
+                const std::vector<SimBatch>& batches = units[unit - 1];
                 records.write(batches);
-                writePanelDay(*panels[unit - 1], unit, day, batches);
+                writePanelDay(*panels[unit - 1], unit, day, batches, serials);
                 if (options.writtenCopy) written.write(batches, writtenSeed(options.seed, day, unit));
             }
         }
@@ -98,6 +103,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeStationLocalTables(options.workdir, data.filePath(QStringLiteral("qc.sqlite")));
     writeExportTemplate(options.workdir);
     writePanelCapture(options.workdir, today, options.seed);
+    report::installShippedLayouts(WorkFolder(options.workdir));
 }
 
 } // namespace tovrel::sim

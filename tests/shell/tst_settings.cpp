@@ -12,7 +12,8 @@ namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-void writeIni(const QString& folder, const QByteArray& text, QFileDevice::Permissions permissions = ownerOnly) {
+void writeIni(const QString& folder, const QByteArray& text,
+              QFileDevice::Permissions permissions = ownerOnly) {
     QFile file(QDir(folder).filePath(settingsFileName));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
@@ -20,7 +21,9 @@ void writeIni(const QString& folder, const QByteArray& text, QFileDevice::Permis
     QVERIFY(file.setPermissions(permissions));
 }
 
-QProcessEnvironment noVariables() { return QProcessEnvironment(); }
+QProcessEnvironment noVariables() {
+    return QProcessEnvironment();
+}
 
 } // namespace
 
@@ -36,11 +39,13 @@ private slots:
         QCOMPARE(s.backend, DatabaseBackend::Sqlite);
         QCOMPARE(s.qc.driver, QStringLiteral("SQL Server"));
         QCOMPARE(s.absolutePath(s.qc.sqlite), QDir(work.path()).filePath(QStringLiteral("data/qc.sqlite")));
-        QCOMPARE(s.absolutePath(s.silo.sqlite), QDir(work.path()).filePath(QStringLiteral("data/silo.sqlite")));
+        QCOMPARE(s.absolutePath(s.silo.sqlite),
+                 QDir(work.path()).filePath(QStringLiteral("data/silo.sqlite")));
         QCOMPARE(s.panel2.sqlite, QStringLiteral("data/panel2.sqlite"));
         QCOMPARE(s.driveMap().driveFolder(u'g'), QDir(work.path()).filePath(QStringLiteral("drives/g")));
         QVERIFY(s.printer.port.isEmpty());
         QVERIFY(!s.printer.baud);
+        QVERIFY(!s.customerPrints);
         QVERIFY(!QFile::exists(QDir(work.path()).filePath(settingsFileName)));
     }
 
@@ -48,12 +53,14 @@ private slots:
     // Korean company name, a drive of its own.
     void readsHandWrittenFile() {
         QTemporaryDir work;
-        writeIni(work.path(), "[database]\nbackend = odbc\n"
-                              "[qc]\nserver = 10.0.0.5,1433\ndatabase = plantqc\nuser = sa\npassword = \"pa;ss,w}rd\"\n"
-                              "[silo]\nserver = 10.0.0.6\\SILO\ndriver = FreeTDS\nsqlite = /srv/silo.sqlite\n"
-                              "[plant]\ncompany_name = 한빛레미콘\n"
-                              "[drives]\nd = /srv/plant-d\n"
-                              "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nlpt = lpr -P plant\n");
+        writeIni(work.path(),
+                 "[database]\nbackend = odbc\n"
+                 "[qc]\nserver = 10.0.0.5,1433\ndatabase = plantqc\nuser = sa\npassword = \"pa;ss,w}rd\"\n"
+                 "[silo]\nserver = 10.0.0.6\\SILO\ndriver = FreeTDS\nsqlite = /srv/silo.sqlite\n"
+                 "[plant]\ncompany_name = 한빛레미콘\n"
+                 "[panel]\ncustomer_prints = On\n"
+                 "[drives]\nd = /srv/plant-d\n"
+                 "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nlpt = lpr -P plant\n");
         const SettingsResult result = loadSettings(work.path(), noVariables());
         QVERIFY2(result.settings, qPrintable(result.error));
         const Settings& s = *result.settings;
@@ -65,6 +72,7 @@ private slots:
         QCOMPARE(s.silo.driver, QStringLiteral("FreeTDS"));
         QCOMPARE(s.absolutePath(s.silo.sqlite), QStringLiteral("/srv/silo.sqlite"));
         QCOMPARE(s.companyName, QStringLiteral("한빛레미콘"));
+        QVERIFY(s.customerPrints);
         QCOMPARE(s.driveMap().driveFolder(u'D'), QStringLiteral("/srv/plant-d"));
         QCOMPARE(s.printer.port, QStringLiteral("/dev/ttyS1"));
         QCOMPARE(s.printer.baud, std::optional<int>(9600));
@@ -112,7 +120,8 @@ private slots:
 
     void environmentPasswordsWin() {
         QTemporaryDir work;
-        writeIni(work.path(), "[qc]\npassword = from-file\n[silo]\npassword = silo-file\n[panel2]\npassword = p2\n");
+        writeIni(work.path(),
+                 "[qc]\npassword = from-file\n[silo]\npassword = silo-file\n[panel2]\npassword = p2\n");
         QProcessEnvironment env;
         env.insert(QStringLiteral("TOVREL_QC_PASSWORD"), QStringLiteral("from-env"));
         env.insert(QStringLiteral("TOVREL_PANEL2_PASSWORD"), QString()); // set but empty still wins
@@ -156,8 +165,9 @@ private slots:
                  ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         Settings s = defaultSettings(work.path());
         s.backend = DatabaseBackend::Odbc;
-        s.qc = {QStringLiteral("10.0.0.5,1433"), QStringLiteral("plantqc"), QStringLiteral("sa"),
-                QStringLiteral("p;w}d=,\"x\\y"), QStringLiteral("SQL Server"), QStringLiteral("data/qc.sqlite")};
+        s.qc = {
+            QStringLiteral("10.0.0.5,1433"), QStringLiteral("plantqc"),    QStringLiteral("sa"),
+            QStringLiteral("p;w}d=,\"x\\y"), QStringLiteral("SQL Server"), QStringLiteral("data/qc.sqlite")};
         s.silo.server = QStringLiteral("silo\\INST");
         s.panel1.password = QStringLiteral("비밀");
         s.companyName = QStringLiteral("한빛레미콘");
@@ -168,7 +178,8 @@ private slots:
         s.printer.stopBits = QStringLiteral("1");
         QCOMPARE(writeSettings(s), QString());
 
-        const QFileDevice::Permissions permissions = QFile::permissions(QDir(work.path()).filePath(settingsFileName));
+        const QFileDevice::Permissions permissions =
+            QFile::permissions(QDir(work.path()).filePath(settingsFileName));
         QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                 QFileDevice::WriteOther),
                  QFileDevice::Permissions());

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+#include <vector>
+
+namespace tovrel {
+
+// A grid model's header captions and then each row's cell texts, as the grid shows them.
+std::vector<QStringList> gridLines(const QAbstractItemModel& grid);
+// The lines with their columns aligned for a terminal (Korean letters take two columns),
+// two blanks between columns, trailing blanks dropped.
+QStringList alignedLines(const std::vector<QStringList>& lines);
+// The same lines as CSV: each cell trimmed, quoted where it must be.
+QStringList csvLines(const std::vector<QStringList>& lines);
+
+} // namespace tovrel
