@@ -13,11 +13,18 @@ QString takeOption(QStringList& args, const QString& name) {
     return value;
 }
 
-bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+QDate startDay(const Invocation& inv) {
+    return inv.today.isValid() ? inv.today : QDate::currentDate();
+}
+
+bool takeFlag(QStringList& args, const QString& name) {
+    return args.removeAll(name) > 0;
+}
 
 void expectNoMoreArguments(const QStringList& args) {
     if (!args.isEmpty())
-        throw UsageError(QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
+        throw UsageError(
+            QStringLiteral("unexpected argument \"%1\" (see tovrel --help)").arg(args.first()).toStdString());
 }
 
 void requireWorkFolder(const Invocation& inv) {

@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 
+#include "platform/text/date_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,8 @@ Without a command, opens the production QC station on the working folder.
 Global options:
   --workdir DIR        the plant's working folder (default: the current directory)
   --seed N             fix the random source (tests, reproducible runs)
+  --today yyyy.mm.dd   the start-up date (a replay of a past day, tests): the day's
+                       tables and capture file, the totals' refusal of today's date
   -h, --help           this text
 
 Commands:
@@ -72,6 +76,15 @@ Commands:
                        file or as one PNG per page; --value gives a value the layout reads
                        (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
                        the table cannot be used
+  listing sil|sup --date yyyy.mm.dd [--unit N] [--table FILE] [--print]
+                       write the day's production listing (sil: actual records against
+                       the set records, sup: amounts synthesized from the mix design) as
+                       pdata1/reyyyymmdd.txt and print its path; --table lists a local
+                       table of the day's records instead; --print copies it to LPT1
+  totals by-date|by-mix|mix --from yyyy.mm.dd --to yyyy.mm.dd [--code N] [--print]
+                       total the day capture files of the range (the day totals, the
+                       sums per mix code, or the batches of mix code N) into RETOT.TXT,
+                       print its path and the m3 total; --print copies it to LPT1
 )";
 
 void printError(const QString& text) {
@@ -93,7 +106,7 @@ int runCommandLine(int argc, char* argv[]) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == u"--workdir" || a == u"--seed") {
+        if (a == u"--workdir" || a == u"--seed" || a == u"--today") {
             if (i + 1 >= args.size()) {
                 printError(a + QStringLiteral(" needs a value"));
                 return 2;
@@ -101,6 +114,12 @@ int runCommandLine(int argc, char* argv[]) {
             const QString value = args[++i];
             if (a == u"--workdir") {
                 inv.workdir = value;
+            } else if (a == u"--today") {
+                inv.today = parseDateText(value);
+                if (!inv.today.isValid()) {
+                    printError(QStringLiteral("--today needs a date yyyy.mm.dd, not \"%1\"").arg(value));
+                    return 2;
+                }
             } else {
                 bool ok = false;
                 inv.seed = value.toULongLong(&ok);
@@ -135,6 +154,8 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
         if (command == u"report") return runReportCommand(argc, argv, inv);
+        if (command == u"listing") return runListingCommand(argc, argv, inv);
+        if (command == u"totals") return runTotalsCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -11,8 +12,12 @@ struct Invocation {
     QString workdir;
     quint64 seed = 0;
     bool seedGiven = false;
+    QDate today; // --today: the start-up date; invalid: the system's
     QStringList args;
 };
+
+// The start-up date of the run: --today, else the system's.
+QDate startDay(const Invocation& inv);
 
 // A wrong argument: reported on stderr with exit code 2.
 struct UsageError : std::runtime_error {
@@ -40,5 +45,7 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv);
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv);
 int runPanelReportCommand(int argc, char* argv[], const Invocation& inv);
 int runReportCommand(int argc, char* argv[], const Invocation& inv);
+int runListingCommand(int argc, char* argv[], const Invocation& inv);
+int runTotalsCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

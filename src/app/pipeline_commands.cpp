@@ -11,6 +11,7 @@
 #include "printpipe/live_reception.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
+#include "shell/plant_folders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,7 +56,8 @@ SerialLink printerLink(const Settings& settings, const RunState& state) {
     const int baud = p.baud.value_or(c.com2_speed.trimmed().toInt());
     if (baud > 0) link.baud = baud;
     if (const auto parity = parityOf(p.parity.isEmpty() ? c.com2_chk : p.parity)) link.parity = *parity;
-    if (const auto bits = dataBitsOf(p.dataBits.value_or(c.com2_data.trimmed().toInt()))) link.dataBits = *bits;
+    if (const auto bits = dataBitsOf(p.dataBits.value_or(c.com2_data.trimmed().toInt())))
+        link.dataBits = *bits;
     if (const auto stop = stopBitsOf(p.stopBits.isEmpty() ? c.com2_stop : p.stopBits)) link.stopBits = *stop;
     return link;
 }
@@ -66,7 +68,8 @@ bool isSerialDevice(const QString& target) {
     return resolved.startsWith(u"/dev/") || target.startsWith(u"COM", Qt::CaseInsensitive);
 }
 
-std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings& settings, const RunState& state) {
+std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings& settings,
+                                          const RunState& state) {
     SerialLink link = printerLink(settings, state);
     if (!option.isEmpty() && !isSerialDevice(option)) {
         auto printer = std::make_unique<FilePlantPrinter>(option);
@@ -84,12 +87,13 @@ std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings&
 
 // The pipeline's run: settings, run-wide values, config.sup, the QC connection.
 struct PipelineRun {
-    explicit PipelineRun(const Invocation& inv) : work(inv.workdir) {
+    explicit PipelineRun(const Invocation& inv) : work(inv.workdir), clock(startDay(inv)) {
         SettingsResult loaded = loadSettings(inv.workdir, QProcessEnvironment::systemEnvironment());
         if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
         settings = *loaded.settings;
         state.setStartDay(clock.today());
         Com_Ini(state, work, dialogs);
+        capture = printpipe::DayCapture(settings.driveMap().local(superPrintDataFolder(state)));
         connectQcDatabases(settings, work, state, connections, dialogs);
         if (state.connck != 0) {
             connections.dropAll();
@@ -103,17 +107,19 @@ struct PipelineRun {
 
     void start(const QString& printerOption, Random& random) {
         printer = openPrinter(printerOption, settings, state);
-        pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
-            state, connections.connection(state.nhnd), work, *printer, random, clock, dialogs, &status});
+        pipeline = std::make_unique<printpipe::PrintPipeline>(
+            printpipe::PipelineContext{state, connections.connection(state.nhnd), work, *printer, random,
+                                       clock, dialogs, &status, &capture});
     }
 
     WorkFolder work;
     Settings settings;
     RunState state;
-    SystemClock clock;
+    StartDayClock clock;
     ConsoleDialogs dialogs;
     ConsoleStatus status;
     db::Connections connections;
+    printpipe::DayCapture capture{QString()};
     std::unique_ptr<PlantPrinter> printer;
     std::unique_ptr<printpipe::PrintPipeline> pipeline;
 };
@@ -151,8 +157,8 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         link.port = port;
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
             throw std::runtime_error(error.toStdString());
-        printpipe::LiveReception reception(panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); },
-                                           run.dialogs);
+        printpipe::LiveReception reception(
+            panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs);
         QTimer retry;
         QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
         retry.start(kSpoolRetryMs);

@@ -22,7 +22,9 @@
 namespace tovrel {
 namespace {
 
-void print(const QString& line) { std::fprintf(stdout, "%s\n", line.toUtf8().constData()); }
+void print(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+}
 
 Settings loadOrThrow(const QString& workdir) {
     SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
@@ -37,6 +39,7 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
     QStringList args = inv.args;
     sim::DemoOptions options;
     options.workdir = inv.workdir;
+    options.today = inv.today; // invalid: the current date
     if (inv.seedGiven) options.seed = inv.seed;
     if (const QString days = takeOption(args, QStringLiteral("--days")); !days.isEmpty()) {
         bool ok = false;
@@ -50,7 +53,9 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
     }
     expectNoMoreArguments(args);
     sim::makeDemoFolder(options);
-    print(QStringLiteral("demo working folder %1: %2 days up to %3").arg(inv.workdir).arg(options.days)
+    print(QStringLiteral("demo working folder %1: %2 days up to %3")
+              .arg(inv.workdir)
+              .arg(options.days)
               .arg(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
     return 0;
 }
@@ -71,14 +76,17 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
     putSettings(settings, state);
     ConnectSettings connect = connectSettings(settings);
     if (settings.backend == DatabaseBackend::Sqlite) {
-        for (const QString& file : {connect.qcSqlite, connect.siloSqlite}) QDir().mkpath(QFileInfo(file).absolutePath());
+        for (const QString& file : {connect.qcSqlite, connect.siloSqlite})
+            QDir().mkpath(QFileInfo(file).absolutePath());
         connect.createSqliteFiles = true;
     }
     db::Connections connections;
     ConsoleDialogs dialogs;
     const WorkFolder work(inv.workdir);
-    sql_연결(state, connections, connect, dialogs, [&work](const QString& name) { return !work.find(name).isEmpty(); });
-    if (state.connck != 0) throw std::runtime_error("the databases cannot be reached (see the message above)");
+    sql_연결(state, connections, connect, dialogs,
+             [&work](const QString& name) { return !work.find(name).isEmpty(); });
+    if (state.connck != 0)
+        throw std::runtime_error("the databases cannot be reached (see the message above)");
 
     const struct {
         int handle;
@@ -117,17 +125,31 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
     Com_Ini(state, WorkFolder(inv.workdir), dialogs);
     const ConfigSupFields& c = state.config;
     const QList<std::pair<const char*, QString>> fields = {
-        {"config_hok", c.config_hok}, {"config_com", QString::number(c.config_com)},
-        {"lpt", QString::number(c.lpt)}, {"drv", c.drv}, {"bpan", c.bpan},
-        {"com1_port", c.com1_port}, {"com1_speed", c.com1_speed}, {"com1_chk", c.com1_chk},
-        {"com1_data", c.com1_data}, {"com1_stop", c.com1_stop},
-        {"com2_port", c.com2_port}, {"com2_speed", c.com2_speed}, {"com2_chk", c.com2_chk},
-        {"com2_data", c.com2_data}, {"com2_stop", c.com2_stop},
-        {"ram_d", c.ram_d}, {"company", QString::number(c.company)}, {"ch_lisa", c.ch_lisa},
-        {"as_re", c.as_re}, {"t_majin", QString::number(c.t_majin)},
-        {"sha_d", state.sha_d}, {"def_dir", state.def_dir},
+        {"config_hok", c.config_hok},
+        {"config_com", QString::number(c.config_com)},
+        {"lpt", QString::number(c.lpt)},
+        {"drv", c.drv},
+        {"bpan", c.bpan},
+        {"com1_port", c.com1_port},
+        {"com1_speed", c.com1_speed},
+        {"com1_chk", c.com1_chk},
+        {"com1_data", c.com1_data},
+        {"com1_stop", c.com1_stop},
+        {"com2_port", c.com2_port},
+        {"com2_speed", c.com2_speed},
+        {"com2_chk", c.com2_chk},
+        {"com2_data", c.com2_data},
+        {"com2_stop", c.com2_stop},
+        {"ram_d", c.ram_d},
+        {"company", QString::number(c.company)},
+        {"ch_lisa", c.ch_lisa},
+        {"as_re", c.as_re},
+        {"t_majin", QString::number(c.t_majin)},
+        {"sha_d", state.sha_d},
+        {"def_dir", state.def_dir},
     };
-    for (const auto& [name, value] : fields) print(QString::fromLatin1(name) + QStringLiteral("=") + value);
+    for (const auto& [name, value] : fields)
+        print(QString::fromLatin1(name) + QStringLiteral("=") + value);
     return 0;
 }
 

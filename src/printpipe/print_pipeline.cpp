@@ -29,8 +29,10 @@ bool onlyBlanks(QByteArrayView text) {
 qsizetype trimmedLength(QByteArrayView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
     return end - begin;
 }
 
@@ -52,8 +54,9 @@ LineKind lineKind(const QByteArray& line) {
 }
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_settings(m_context.qc), m_totals(m_context.work), m_inserter(m_context.qc),
-      m_spool(m_context.work.path(kSpoolFile)), m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker) {
+    : m_context(std::move(context)), m_settings(m_context.qc), m_totals(m_context.work),
+      m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile)),
+      m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker) {
     showSpool();
 }
 
@@ -82,7 +85,8 @@ bool PrintPipeline::retrySpool() {
 bool PrintPipeline::dispatch(const QByteArray& line) {
     try {
         if (m_settings.printMode(m_context.state) == PrintMode::Actual) {
-            if (isBatchLine(line)) handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Actual));
+            if (isBatchLine(line))
+                handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Actual));
             print_data(line);
             return true;
         }
@@ -118,7 +122,9 @@ void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
 
 void PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
     if (kind != u"DTOTAL") return;
-    print_data(dayTotalLines(line, m_totals.readDayTotals()));
+    const DayTotals totals = m_totals.readDayTotals();
+    print_data(dayTotalLines(line, totals));
+    capture(dayTotalCaptureLines(m_context.clock.today(), totals));
     m_totals.resetDayTotals();
 }
 
@@ -137,6 +143,14 @@ void PrintPipeline::appendBlankDayRecord() {
 void PrintPipeline::print_data(const QByteArray& text) {
     if (!m_context.printer.write(text) && m_context.status)
         m_context.status->set(QStringLiteral("프린터 출력 실패: ") + m_context.printer.error());
+    capture(text);
+}
+
+void PrintPipeline::capture(const QByteArray& text) {
+    if (!m_context.capture) return;
+    if (const QString error = m_context.capture->append(m_context.clock.today(), text);
+        !error.isEmpty() && m_context.status)
+        m_context.status->set(QStringLiteral("출력 자료 저장 실패: ") + error);
 }
 
 RecordKeys PrintPipeline::keys(const QString& msx) const {
@@ -152,9 +166,9 @@ void PrintPipeline::store(const QByteArray& line, const QString& table, const Re
 void PrintPipeline::showSpool() {
     const int waiting = m_spool.waitingLines();
     if (!m_context.status || waiting == m_shownWaiting) return;
-    m_context.status->set(waiting > 0
-                              ? QStringLiteral("저장 대기 배치 %1건: 서버가 응답하면 다시 저장합니다").arg(waiting)
-                              : QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
+    m_context.status->set(
+        waiting > 0 ? QStringLiteral("저장 대기 배치 %1건: 서버가 응답하면 다시 저장합니다").arg(waiting)
+                    : QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
     m_shownWaiting = waiting;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/devices/plant_printer.h"
 #include "platform/paths/work_folder.h"
 #include "printpipe/correction_readings.h"
+#include "printpipe/day_capture.h"
 #include "printpipe/marker_file.h"
 #include "printpipe/pipeline_settings.h"
 #include "printpipe/print_record.h"
@@ -36,6 +37,8 @@ struct PipelineContext {
     const Clock& clock;
     Dialogs& dialogs;
     StatusText* status = nullptr;
+    // The day capture file every printed text is appended to; none: nothing is kept.
+    const DayCapture* capture = nullptr;
 };
 
 // The spool of the working folder.
@@ -69,6 +72,7 @@ private:
     void dispatchSynthesized(const QByteArray& line);
     void TOTAL(const QString& kind, const QByteArray& line);
     void appendBlankDayRecord();
+    void capture(const QByteArray& text);
 
     // `s_print` and `데이타저장`: one batch line in either print mode.
     void handleBatchLine(const QByteArray& line, const PipelineSettings& settings);

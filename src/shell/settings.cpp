@@ -58,6 +58,16 @@ QString Settings::absolutePath(const QString& path) const {
     return QDir::cleanPath(QDir(workFolder).absoluteFilePath(path));
 }
 
+LinePrinterTarget linePrinterTarget(const Settings& settings) {
+    using Kind = LinePrinterTarget::Kind;
+    const PrinterSettings& printer = settings.printer;
+    if (!printer.lptQueue.trimmed().isEmpty()) return {Kind::Queue, printer.lptQueue.trimmed()};
+    const QString path = printer.lpt.trimmed();
+    if (path.isEmpty()) return {};
+    if (path.startsWith(u"/dev/")) return {Kind::Device, path};
+    return {Kind::File, settings.absolutePath(path)};
+}
+
 Settings defaultSettings(const QString& workFolder) {
     Settings settings;
     settings.workFolder = QDir(workFolder).absolutePath();
@@ -128,6 +138,7 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     printer.parity = text(ini, "printer", "parity");
     printer.stopBits = text(ini, "printer", "stopbits");
     printer.lpt = text(ini, "printer", "lpt");
+    printer.lptQueue = text(ini, "printer", "lptqueue");
     for (const auto& [key, value] : {std::pair{"baud", &printer.baud}, {"databits", &printer.dataBits}})
         if (!optionalNumber(ini, key, *value))
             return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
@@ -174,6 +185,7 @@ QString writeSettings(const Settings& settings) {
     set("printer", QStringLiteral("databits"), number(printer.dataBits));
     set("printer", QStringLiteral("stopbits"), printer.stopBits);
     set("printer", QStringLiteral("lpt"), printer.lpt);
+    set("printer", QStringLiteral("lptqueue"), printer.lptQueue);
     if (!ini.save(path)) return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다.").arg(path);
     return {};
 }

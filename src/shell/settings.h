@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/devices/line_printer.h"
 #include "platform/paths/drive_map.h"
 
 #include <QProcessEnvironment>
@@ -31,7 +32,8 @@ struct PrinterSettings {
     QString parity;
     std::optional<int> dataBits;
     QString stopBits;
-    QString lpt; // a device path or a print command
+    QString lpt;      // "LPT1": a printer device (/dev/usb/lp0, /dev/lp0) or a file
+    QString lptQueue; // "LPT1" as a CUPS queue printed raw; wins over lpt when set
 };
 
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
@@ -55,6 +57,10 @@ struct Settings {
 };
 
 inline const QString settingsFileName = QStringLiteral("tovrel.ini");
+
+// Where "LPT1" goes, from [printer] lptqueue, else lpt: a path under /dev is a device,
+// any other a file (relative to the working folder).
+LinePrinterTarget linePrinterTarget(const Settings& settings);
 
 // Every key at its default.
 Settings defaultSettings(const QString& workFolder);

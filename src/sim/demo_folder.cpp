@@ -11,7 +11,17 @@
 #include "sim/station_local_tables.h"
 #include "sim/written_copy.h"
 
+#include "listings/listing_report.h"
+#include "listings/totals_job.h"
+#include "platform/localtable/table.h"
+#include "platform/paths/drive_map.h"
+#include "printpipe/day_capture.h"
+#include "printpipe/totals_tables.h"
+#include "shell/plant_folders.h"
+
 #include <QDir>
+#include <QFile>
+#include <map>
 
 #include <stdexcept>
 
@@ -39,6 +49,26 @@ void makeFolders(const QString& workdir) {
 std::uint64_t writtenSeed(std::uint64_t seed, const QDate& day, int unit) {
     return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u +
            static_cast<std::uint64_t>(unit);
+}
+
+// The day capture files of every demo day with the totals screen's work tables beside them,
+// and the day and month sums of the listings.
+void writeSuperPrintFiles(const QString& workdir, const std::map<QDate, std::vector<SimBatch>>& days) {
+    RunState state;
+    state.def_dir = kDemoInstallFolder + u'\\';
+    state.config.bpan = kDemoPanelDigit;
+    const WorkFolder work(workdir);
+    const QString folder = DriveMap(work).local(superPrintDataFolder(state));
+    listings::createTotalsWorkTables(folder);
+    for (const auto& [day, batches] : days) {
+        QFile file(QDir(folder).filePath(printpipe::dayCaptureFileName(day)));
+        const QByteArray text = dayCaptureText(day, batches);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+    }
+    localtable::writeTable(work.path(QStringLiteral("sdbf/MONHAB.DBF")),
+                           localtable::TableData(listings::monhabFields()));
+    printpipe::resetDayTotals(work);
 }
 
 } // namespace
@@ -76,6 +106,7 @@ void makeDemoFolder(const DemoOptions& options) {
     panel1.begin();
     panel2.begin();
     writePlantTables(qc);
+    std::map<QDate, std::vector<SimBatch>> printedDays; // unit 1's, whose printer output is captured
     {
         BatchRecordWriter records(qc);
         WrittenCopyWriter written(silo);
@@ -87,6 +118,7 @@ void makeDemoFolder(const DemoOptions& options) {
             for (const int unit : {1, 2}) {
                 const std::vector<SimBatch>& batches = units[unit - 1];
                 records.write(batches);
+                if (unit == 1) printedDays[day] = batches;
                 writePanelDay(*panels[unit - 1], unit, day, batches, serials);
                 if (options.writtenCopy) written.write(batches, writtenSeed(options.seed, day, unit));
             }
@@ -104,6 +136,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeExportTemplate(options.workdir);
     writePanelCapture(options.workdir, today, options.seed);
     report::installShippedLayouts(WorkFolder(options.workdir));
+    writeSuperPrintFiles(options.workdir, printedDays);
 }
 
 } // namespace tovrel::sim
