@@ -14,6 +14,10 @@ public:
     explicit OsSignals(std::function<void()> onSignal, QObject* parent = nullptr);
     ~OsSignals() override;
 
+    // Whether one of the signals came since this object was made: for loops that do not
+    // return to the event loop before they end (a replay checks it between bytes).
+    static bool received();
+
 private:
     std::function<void()> m_onSignal;
     QSocketNotifier* m_notifier = nullptr;

@@ -1,6 +1,8 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
+#include "app/os_signals.h"
 #include "app/qc_session_open.h"
+#include "app/terminal_keys.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -14,6 +16,8 @@
 #include "shell/plant_folders.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTimer>
@@ -29,6 +33,10 @@ const char* const kPipelineUsage = "usage: tovrel pipeline replay [FILE] [--prin
 
 // How often the listening pipeline tries to store what waits in its spool between lines.
 constexpr int kSpoolRetryMs = 30000;
+// How long a stop waits for the rest of a line that has begun to arrive.
+constexpr int kLineEndWaitMs = 3000;
+// How many bytes of a replay pass between two looks at the terminal's keys.
+constexpr int kKeyLookBytes = 64;
 
 void print(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -59,6 +67,7 @@ SerialLink printerLink(const Settings& settings, const RunState& state) {
     if (const auto bits = dataBitsOf(p.dataBits.value_or(c.com2_data.trimmed().toInt())))
         link.dataBits = *bits;
     if (const auto stop = stopBitsOf(p.stopBits.isEmpty() ? c.com2_stop : p.stopBits)) link.stopBits = *stop;
+    if (const auto flow = flowControlOf(p.flowControl)) link.flowControl = *flow;
     return link;
 }
 
@@ -81,7 +90,9 @@ std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings&
     }
     if (!option.isEmpty()) link.port = option;
     auto printer = std::make_unique<SerialPlantPrinter>(link);
-    if (!printer->isOpen()) throw std::runtime_error(printer->error().toStdString());
+    if (!printer->isOpen())
+        throw std::runtime_error(
+            QStringLiteral("the plant printer's port: %1").arg(printer->error()).toStdString());
     return printer;
 }
 
@@ -103,6 +114,18 @@ struct PipelineRun {
     ~PipelineRun() {
         pipeline.reset();
         connections.dropAll();
+    }
+
+    // What a stopped or finished run leaves for the next one.
+    void reportSpool() const {
+        const printpipe::RecordSpool& spool = pipeline->spool();
+        if (!spool.isEmpty())
+            print(QStringLiteral("%1 line(s) wait in %2 and are stored by the next run")
+                      .arg(spool.waitingLines())
+                      .arg(spool.path()));
+        if (!spool.saveError().isEmpty())
+            print(QStringLiteral("the spool file could not be written, the old one is kept: %1")
+                      .arg(spool.saveError()));
     }
 
     void start(const QString& printerOption, Random& random) {
@@ -133,16 +156,41 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
     const QString printerOption = takeOption(args, QStringLiteral("--printer"));
     requireWorkFolder(inv);
     SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
+    // The status lines reach a log that stdout is redirected to as they are written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     if (action == u"replay") {
         const QString file = args.isEmpty() ? QString() : args.takeFirst();
         expectNoMoreArguments(args);
         QCoreApplication app(argc, argv);
+        const QString path = file.isEmpty() ? WorkFolder(inv.workdir).path(printpipe::kCaptureFile) : file;
+        if (QFile capture(path); !capture.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("%1 %2: %3")
+                                         .arg(printpipe::kCaptureOpenError, path, capture.errorString())
+                                         .toStdString());
         PipelineRun run(inv);
         run.start(printerOption, random);
-        const QString path = file.isEmpty() ? run.work.path(printpipe::kCaptureFile) : file;
-        const bool opened = printpipe::rep_prt(
-            path, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs, {&print, {}});
+        // Esc on the terminal, Ctrl+C and SIGTERM end the replay between two bytes, so the
+        // line in hand is finished and its work stored or spooled first.
+        OsSignals stopSignals([] {});
+        TerminalKeys keys;
+        int sinceLook = 0;
+        bool stopped = false;
+        const auto stopRequested = [&] {
+            // A spool that cannot be written (a full disk) ends the replay too: the rest of
+            // the capture stays in its file for a later replay instead of piling up in memory.
+            if (OsSignals::received() || !run.pipeline->spool().saveError().isEmpty()) return stopped = true;
+            if (++sinceLook < kKeyLookBytes) return false;
+            sinceLook = 0;
+            return stopped = keys.escapePressed();
+        };
+        const bool opened =
+            printpipe::rep_prt(path, [&run](const QByteArray& line) { run.pipeline->supprt(line); },
+                               run.dialogs, {&print, stopRequested});
+        if (!opened) print(path);
+        if (stopped) print(QStringLiteral("replay stopped"));
+        run.pipeline->retrySpool();
+        run.reportSpool();
         return opened && run.pipeline->spool().isEmpty() ? 0 : 1;
     }
     if (action == u"listen") {
@@ -151,19 +199,38 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         expectNoMoreArguments(args);
         QCoreApplication app(argc, argv);
         PipelineRun run(inv);
-        run.start(printerOption, random);
         QSerialPort panel;
         SerialLink link = printerLink(run.settings, run.state);
         link.port = port;
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
-            throw std::runtime_error(error.toStdString());
+            throw std::runtime_error(QStringLiteral("the panel's port: %1").arg(error).toStdString());
+        run.start(printerOption, random);
         printpipe::LiveReception reception(
             panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs);
         QTimer retry;
         QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
         retry.start(kSpoolRetryMs);
+
+        // SIGTERM or Ctrl+C: the line that has begun to arrive is waited for a moment, so
+        // that it is finished; what waits stays in the spool for the next run.
+        QTimer lineEnd;
+        QElapsedTimer stopping;
+        QObject::connect(&lineEnd, &QTimer::timeout, [&] {
+            if (reception.holdsPartOfALine() && stopping.elapsed() < kLineEndWaitMs) return;
+            if (reception.holdsPartOfALine())
+                print(QStringLiteral("stopping without the end of the last line"));
+            QCoreApplication::quit();
+        });
+        OsSignals stopSignals([&] {
+            if (stopping.isValid()) return;
+            print(QStringLiteral("stopping"));
+            stopping.start();
+            lineEnd.start(50);
+        });
         print(QStringLiteral("listening on %1").arg(port));
-        return QCoreApplication::exec();
+        const int code = QCoreApplication::exec();
+        run.reportSpool();
+        return code;
     }
     throw UsageError(kPipelineUsage);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basedata/super_screen_context.h"
+#include "shell/plant_tables.h"
 
 #include <QDate>
 #include <QString>
@@ -13,7 +14,7 @@ class SuperScreenFrame {
 public:
     explicit SuperScreenFrame(SuperScreenContext context);
 
-    static QString unitEntry(int unit); // "1호기", "2호기"
+    static QString unitEntry(int unit);                // "1호기", "2호기"
     static QString printModeCaption(bool synthesized); // "인쇄(임의)", "인쇄(실제)"
 
     // Opening: the screen opens on the run's current unit v_bp (1 or 2), shows that unit's
@@ -21,7 +22,7 @@ public:
     void open(const QDate& today);
 
     int unit() const { return m_ctx.state.v_bp; }
-    bool synthesized() const { return m_prt == 1; }
+    bool synthesized() const { return printsSynthesized(m_prt); }
     int mixNumber() const { return m_mixNumber; }
     QDate workDate() const { return m_ctx.state.ddate; }
 

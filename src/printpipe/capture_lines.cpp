@@ -9,7 +9,9 @@ CaptureLines::Step CaptureLines::take(char byte) {
         return {std::move(line), false};
     }
     if (m_line.size() >= kMaxLine) return {std::nullopt, true};
-    m_line += byte;
+    // A NUL (line noise) would end a text field early on one database and be kept by
+    // another: a blank in its place keeps every column where the panel printed it.
+    m_line += byte == '\0' ? ' ' : byte;
     return {};
 }
 

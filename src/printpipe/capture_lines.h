@@ -9,6 +9,7 @@ namespace tovrel::printpipe {
 // Cuts the panel's printer output into lines: every line ends with "/", which is not part
 // of it; the line is handed on with a line feed appended. A line holds at most 255 bytes;
 // a byte arriving when it is full is dropped. Bytes after the last "/" form no line yet.
+// A NUL byte becomes a blank.
 class CaptureLines {
 public:
     static constexpr qsizetype kMaxLine = 255;
@@ -18,6 +19,8 @@ public:
         bool dropped = false;           // the byte did not fit into the line
     };
     Step take(char byte);
+    // Whether part of a line has arrived and waits for its "/".
+    bool holdsPart() const { return !m_line.isEmpty(); }
 
 private:
     QByteArray m_line;

@@ -23,6 +23,8 @@ public:
 
     // Takes what has arrived; runs by itself whenever the device has bytes.
     void readArrived();
+    // Whether part of a line has arrived and waits for its end.
+    bool holdsPartOfALine() const { return m_lines.holdsPart(); }
 
 private:
     QIODevice& m_device;

@@ -12,13 +12,14 @@ PipelineSettingsReads::PipelineSettingsReads(const db::Connection& connection)
 
 PrintMode PipelineSettingsReads::printMode(const RunState& state) {
     const std::optional<EtcRow> etc = m_unit1.etc(state);
-    return etc && etc->prt != 0 ? PrintMode::Synthesized : PrintMode::Actual;
+    return etc && printsSynthesized(etc->prt) ? PrintMode::Synthesized : PrintMode::Actual;
 }
 
 PipelineSettings PipelineSettingsReads::settings(const RunState& state, PrintMode mode) {
     PipelineSettings settings;
     settings.mode = mode;
-    if (const std::optional<RandRow> rand = m_unit1.rand(state)) settings.tolerances = toleranceSettings(*rand);
+    if (const std::optional<RandRow> rand = m_unit1.rand(state))
+        settings.tolerances = toleranceSettings(*rand);
     PpRows pp = m_unit1.pp(state);
     settings.bands = std::move(pp.bands);
     settings.msx = pp.settings ? pp.settings->sx : QString();
@@ -30,8 +31,9 @@ ToleranceSettings toleranceSettings(const RandRow& row) {
     const Tolerances& t = row.tolerances;
     const Increments& k = row.increments;
     ToleranceSettings s;
-    s.tolerance.values = {t.g1, t.g2, t.g3, t.g4, t.s1, t.s2, t.c1, t.c2, t.c3, t.w1, t.w2, t.ad1, t.ad2, t.ad3, t.ad4, t.ad5};
-    s.increment.values = {k.eg1, k.eg2,  k.eg3,  k.eg4,  k.es1,  k.es2,  k.ec1,  k.ec2,
+    s.tolerance.values = {t.g1, t.g2, t.g3, t.g4,  t.s1,  t.s2,  t.c1,  t.c2,
+                          t.c3, t.w1, t.w2, t.ad1, t.ad2, t.ad3, t.ad4, t.ad5};
+    s.increment.values = {k.eg1, k.eg2, k.eg3, k.eg4,  k.es1,  k.es2,  k.ec1,  k.ec2,
                           k.ec3, k.ew1, k.ew2, k.ead1, k.ead2, k.ead3, k.ead4, k.ead5};
     return s;
 }
@@ -50,7 +52,8 @@ CorrectionReadings bandReadings(const TimeBandRow& b) {
 
 std::optional<CorrectionReadings> bandFor(const std::vector<TimeBandRow>& bands, const QString& hhmm) {
     QStringList times;
-    for (const TimeBandRow& band : bands) times << band.time;
+    for (const TimeBandRow& band : bands)
+        times << band.time;
     const std::optional<std::size_t> found = findTimeBand(times, hhmm);
     if (!found) return std::nullopt;
     return bandReadings(bands[*found]);
@@ -60,7 +63,7 @@ DesignAmounts designFor(const std::vector<MixDesign>& mixSet, double sno) {
     const std::optional<MixDesign> found = findDesign(mixSet, static_cast<int>(std::lround(sno)));
     if (!found) return {};
     const MixDesign& d = *found;
-    return {d.g25,    d.g40,   d.g19,   d.g13,   d.sand, d.sand2, d.cement, d.cement2,
+    return {d.g25,     d.g40,   d.g19,    d.g13, d.sand, d.sand2, d.cement, d.cement2,
             d.cement3, d.water, d.water2, d.adm, d.adm1, d.adm2,  d.adm3,   d.adm4};
 }
 

@@ -2,11 +2,13 @@
 
 #include "platform/db/db_error.h"
 #include "platform/localtable/table.h"
+#include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
 #include "printpipe/printer_lines.h"
 #include "printpipe/record_store.h"
 #include "printpipe/totals_tables.h"
 #include "shell/local_work_tables.h"
+#include "shell/main_screen.h"
 #include "shell/run_state.h"
 
 #include <QDir>
@@ -18,6 +20,19 @@ namespace {
 
 // A workstation other than the plant-room station: it prints and stores nothing.
 const QString kOtherWorkstationMarker = QStringLiteral("ws2.bat");
+
+// The status line and messages of the spool.
+const QString kSpoolTitle = QStringLiteral("저장 대기");
+const QString kWaiting = QStringLiteral("저장 대기 배치 %1건: %2");
+const QString kServerAway = QStringLiteral("서버에 연결할 수 없습니다, 서버가 응답하면 다시 저장합니다 (%1)");
+const QString kDatabaseRefused =
+    QStringLiteral("데이터베이스가 기록을 받지 않았습니다, 다시 저장합니다 (%1)");
+const QString kReconnecting = QStringLiteral("서버 연결이 끊겼습니다: 다시 연결하는 중...");
+const QString kReconnected = QStringLiteral("서버에 다시 연결했습니다");
+const QString kAllStored = QStringLiteral("대기 중이던 배치를 모두 저장했습니다");
+const QString kSpoolUnwritable = QStringLiteral("대기 파일을 쓸 수 없어 이전 파일을 그대로 둡니다: %1");
+const QString kSpoolSetAside =
+    QStringLiteral("읽을 수 없는 대기 파일을 %1 (으)로 옮기고 새 대기 파일을 시작합니다");
 
 bool onlyBlanks(QByteArrayView text) {
     for (const char c : text)
@@ -54,90 +69,247 @@ LineKind lineKind(const QByteArray& line) {
 }
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_settings(m_context.qc), m_totals(m_context.work),
-      m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile)),
+    : m_context(std::move(context)), m_settings(std::make_unique<PipelineSettingsReads>(m_context.qc)),
+      m_totals(m_context.work), m_inserter(m_context.qc),
+      m_spool(m_context.work.path(kSpoolFile), m_context.clock.now()),
       m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker) {
+    if (!m_spool.setAside().isEmpty()) {
+        const QString text = kSpoolSetAside.arg(m_spool.setAside());
+        showStatus(text);
+        m_context.dialogs.message(text, kSpoolTitle, Icon::Exclamation);
+    }
     showSpool();
 }
 
 void PrintPipeline::supprt(const QByteArray& line) {
     if (m_otherWorkstation.exists()) return;
     retrySpool();
-    // A line waits behind lines spooled before it, so lines are dispatched in the panel's order.
-    const bool lineWaiting = std::any_of(m_spool.entries().begin(), m_spool.entries().end(),
-                                         [](const RecordSpool::Entry& entry) { return entry.isLine(); });
-    if (lineWaiting || !dispatch(line)) {
-        m_spool.addLine(line);
-        showSpool();
+    // A line waits behind lines that wait whole, so lines are dispatched in the panel's
+    // order; a day total also behind waiting work, whose sums it prints and resets.
+    if (m_spool.holdsWholeLine() || (line.contains("D.TOTAL") && !m_spool.isEmpty())) {
+        queue(line, std::nullopt);
+        return;
     }
+    std::optional<LineWork> work = dispatch(line);
+    if (!work) {
+        queue(line, std::nullopt);
+        return;
+    }
+    if (work->isEmpty()) return;
+    // Work waits behind the work before it: records and sums are stored in the panel's order.
+    if (!m_spool.isEmpty() || !store(*work)) queue(line, std::move(work));
 }
 
 bool PrintPipeline::retrySpool() {
-    if (m_spool.isEmpty()) return true;
-    const bool empty = m_spool.retry([this](const RecordSpool::Entry& entry) {
-        if (entry.isLine()) return dispatch(entry.line);
-        return !m_inserter.insert(entry.table, entry.record).has_value();
-    });
-    showSpool();
-    return empty;
-}
-
-bool PrintPipeline::dispatch(const QByteArray& line) {
-    try {
-        if (m_settings.printMode(m_context.state) == PrintMode::Actual) {
-            if (isBatchLine(line))
-                handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Actual));
-            print_data(line);
-            return true;
+    // Nothing is taken out of a spool whose file is behind (a full disk): what the file
+    // lists would be stored again by the next run.
+    if (!m_spool.isEmpty() && m_spool.trySave()) {
+        while (!m_spool.isEmpty()) {
+            RecordSpool::Entry entry = m_spool.entries().front();
+            if (entry.waitsWhole()) {
+                entry.work = dispatch(entry.line);
+                if (!entry.work) break;
+                // Printed now: from here on only its work waits, never to be printed again.
+                m_spool.replaceFirst(entry);
+            }
+            // Written ahead: should the run end while it is stored, the next one finds the
+            // records it did store and does not store them twice.
+            if (!markMayBeStored(*entry.work)) break;
+            m_spool.replaceFirst(entry);
+            if (!m_spool.saveError().isEmpty()) break;
+            if (!store(*entry.work)) {
+                m_spool.replaceFirst(std::move(entry));
+                break;
+            }
+            m_spool.dropFirst();
+            if (!m_spool.saveError().isEmpty()) break;
         }
-        dispatchSynthesized(line);
-        return true;
-    } catch (const db::DbException&) {
-        return false;
     }
+    showSpool();
+    return m_spool.isEmpty();
 }
 
-void PrintPipeline::dispatchSynthesized(const QByteArray& line) {
+bool PrintPipeline::markMayBeStored(LineWork& work) {
+    if (work.records.empty() || work.mayBeStored) return true;
+    if (!reconnect()) return false;
+    std::vector<qint64> counts;
+    for (const TableRecord& record : work.records) {
+        db::DbError error;
+        const std::optional<qint64> found = m_inserter.count(record.table, record.values, &error);
+        if (!found) {
+            databaseFailed(error);
+            return false;
+        }
+        counts.push_back(*found);
+    }
+    work.mayBeStored = true;
+    work.countsBefore = std::move(counts);
+    return true;
+}
+
+void PrintPipeline::queue(const QByteArray& line, std::optional<LineWork> work) {
+    m_spool.add({line, std::move(work)});
+    showSpool();
+}
+
+std::optional<LineWork> PrintPipeline::dispatch(const QByteArray& line) {
+    if (!reconnect()) return std::nullopt;
+    try {
+        if (m_settings->printMode(m_context.state) == PrintMode::Actual) {
+            LineWork work;
+            if (isBatchLine(line))
+                work = handleBatchLine(line, m_settings->settings(m_context.state, PrintMode::Actual));
+            print_data(line);
+            return work;
+        }
+        return dispatchSynthesized(line);
+    } catch (const db::DbException& failure) {
+        databaseFailed(failure.error());
+    } catch (const localtable::TableError& failure) {
+        m_waitReason = failure.message();
+    }
+    return std::nullopt;
+}
+
+LineWork PrintPipeline::dispatchSynthesized(const QByteArray& line) {
     switch (lineKind(line)) {
-    case LineKind::Blank:
-        appendBlankDayRecord();
+    case LineKind::Blank: {
         print_data(line);
-        return;
+        LineWork work;
+        work.steps = {LocalStep::AppendDayRecord};
+        return work;
+    }
     case LineKind::Header:
         print_data(fixedHeaderLine());
-        return;
+        return {};
     case LineKind::DayTotal:
-        TOTAL(QStringLiteral("DTOTAL"), line);
-        return;
+        return TOTAL(QStringLiteral("DTOTAL"), line);
     case LineKind::Batch:
-        handleBatchLine(line, m_settings.settings(m_context.state, PrintMode::Synthesized));
-        return;
+        return handleBatchLine(line, m_settings->settings(m_context.state, PrintMode::Synthesized));
     case LineKind::LongWithoutTime:
-        return;
+        return {};
     case LineKind::Other:
         print_data(line);
-        return;
+        return {};
     }
+    return {};
 }
 
-void PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
-    if (kind != u"DTOTAL") return;
-    const DayTotals totals = m_totals.readDayTotals();
+LineWork PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
+    if (kind != u"DTOTAL") return {};
+    // Read first: a busy dayhab keeps the whole line waiting, nothing printed.
+    const DayTotals totals = TotalsTables::dayTotalsOf(*m_totals.open(TotalsTable::Dayhab));
     print_data(dayTotalLines(line, totals));
     capture(dayTotalCaptureLines(m_context.clock.today(), totals));
-    m_totals.resetDayTotals();
+    LineWork work;
+    work.steps = {LocalStep::ResetDayhab, LocalStep::EmptyHab};
+    return work;
 }
 
-void PrintPipeline::appendBlankDayRecord() {
-    const QString path = m_context.work.path(m_context.state.lcdsfname);
-    std::unique_ptr<localtable::Table> table;
-    if (QFileInfo::exists(localtable::tableFilePath(path))) {
-        table = std::make_unique<localtable::Table>(path);
-    } else {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        table = localtable::Table::create(path, dayWorkFields());
+namespace {
+
+std::optional<TotalsTable> totalsTableOf(LocalStep step) {
+    switch (step) {
+    case LocalStep::AddToShab:
+        return TotalsTable::Shab;
+    case LocalStep::AddToHab:
+    case LocalStep::EmptyHab:
+        return TotalsTable::Hab;
+    case LocalStep::AddToDayhab:
+    case LocalStep::ResetDayhab:
+        return TotalsTable::Dayhab;
+    case LocalStep::AppendDayRecord:
+        return std::nullopt;
     }
-    table->appendBlank();
+    return std::nullopt;
+}
+
+} // namespace
+
+bool PrintPipeline::store(LineWork& work) {
+    // Every local table the work changes, held for exclusive use with its edits buffered,
+    // before anything is written: a busy table fails the work here, with nothing stored.
+    std::vector<std::unique_ptr<localtable::Table>> tables(work.steps.size());
+    try {
+        PanelBatchLine batch;
+        batch.type = work.type, batch.sno = work.sno, batch.m3 = work.m3;
+        for (std::size_t i = 0; i < work.steps.size(); ++i) {
+            const LocalStep step = work.steps[i];
+            if (const std::optional<TotalsTable> totals = totalsTableOf(step)) {
+                tables[i] = m_totals.open(*totals);
+                if (step == LocalStep::ResetDayhab)
+                    TotalsTables::resetDaySums(*tables[i]);
+                else if (step != LocalStep::EmptyHab)
+                    TotalsTables::add(*totals, *tables[i], batch, work.amounts);
+                continue;
+            }
+            const QString path = m_context.work.path(m_context.state.lcdsfname);
+            const localtable::OpenOptions options{.mode = localtable::OpenMode::Shared, .buffered = true};
+            if (QFileInfo::exists(localtable::tableFilePath(path))) {
+                tables[i] = std::make_unique<localtable::Table>(path, options);
+            } else {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                tables[i] = localtable::Table::create(path, dayWorkFields(), options);
+            }
+            tables[i]->appendBlank();
+        }
+    } catch (const localtable::TableError& failure) {
+        m_waitReason = failure.message();
+        return false;
+    }
+
+    if (!work.records.empty()) {
+        if (!reconnect()) return false;
+        if (const std::optional<RecordInserter::StoreFailure> failure =
+                m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore)) {
+            databaseFailed(failure->error);
+            if (failure->atCommit && m_connectionLost) work.mayBeStored = true;
+            return false;
+        }
+        work.records.clear();
+        // Only a screen that shows the day's records (the panel-status screen) refreshes.
+        if (m_context.state.tovrel) m_context.state.tovrel->refreshDisplay();
+    }
+
+    // The records are stored: a local table that cannot be written now (a full disk) keeps
+    // its step and those after it waiting, and only those.
+    for (std::size_t i = 0; i < work.steps.size(); ++i) {
+        try {
+            if (work.steps[i] == LocalStep::EmptyHab)
+                tables[i]->zap();
+            else
+                tables[i]->commit();
+        } catch (const localtable::TableError& failure) {
+            work.steps.erase(work.steps.begin(), work.steps.begin() + static_cast<std::ptrdiff_t>(i));
+            m_waitReason = failure.message();
+            return false;
+        }
+    }
+    work.steps.clear();
+    return true;
+}
+
+bool PrintPipeline::reconnect() {
+    if (!m_connectionLost) return true;
+    showStatus(kReconnecting);
+    // Every statement of the old connection goes before it is opened anew.
+    m_settings.reset();
+    m_inserter.dropStatements();
+    const std::optional<db::DbError> error = db::reopen(m_context.qc);
+    m_settings = std::make_unique<PipelineSettingsReads>(m_context.qc);
+    if (error) {
+        m_waitReason = kServerAway.arg(error->summary());
+        showSpool();
+        return false;
+    }
+    m_connectionLost = false;
+    showStatus(kReconnected);
+    return true;
+}
+
+void PrintPipeline::databaseFailed(const db::DbError& error) {
+    m_connectionLost = db::isConnectionLost(m_context.qc, error);
+    m_waitReason = (m_connectionLost ? kServerAway : kDatabaseRefused).arg(error.summary());
 }
 
 void PrintPipeline::print_data(const QByteArray& text) {
@@ -157,19 +329,28 @@ RecordKeys PrintPipeline::keys(const QString& msx) const {
     return {m_context.state.V_법인코드, m_context.state.V_공장코드, m_context.state.v_date, msx};
 }
 
-void PrintPipeline::store(const QByteArray& line, const QString& table, const RecordValues& record) {
-    if (!m_inserter.insert(table, record)) return;
-    m_spool.addRecord(line, table, record);
-    showSpool();
+void PrintPipeline::showStatus(const QString& text) {
+    if (!m_context.status || text == m_shownStatus) return;
+    m_context.status->set(text);
+    m_shownStatus = text;
 }
 
 void PrintPipeline::showSpool() {
-    const int waiting = m_spool.waitingLines();
-    if (!m_context.status || waiting == m_shownWaiting) return;
-    m_context.status->set(
-        waiting > 0 ? QStringLiteral("저장 대기 배치 %1건: 서버가 응답하면 다시 저장합니다").arg(waiting)
-                    : QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
-    m_shownWaiting = waiting;
+    const QString& saveError = m_spool.saveError();
+    if (saveError != m_shownSaveError) {
+        m_shownSaveError = saveError;
+        if (!saveError.isEmpty())
+            m_context.dialogs.message(kSpoolUnwritable.arg(saveError), kSpoolTitle, Icon::Stop);
+    }
+    if (m_spool.isEmpty()) {
+        if (m_shownWaiting) showStatus(kAllStored);
+        m_shownWaiting = false;
+        return;
+    }
+    m_shownWaiting = true;
+    QString text = kWaiting.arg(m_spool.waitingLines()).arg(m_waitReason);
+    if (!saveError.isEmpty()) text += u'\r' + kSpoolUnwritable.arg(saveError);
+    showStatus(text);
 }
 
 } // namespace tovrel::printpipe

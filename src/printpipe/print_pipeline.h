@@ -9,6 +9,7 @@
 #include "platform/paths/work_folder.h"
 #include "printpipe/correction_readings.h"
 #include "printpipe/day_capture.h"
+#include "printpipe/line_work.h"
 #include "printpipe/marker_file.h"
 #include "printpipe/pipeline_settings.h"
 #include "printpipe/print_record.h"
@@ -18,6 +19,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace tovrel {
 struct RunState;
@@ -46,17 +49,25 @@ inline const QString kSpoolFile = QStringLiteral("pipeline_spool.json");
 
 // The printer-line dispatcher with the batch line handling behind it: one line of the
 // panel's printer output at a time, as the replay of a capture or the live reception hands
-// it over. A batch line whose records cannot all be stored, or a line that cannot be
-// dispatched because the database does not answer, goes into the spool and is stored
-// before the next line once the database answers again.
+// it over.
+//
+// Nothing a line brings is lost and nothing is stored twice. A line is printed when it is
+// dispatched; what it leaves to store (its records and its local table changes, its work)
+// is stored all or none. When any of it fails (the database refuses a record, the server
+// is away, a local table is busy or cannot be written) the work goes into the spool with
+// its values as printed, and so does a line that cannot even be dispatched (its settings
+// cannot be read); later lines queue behind, so the panel's order holds. Before every line
+// (and whenever retrySpool() is called) the spool is stored, oldest first, as far as it
+// goes. A connection the server dropped is opened again first. The status line says what
+// waits and why, while it reconnects, and when all is stored.
 class PrintPipeline {
 public:
     explicit PrintPipeline(PipelineContext context);
 
     // `supprt`: dispatches one received line (its line feed included), after storing what
-    // the spool holds when the database answers.
+    // the spool holds when it can.
     void supprt(const QByteArray& line);
-    // Stores what the spool holds, as far as the database answers; whether it is empty now.
+    // Stores what the spool holds, as far as it goes; whether it is empty now.
     bool retrySpool();
     const RecordSpool& spool() const { return m_spool; }
 
@@ -67,30 +78,45 @@ public:
     const CorrectionReadings& batchReadings() const { return m_previous; }
 
 private:
-    // False when the line could not be dispatched: the database did not answer.
-    bool dispatch(const QByteArray& line);
-    void dispatchSynthesized(const QByteArray& line);
-    void TOTAL(const QString& kind, const QByteArray& line);
-    void appendBlankDayRecord();
+    // Prints the line and gives its work; nullopt when it could not be dispatched (nothing
+    // was printed): the database did not answer, or the day sums could not be read.
+    std::optional<LineWork> dispatch(const QByteArray& line);
+    LineWork dispatchSynthesized(const QByteArray& line);
+    LineWork TOTAL(const QString& kind, const QByteArray& line);
     void capture(const QByteArray& text);
 
     // `s_print` and `데이타저장`: one batch line in either print mode.
-    void handleBatchLine(const QByteArray& line, const PipelineSettings& settings);
-    // `실계량값저장`
-    void 실계량값저장(const QByteArray& line, const PanelBatchLine& batch, const QString& msx);
+    LineWork handleBatchLine(const QByteArray& line, const PipelineSettings& settings);
+    // `실계량값저장`: the actual record of the line, added to the work.
+    void 실계량값저장(LineWork& work, const PanelBatchLine& batch, const QString& msx);
+
+    // Stores the work all or none; false when it must wait, `work` then holding what is
+    // left of it.
+    bool store(LineWork& work);
+    // Notes how many rows equal each record before it is stored from the spool; false when
+    // the database cannot be asked.
+    bool markMayBeStored(LineWork& work);
+    // Opens the connection again when it was lost; whether it is usable.
+    bool reconnect();
+    void databaseFailed(const db::DbError& error);
+    void queue(const QByteArray& line, std::optional<LineWork> work);
 
     RecordKeys keys(const QString& msx) const;
-    void store(const QByteArray& line, const QString& table, const RecordValues& record);
+    void showStatus(const QString& text);
     void showSpool();
 
     PipelineContext m_context;
     CorrectionReadings m_previous;
-    PipelineSettingsReads m_settings;
+    std::unique_ptr<PipelineSettingsReads> m_settings;
     TotalsTables m_totals;
     RecordInserter m_inserter;
     RecordSpool m_spool;
     MarkerFile m_otherWorkstation;
-    int m_shownWaiting = 0;
+    bool m_connectionLost = false;
+    QString m_waitReason; // why the spool's oldest entry waits
+    QString m_shownStatus;
+    bool m_shownWaiting = false;
+    QString m_shownSaveError;
 };
 
 // The kinds of received line in the synthesized print mode, the first that fits.

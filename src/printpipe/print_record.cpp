@@ -66,9 +66,12 @@ RecordValues synthesizedRecord(const RecordKeys& keys, const PanelBatchLine& bat
 RecordValues actualRecord(const RecordKeys& keys, const PanelBatchLine& batch) {
     CorrectionReadings panel;
     panel.sms1 = batch.mos1, panel.sms2 = batch.mos2, panel.smg1 = batch.mog1, panel.smg2 = batch.mog2;
-    panel.ejg1s1 = batch.g1s1, panel.ejg2s2 = batch.g2s2, panel.ejs1g1 = batch.s1g1, panel.ejs2g2 = batch.s2g2;
+    panel.ejg1s1 = batch.g1s1, panel.ejg2s2 = batch.g2s2, panel.ejs1g1 = batch.s1g1,
+    panel.ejs2g2 = batch.s2g2;
     RecordValues row = leadingColumns(keys, batch, panel);
     row[3].second = batch.timeText;
+    // The actual record keeps B.NO as the panel's number without any blank ("1 2" → "12").
+    row[4].second = QString(batch.bno).remove(u' ');
     MaterialAmounts weighed = batch.weighed;
     weighed[Material::AD4] = 0;
     appendAmounts(row, weighed, 1, 0);

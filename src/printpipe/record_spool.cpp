@@ -1,6 +1,6 @@
 #include "printpipe/record_spool.h"
 
-#include "platform/core/located_error.h"
+#include "platform/localtable/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +8,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QSet>
+#include <algorithm>
 
 namespace tovrel::printpipe {
 namespace {
+
+// The names the local table steps have in the file.
+const std::pair<LocalStep, const char*> kStepNames[] = {
+    {LocalStep::AddToShab, "shab"},     {LocalStep::AddToHab, "hab"},
+    {LocalStep::AddToDayhab, "dayhab"}, {LocalStep::ResetDayhab, "reset dayhab"},
+    {LocalStep::EmptyHab, "empty hab"}, {LocalStep::AppendDayRecord, "day record"}};
 
 // Values keep their kind through the file: numbers, texts and dates.
 QJsonValue toJson(const QVariant& value) {
@@ -36,65 +41,192 @@ QVariant fromJson(const QJsonValue& value) {
 }
 
 // The line's bytes one to one as characters, so code page 949 text passes unchanged.
-QString lineText(const QByteArray& line) { return QString::fromLatin1(line); }
+QString lineText(const QByteArray& line) {
+    return QString::fromLatin1(line);
+}
+
+QJsonArray recordJson(const RecordValues& record) {
+    QJsonArray values;
+    for (const auto& [column, value] : record)
+        values.append(QJsonArray{column, toJson(value)});
+    return values;
+}
+
+RecordValues recordOf(const QJsonArray& values) {
+    RecordValues record;
+    for (const QJsonValue& pair : values)
+        record.append({pair.toArray().at(0).toString(), fromJson(pair.toArray().at(1))});
+    return record;
+}
+
+QJsonArray countsJson(const std::vector<qint64>& counts) {
+    QJsonArray array;
+    for (const qint64 count : counts)
+        array.append(static_cast<double>(count));
+    return array;
+}
+
+QJsonObject workJson(const LineWork& work) {
+    QJsonArray records;
+    for (const TableRecord& record : work.records)
+        records.append(QJsonObject{{"table", record.table}, {"values", recordJson(record.values)}});
+    QJsonArray steps;
+    for (const LocalStep step : work.steps)
+        for (const auto& [known, name] : kStepNames)
+            if (known == step) steps.append(QLatin1String(name));
+    QJsonArray amounts;
+    for (const double amount : work.amounts.values)
+        amounts.append(amount);
+    return {{"records", records},
+            {"steps", steps},
+            {"type", work.type},
+            {"sno", work.sno},
+            {"m3", work.m3},
+            {"amounts", amounts},
+            {"uncertain", work.mayBeStored},
+            {"counts before", countsJson(work.countsBefore)}};
+}
+
+// Empty when the object is no work of ours.
+std::optional<LineWork> workOf(const QJsonObject& object) {
+    LineWork work;
+    for (const QJsonValue& item : object.value("records").toArray()) {
+        const QJsonObject record = item.toObject();
+        if (!record.value("table").isString()) return std::nullopt;
+        work.records.push_back(
+            {record.value("table").toString(), recordOf(record.value("values").toArray())});
+    }
+    for (const QJsonValue& item : object.value("steps").toArray()) {
+        const auto* known = std::find_if(std::begin(kStepNames), std::end(kStepNames), [&](const auto& step) {
+            return item.toString() == QLatin1String(step.second);
+        });
+        if (known == std::end(kStepNames)) return std::nullopt;
+        work.steps.push_back(known->first);
+    }
+    work.type = object.value("type").toString();
+    work.sno = object.value("sno").toDouble();
+    work.m3 = object.value("m3").toDouble();
+    work.mayBeStored = object.value("uncertain").toBool();
+    for (const QJsonValue& item : object.value("counts before").toArray())
+        work.countsBefore.push_back(static_cast<qint64>(item.toDouble()));
+    const QJsonArray amounts = object.value("amounts").toArray();
+    for (std::size_t i = 0; i < kMaterialCount && i < static_cast<std::size_t>(amounts.size()); ++i)
+        work.amounts.values[i] = amounts.at(static_cast<qsizetype>(i)).toDouble();
+    return work;
+}
+
+// One entry of the file; the first form of the file kept one record (already printed and
+// totalled) per entry, or a line under an empty table name. Empty when it is neither.
+std::optional<RecordSpool::Entry> entryOf(const QJsonValue& item) {
+    if (!item.isObject()) return std::nullopt;
+    const QJsonObject object = item.toObject();
+    if (!object.value("line").isString()) return std::nullopt;
+    RecordSpool::Entry entry{object.value("line").toString().toLatin1(), std::nullopt};
+    if (object.contains("work")) {
+        entry.work = workOf(object.value("work").toObject());
+        if (!entry.work) return std::nullopt;
+    } else if (object.contains("table")) {
+        const QString table = object.value("table").toString();
+        if (!table.isEmpty()) entry.work = LineWork{{{table, recordOf(object.value("record").toArray())}}};
+    }
+    return entry;
+}
+
+// "pipeline_spool.json" → "pipeline_spool-unreadable-20261221-050100.json", numbered when taken.
+QString setAsideName(const QString& path, const QDateTime& now) {
+    const QFileInfo file(path);
+    const QString stem = file.absolutePath() + u'/' + file.completeBaseName() +
+                         QStringLiteral("-unreadable-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + u'.' + file.suffix();
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("-%1.").arg(n) + file.suffix();
+    return name;
+}
 
 } // namespace
 
-RecordSpool::RecordSpool(QString path) : m_path(std::move(path)) {
+RecordSpool::RecordSpool(QString path, const QDateTime& now) : m_path(std::move(path)) {
+    load(now);
+}
+
+void RecordSpool::load(const QDateTime& now) {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
-    for (const QJsonValue& item : entries) {
-        const QJsonObject object = item.toObject();
-        Entry entry{object.value("line").toString().toLatin1(), object.value("table").toString(), {}};
-        for (const QJsonValue& pair : object.value("record").toArray())
-            entry.record.append({pair.toArray().at(0).toString(), fromJson(pair.toArray().at(1))});
-        m_entries.push_back(std::move(entry));
+    if (!file.exists()) return;
+    std::vector<Entry> entries;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        readable = error.error == QJsonParseError::NoError && document.isArray();
+        for (const QJsonValue& item : document.array()) {
+            std::optional<Entry> entry = entryOf(item);
+            if (!entry) {
+                readable = false;
+                break;
+            }
+            entries.push_back(std::move(*entry));
+        }
     }
+    file.close();
+    if (readable) {
+        m_entries = std::move(entries);
+        for (const Entry& entry : m_entries)
+            m_texts.push_back(textOf(entry));
+        return;
+    }
+    // Kept as it is for a look; what it held may still be read out of it by hand.
+    m_setAside = setAsideName(m_path, now);
+    if (!file.rename(m_setAside))
+        m_saveError = QStringLiteral("%1: 옮길 수 없습니다 (%2)").arg(m_path, file.errorString());
 }
 
-void RecordSpool::addRecord(const QByteArray& line, const QString& table, const RecordValues& record) {
-    m_entries.push_back({line, table, record});
+void RecordSpool::add(Entry entry) {
+    m_texts.push_back(textOf(entry));
+    m_entries.push_back(std::move(entry));
     save();
 }
 
-void RecordSpool::addLine(const QByteArray& line) {
-    m_entries.push_back({line, {}, {}});
+void RecordSpool::replaceFirst(Entry entry) {
+    m_texts.front() = textOf(entry);
+    m_entries.front() = std::move(entry);
     save();
 }
 
-int RecordSpool::waitingLines() const {
-    QSet<QByteArray> lines;
-    for (const Entry& entry : m_entries) lines.insert(entry.line);
-    return static_cast<int>(lines.size());
-}
-
-bool RecordSpool::retry(const std::function<bool(const Entry&)>& store) {
-    const std::size_t waiting = m_entries.size();
-    std::size_t stored = 0;
-    while (stored < waiting) {
-        const Entry entry = m_entries[stored];
-        if (!store(entry)) break;
-        ++stored;
-    }
-    if (stored == 0) return isEmpty();
-    m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(stored));
+void RecordSpool::dropFirst() {
+    m_entries.erase(m_entries.begin());
+    m_texts.erase(m_texts.begin());
     save();
-    return isEmpty();
 }
 
-void RecordSpool::save() const {
-    QJsonArray entries;
-    for (const Entry& entry : m_entries) {
-        QJsonArray record;
-        for (const auto& [column, value] : entry.record) record.append(QJsonArray{column, toJson(value)});
-        entries.append(QJsonObject{{"line", lineText(entry.line)}, {"table", entry.table}, {"record", record}});
-    }
+bool RecordSpool::holdsWholeLine() const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [](const Entry& entry) { return entry.waitsWhole(); });
+}
+
+bool RecordSpool::trySave() {
+    if (!m_saveError.isEmpty()) save();
+    return m_saveError.isEmpty();
+}
+
+QByteArray RecordSpool::textOf(const Entry& entry) {
+    QJsonObject object{{"line", lineText(entry.line)}};
+    if (entry.work) object.insert("work", workJson(*entry.work));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The file is a JSON array with one entry per line of text, joined from the entries' texts
+// made when they came in: a long spool is not turned into JSON anew at every change.
+void RecordSpool::save() {
+    QByteArray file = "[";
+    qsizetype size = 2;
+    for (const QByteArray& text : m_texts)
+        size += text.size() + 2;
+    file.reserve(size);
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+        file += (i == 0 ? "\n" : ",\n") + m_texts[i];
+    file += "\n]\n";
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
-        throw LocatedError(1, QStringLiteral("cannot write the spool file %1: %2").arg(m_path, file.errorString()));
+    m_saveError = localtable::writeWholeFile(m_path, file);
 }
 
 } // namespace tovrel::printpipe

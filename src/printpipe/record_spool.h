@@ -1,54 +1,65 @@
 #pragma once
 
-#include "printpipe/print_record.h"
+#include "printpipe/line_work.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
-#include <functional>
+#include <optional>
 #include <vector>
 
 namespace tovrel::printpipe {
 
-// What the pipeline could not store while the database did not answer, kept in a file of
-// the working folder so that it survives a restart, and stored again later:
-//   a record: a finished print record for its table (already printed and totalled, so it
-//             must be stored as it is, never drawn anew);
-//   a line:   a received line that could not even be dispatched (the settings could not be
-//             read), to be dispatched whole when the database is back.
+// What the pipeline could not store yet, oldest first, kept in a file of the working folder
+// so that it survives a restart. Each entry is one received line:
+//   a line waiting whole: it could not be dispatched (its settings or the day sums could
+//                         not be read), or lines before it wait; it is dispatched later;
+//   a line's work:        the line was printed, its records and local table changes are
+//                         stored later exactly as drawn, never drawn anew.
+// Every change is written to the file at once, through a checked whole-file write: when
+// the file cannot be written (a full disk) the old file stays, the entries stay in memory
+// and saveError() says why until a later write succeeds.
 class RecordSpool {
 public:
     struct Entry {
-        QByteArray line; // the received line the entry belongs to
-        QString table;   // empty for a line entry
-        RecordValues record;
-
-        bool isLine() const { return table.isEmpty(); }
+        QByteArray line;              // the received line, its line feed included
+        std::optional<LineWork> work; // empty while the line waits whole
+        bool waitsWhole() const { return !work; }
         bool operator==(const Entry&) const = default;
     };
 
-    // Takes in what an earlier run left in the file.
-    explicit RecordSpool(QString path);
+    // Takes in what an earlier run left in the file. A file that cannot be read as a spool
+    // is moved aside under a name with `now` in it (kept for a look) and a new spool begun;
+    // setAside() then names where it went.
+    RecordSpool(QString path, const QDateTime& now);
 
-    void addRecord(const QByteArray& line, const QString& table, const RecordValues& record);
-    void addLine(const QByteArray& line);
+    void add(Entry entry);
+    // The oldest entry, replaced (a line dispatched at last, or work stored in part) or dropped.
+    void replaceFirst(Entry entry);
+    void dropFirst();
+    // Writes the file again when it is behind; whether it holds every entry now.
+    bool trySave();
 
     const std::vector<Entry>& entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.empty(); }
-    // The received lines with something waiting, each counted once.
-    int waitingLines() const;
-
-    // Hands the entries, oldest first, to `store` and drops each it stored (returned true);
-    // stops at the first it could not, since the database is then still away. Entries added
-    // while this runs are kept for the next time. Returns whether the spool is now empty.
-    bool retry(const std::function<bool(const Entry&)>& store);
+    // The received lines that wait, in one way or the other.
+    int waitingLines() const { return static_cast<int>(m_entries.size()); }
+    bool holdsWholeLine() const;
 
     QString path() const { return m_path; }
+    const QString& setAside() const { return m_setAside; }
+    const QString& saveError() const { return m_saveError; }
 
 private:
-    void save() const;
+    void load(const QDateTime& now);
+    void save();
+    static QByteArray textOf(const Entry& entry);
 
     QString m_path;
     std::vector<Entry> m_entries;
+    std::vector<QByteArray> m_texts; // each entry as it stands in the file
+    QString m_setAside;
+    QString m_saveError;
 };
 
 } // namespace tovrel::printpipe

@@ -2,6 +2,7 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -24,7 +25,8 @@ QString insertSql(db::Dialect dialect, const QString& table, const RecordValues&
 QVariantList valuesOf(const RecordValues& record) {
     QVariantList values;
     values.reserve(record.size());
-    for (const auto& column : record) values << column.second;
+    for (const auto& column : record)
+        values << column.second;
     return values;
 }
 
@@ -35,7 +37,66 @@ bool sameColumns(const QStringList& columns, const RecordValues& record) {
     return true;
 }
 
+// A number read back from the server may differ from the one sent in its last binary
+// digits (drivers pass parameters as text); the amounts carry at most a few decimals.
+constexpr double kSameAmount = 0.0005;
+
 } // namespace
+
+std::optional<qint64> RecordInserter::count(const QString& table, const RecordValues& record,
+                                            db::DbError* error) {
+    const db::Dialect dialect = m_connection.dialect;
+    QStringList conditions;
+    QVariantList values;
+    for (const auto& [name, value] : record) {
+        const QString column = db::quoteIdentifier(dialect, name);
+        if (value.isNull()) {
+            conditions << column + QStringLiteral(" IS NULL");
+        } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate) {
+            conditions << column + QStringLiteral(" = ?");
+            values << value;
+        } else {
+            conditions << QStringLiteral("%1 BETWEEN ? AND ?").arg(column);
+            values << value.toDouble() - kSameAmount << value.toDouble() + kSameAmount;
+        }
+    }
+    db::StatementResult found =
+        db::tryExecute(m_connection,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                           .arg(db::quoteIdentifier(dialect, table), conditions.join(u" AND ")),
+                       values);
+    if (!found.ok()) {
+        if (error) *error = *found.error;
+        return std::nullopt;
+    }
+    return found.query.next() ? found.query.value(0).toLongLong() : 0;
+}
+
+std::optional<RecordInserter::StoreFailure>
+RecordInserter::storeAll(const std::vector<TableRecord>& records, bool lookFirst,
+                         const std::vector<qint64>& countsBefore) {
+    if (records.empty()) return std::nullopt;
+    bool committing = false;
+    try {
+        db::Transaction transaction(m_connection);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const TableRecord& record = records[i];
+            if (lookFirst) {
+                db::DbError error;
+                const std::optional<qint64> found = count(record.table, record.values, &error);
+                if (!found) return StoreFailure{error};
+                if (*found > (i < countsBefore.size() ? countsBefore[i] : 0)) continue;
+            }
+            if (std::optional<db::DbError> error = insert(record.table, record.values))
+                return StoreFailure{*error};
+        }
+        committing = true;
+        transaction.commit();
+    } catch (const db::DbException& failure) {
+        return StoreFailure{failure.error(), committing};
+    }
+    return std::nullopt;
+}
 
 std::optional<db::DbError> RecordInserter::insert(const QString& table, const RecordValues& record) {
     auto found = std::find_if(m_inserts.begin(), m_inserts.end(), [&](const Insert& insert) {
@@ -43,9 +104,10 @@ std::optional<db::DbError> RecordInserter::insert(const QString& table, const Re
     });
     if (found == m_inserts.end()) {
         QStringList columns;
-        for (const auto& column : record) columns << column.first;
-        auto statement =
-            std::make_unique<db::PreparedStatement>(m_connection, insertSql(m_connection.dialect, table, record));
+        for (const auto& column : record)
+            columns << column.first;
+        auto statement = std::make_unique<db::PreparedStatement>(
+            m_connection, insertSql(m_connection.dialect, table, record));
         found = m_inserts.insert(m_inserts.end(), Insert{table, std::move(columns), std::move(statement)});
     }
     std::optional<db::DbError> error = found->statement->run(valuesOf(record));

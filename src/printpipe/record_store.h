@@ -2,6 +2,7 @@
 
 #include "platform/db/connections.h"
 #include "platform/db/db_error.h"
+#include "printpipe/line_work.h"
 #include "printpipe/print_record.h"
 
 #include "platform/db/statement.h"
@@ -28,6 +29,26 @@ class RecordInserter {
 public:
     explicit RecordInserter(db::Connection connection) : m_connection(std::move(connection)) {}
     [[nodiscard]] std::optional<db::DbError> insert(const QString& table, const RecordValues& record);
+
+    // Why a line's records were not stored. `atCommit`: the failure came with the commit,
+    // so a server that died then may have made it.
+    struct StoreFailure {
+        db::DbError error;
+        bool atCommit = false;
+    };
+    // A line's records in one transaction: all stored, or none (the failure returned). With
+    // `lookFirst` (an earlier commit of them may have been made by a server that died
+    // before it answered) a record already in its table is not inserted again; it is found
+    // by every value it was inserted with.
+    // `countsBefore` (empty, or one per record): the rows found must be more than these.
+    [[nodiscard]] std::optional<StoreFailure> storeAll(const std::vector<TableRecord>& records,
+                                                       bool lookFirst,
+                                                       const std::vector<qint64>& countsBefore = {});
+    // How many rows of the table hold every value of `record`; nullopt when the look failed.
+    std::optional<qint64> count(const QString& table, const RecordValues& record, db::DbError* error);
+
+    // Lets every prepared statement go (before the connection is opened anew).
+    void dropStatements() { m_inserts.clear(); }
 
 private:
     struct Insert {

@@ -25,9 +25,9 @@ using SumColumn = std::pair<const char*, Material>;
 
 const std::vector<SumColumn>& shabSums() {
     static const std::vector<SumColumn> columns{
-        {"g1", Material::G1}, {"g2", Material::G2}, {"g3", Material::G3},   {"g4", Material::G4},
-        {"s1", Material::S1}, {"s2", Material::S2}, {"c1", Material::C1},   {"c2", Material::C2},
-        {"c3", Material::C3}, {"w1", Material::W1}, {"w2", Material::W2},   {"ad1", Material::AD1},
+        {"g1", Material::G1},   {"g2", Material::G2},  {"g3", Material::G3}, {"g4", Material::G4},
+        {"s1", Material::S1},   {"s2", Material::S2},  {"c1", Material::C1}, {"c2", Material::C2},
+        {"c3", Material::C3},   {"w1", Material::W1},  {"w2", Material::W2}, {"ad1", Material::AD1},
         {"ad2", Material::AD2}, {"ad3", Material::AD3}};
     return columns;
 }
@@ -40,31 +40,37 @@ std::vector<SumColumn> habSums() {
 
 const std::vector<SumColumn>& dayhabSums() {
     static const std::vector<SumColumn> columns{
-        {"hg1", Material::G1}, {"hg2", Material::G2}, {"hg3", Material::G3},   {"hg4", Material::G4},
-        {"hs1", Material::S1}, {"hs2", Material::S2}, {"hc1", Material::C1},   {"hc2", Material::C2},
-        {"hc3", Material::C3}, {"hw1", Material::W1}, {"hw2", Material::W2},   {"ha1", Material::AD1},
+        {"hg1", Material::G1},  {"hg2", Material::G2},  {"hg3", Material::G3}, {"hg4", Material::G4},
+        {"hs1", Material::S1},  {"hs2", Material::S2},  {"hc1", Material::C1}, {"hc2", Material::C2},
+        {"hc3", Material::C3},  {"hw1", Material::W1},  {"hw2", Material::W2}, {"ha1", Material::AD1},
         {"ha2", Material::AD2}, {"ha3", Material::AD3}, {"ha4", Material::AD4}};
     return columns;
 }
 
-Field sumField(const QString& name) { return {name, FieldType::Number, 14, 2}; }
+Field sumField(const QString& name) {
+    return {name, FieldType::Number, 14, 2};
+}
 
 std::vector<Field> fieldsOf(std::vector<Field> leading, const QStringList& sums) {
-    for (const QString& name : sums) leading.push_back(sumField(name));
+    for (const QString& name : sums)
+        leading.push_back(sumField(name));
     return leading;
 }
 
 QStringList namesOf(const std::vector<SumColumn>& columns) {
     QStringList names;
-    for (const auto& column : columns) names << QString::fromLatin1(column.first);
+    for (const auto& column : columns)
+        names << QString::fromLatin1(column.first);
     return names;
 }
 
 std::vector<Field> shabFields() {
-    return fieldsOf({{"type", FieldType::Text, 12}, {"sno", FieldType::Number, 6}, sumField("m3")}, namesOf(shabSums()));
+    return fieldsOf({{"type", FieldType::Text, 12}, {"sno", FieldType::Number, 6}, sumField("m3")},
+                    namesOf(shabSums()));
 }
 std::vector<Field> habFields() {
-    return fieldsOf({{"type", FieldType::Text, 12}, {"sno", FieldType::Number, 6}, sumField("m3")}, namesOf(habSums()));
+    return fieldsOf({{"type", FieldType::Text, 12}, {"sno", FieldType::Number, 6}, sumField("m3")},
+                    namesOf(habSums()));
 }
 std::vector<Field> dayhabFields() {
     return fieldsOf({sumField("tm3")}, namesOf(dayhabSums()) + QStringList{"hg5", "hc5", "tt5"});
@@ -89,16 +95,15 @@ void toFirstRecord(Table& table) {
 // TYPE as a text field gives it back: trailing blanks dropped.
 QString storedType(const QString& type) {
     qsizetype end = type.size();
-    while (end > 0 && type[end - 1] == u' ') --end;
+    while (end > 0 && type[end - 1] == u' ')
+        --end;
     return type.left(end);
 }
 
 } // namespace
 
 TotalsTables::TotalsTables(WorkFolder work)
-    : m_work(std::move(work)),
-      m_shab{kShabTable, shabFields, {}},
-      m_hab{kHabTable, habFields, {}},
+    : m_work(std::move(work)), m_shab{kShabTable, shabFields, {}}, m_hab{kHabTable, habFields, {}},
       m_dayhab{kDayhabTable, dayhabFields, {}} {}
 
 // The table opened for exclusive use, made first when it is missing. Its edits are buffered
@@ -123,45 +128,56 @@ std::unique_ptr<Table> TotalsTables::openExclusive(Place& place) {
     return Table::create(place.file, place.fields(), options);
 }
 
-void TotalsTables::addToShab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = openExclusive(m_shab);
-    toFirstRecord(*table);
-    table->setValue(u"type", batch.type);
-    table->setValue(u"sno", batch.sno);
-    addSums(*table, "m3", batch.m3, shabSums(), amounts);
-    table->commit();
-}
-
-void TotalsTables::addToHab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = openExclusive(m_hab);
-    const QString type = storedType(batch.type);
-    bool found = false;
-    for (bool more = table->first(); more; more = table->next())
-        if (table->text(u"type") == type && table->number(u"sno").value_or(0) == batch.sno) {
-            found = true;
-            break;
-        }
-    if (!found) {
-        table->appendBlank();
-        table->setValue(u"type", batch.type);
-        table->setValue(u"sno", batch.sno);
+std::unique_ptr<Table> TotalsTables::open(TotalsTable which) {
+    switch (which) {
+    case TotalsTable::Shab:
+        return openExclusive(m_shab);
+    case TotalsTable::Hab:
+        return openExclusive(m_hab);
+    case TotalsTable::Dayhab:
+        return openExclusive(m_dayhab);
     }
-    addSums(*table, "m3", batch.m3, habSums(), amounts);
-    table->commit();
+    return nullptr;
 }
 
-void TotalsTables::addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = openExclusive(m_dayhab);
-    toFirstRecord(*table);
-    addSums(*table, "tm3", batch.m3, dayhabSums(), amounts);
-    table->commit();
+void TotalsTables::add(TotalsTable which, Table& table, const PanelBatchLine& batch,
+                       const MaterialAmounts& amounts) {
+    switch (which) {
+    case TotalsTable::Shab:
+        toFirstRecord(table);
+        table.setValue(u"type", batch.type);
+        table.setValue(u"sno", batch.sno);
+        addSums(table, "m3", batch.m3, shabSums(), amounts);
+        return;
+    case TotalsTable::Hab: {
+        const QString type = storedType(batch.type);
+        bool found = false;
+        for (bool more = table.first(); more; more = table.next())
+            if (table.text(u"type") == type && table.number(u"sno").value_or(0) == batch.sno) {
+                found = true;
+                break;
+            }
+        if (!found) {
+            table.appendBlank();
+            table.setValue(u"type", batch.type);
+            table.setValue(u"sno", batch.sno);
+        }
+        addSums(table, "m3", batch.m3, habSums(), amounts);
+        return;
+    }
+    case TotalsTable::Dayhab:
+        toFirstRecord(table);
+        addSums(table, "tm3", batch.m3, dayhabSums(), amounts);
+        return;
+    }
 }
 
-DayTotals TotalsTables::readDayTotals() {
-    const std::unique_ptr<Table> table = openExclusive(m_dayhab);
+DayTotals TotalsTables::dayTotalsOf(Table& table) {
     DayTotals t;
-    if (!table->first()) return t;
-    const auto v = [&table](const char* field) { return table->number(QString::fromLatin1(field)).value_or(0); };
+    if (!table.first()) return t;
+    const auto v = [&table](const char* field) {
+        return table.number(QString::fromLatin1(field)).value_or(0);
+    };
     t.tm3 = v("tm3");
     t.hg1 = v("hg1"), t.hg2 = v("hg2"), t.hs1 = v("hs1"), t.hs2 = v("hs2");
     t.hc1 = v("hc1"), t.hc2 = v("hc2"), t.hc3 = v("hc3"), t.hc5 = v("hc5");
@@ -170,15 +186,41 @@ DayTotals TotalsTables::readDayTotals() {
     return t;
 }
 
+void TotalsTables::resetDaySums(Table& table) {
+    toFirstRecord(table);
+    for (const QString& name : namesOf(dayhabSums()) + QStringList{"tm3", "tt5"})
+        table.setValue(name, 0);
+}
+
+void TotalsTables::addToShab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = open(TotalsTable::Shab);
+    add(TotalsTable::Shab, *table, batch, amounts);
+    table->commit();
+}
+
+void TotalsTables::addToHab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = open(TotalsTable::Hab);
+    add(TotalsTable::Hab, *table, batch, amounts);
+    table->commit();
+}
+
+void TotalsTables::addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
+    const std::unique_ptr<Table> table = open(TotalsTable::Dayhab);
+    add(TotalsTable::Dayhab, *table, batch, amounts);
+    table->commit();
+}
+
+DayTotals TotalsTables::readDayTotals() {
+    return dayTotalsOf(*open(TotalsTable::Dayhab));
+}
+
 void TotalsTables::resetDayTotals() {
     {
-        const std::unique_ptr<Table> table = openExclusive(m_dayhab);
-        toFirstRecord(*table);
-        for (const QString& name : namesOf(dayhabSums()) + QStringList{"tm3", "tt5"}) table->setValue(name, 0);
+        const std::unique_ptr<Table> table = open(TotalsTable::Dayhab);
+        resetDaySums(*table);
         table->commit();
     }
-    const std::unique_ptr<Table> hab = openExclusive(m_hab);
-    hab->zap();
+    open(TotalsTable::Hab)->zap();
 }
 
 void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
@@ -193,9 +235,13 @@ void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const Mate
     TotalsTables(work).addToDayhab(batch, amounts);
 }
 
-DayTotals readDayTotals(const WorkFolder& work) { return TotalsTables(work).readDayTotals(); }
+DayTotals readDayTotals(const WorkFolder& work) {
+    return TotalsTables(work).readDayTotals();
+}
 
-void resetDayTotals(const WorkFolder& work) { TotalsTables(work).resetDayTotals(); }
+void resetDayTotals(const WorkFolder& work) {
+    TotalsTables(work).resetDayTotals();
+}
 
 namespace {
 
@@ -220,7 +266,8 @@ private:
 
 QByteArray dayTotalLines(const QByteArray& received, const DayTotals& t) {
     QByteArray start = received;
-    while (start.endsWith('\n') || start.endsWith('\r')) start.chop(1);
+    while (start.endsWith('\n') || start.endsWith('\r'))
+        start.chop(1);
     start = start.left(37);
 
     ColumnLine first(start);

@@ -36,6 +36,8 @@ struct DayTotals {
     double ha1 = 0, ha2 = 0, ha3 = 0, ha4 = 0;
 };
 
+enum class TotalsTable { Shab, Hab, Dayhab };
+
 // The three tables of one working folder. A table's file is looked up (its name matched
 // whatever the letter case on disk) at its first opening, and again only when the file is
 // gone; each update still holds the table for exclusive use only while it runs.
@@ -49,6 +51,16 @@ public:
     DayTotals readDayTotals();
     // The day total's reset: the day sums and tt5 of dayhab to 0, every hab record removed.
     void resetDayTotals();
+
+    // One table opened for exclusive use (made when missing), its edits buffered until
+    // commit(). Throws TableError: Locked when another opening holds it past the lock
+    // wait, FileError when it cannot be read or made.
+    std::unique_ptr<localtable::Table> open(TotalsTable which);
+    // The edits on an opened table; nothing is written before its commit().
+    static void add(TotalsTable which, localtable::Table& table, const PanelBatchLine& batch,
+                    const MaterialAmounts& amounts);
+    static DayTotals dayTotalsOf(localtable::Table& dayhab);
+    static void resetDaySums(localtable::Table& dayhab);
 
 private:
     struct Place {

@@ -1,9 +1,10 @@
 #include "shell/ini_file.h"
 
+#include "platform/localtable/atomic_file.h"
+
 #include "platform/text/cp949.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace tovrel {
@@ -143,11 +144,10 @@ QByteArray IniFile::bytes() const {
     return out;
 }
 
-bool IniFile::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes());
-    return file.commit();
+bool IniFile::save(const QString& path, QString* error) const {
+    const QString failure = localtable::writeWholeFile(path, bytes());
+    if (error) *error = failure;
+    return failure.isEmpty();
 }
 
 } // namespace tovrel

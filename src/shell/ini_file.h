@@ -33,8 +33,10 @@ public:
     void remove(QStringView section, QStringView key);
 
     QByteArray bytes() const;
-    // Written whole through a temporary file, so a failed write leaves the old file intact.
-    bool save(const QString& path) const;
+    // Written whole through a temporary file and checked on disk before it replaces the
+    // old file, so a failed write (a full disk) leaves the old file intact; `error` then
+    // says why.
+    [[nodiscard]] bool save(const QString& path, QString* error = nullptr) const;
 
 private:
     struct Entry {

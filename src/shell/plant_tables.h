@@ -31,7 +31,7 @@ struct TimeBandRow {
     double ejs1g1 = 0, ejs1g2 = 0, ejs1g3 = 0, ejs1g4 = 0; // share of the S1 bin that is G1 … G4
     double ejs2g1 = 0, ejs2g2 = 0, ejs2g3 = 0, ejs2g4 = 0; // the same for S2
     double ejs3g1 = 0, ejs3g2 = 0, ejs3g3 = 0;             // the same for S3
-    double hoy1 = 0; // sludge ratio
+    double hoy1 = 0;                                       // sludge ratio
     double hoy2 = 0;
 
     bool operator==(const TimeBandRow&) const = default;
@@ -39,9 +39,9 @@ struct TimeBandRow {
 
 // The unit's settings, held by the first pp row (lowest identity_column).
 struct PpSettings {
-    QString sx;   // current mix number, one character '0' … '9'
-    QString wqc;  // water source: "QC" or "W1"
-    QString w1w2; // scale that takes the moisture correction: "W1/W2", "W1", "W2"
+    QString sx;              // current mix number, one character '0' … '9'
+    QString wqc;             // water source: "QC" or "W1"
+    QString w1w2;            // scale that takes the moisture correction: "W1/W2", "W1", "W2"
     double lq1 = 0, lq2 = 0; // W1 : W2 split ratio
     double g1 = 0, g2 = 0, g3 = 0, g4 = 0, g5 = 0;
     double sand = 0, sand2 = 0, sand3 = 0;
@@ -90,6 +90,13 @@ struct RandRow {
 
     bool operator==(const RandRow&) const = default;
 };
+
+// The print mode a stored prt stands for, the one rule for the print pipeline and the
+// print-mode box: 0 prints the panel's lines as received ("인쇄(실제)"), any other value
+// prints synthesized values ("인쇄(임의)"); the screen writes 0 and 1 only.
+constexpr bool printsSynthesized(int prt) {
+    return prt != 0;
+}
 
 // The row of etc1/etc2.
 struct EtcRow {
@@ -142,22 +149,24 @@ QStringList editedBandColumns();
 
 // The editors' writes; each returns the failure, or nothing when the statement ran.
 // One band row, by its identity_column: the edited band columns.
-[[nodiscard]] std::optional<db::DbError> updateTimeBand(const db::Connection& connection, const RunState& state,
-                                                        int unit, const TimeBandRow& row);
+[[nodiscard]] std::optional<db::DbError>
+updateTimeBand(const db::Connection& connection, const RunState& state, int unit, const TimeBandRow& row);
 // The edited band columns of every row of `fromUnit` into the row of `toUnit` at the same
 // position in identity_column order; rows beyond the shorter list are left alone. Every
 // failed row update is returned, in order, and the copy goes on after it.
 std::vector<db::DbError> copyTimeBands(const db::Connection& connection, const RunState& state, int fromUnit,
                                        int toUnit);
 // sx of the unit's first pp row.
-[[nodiscard]] std::optional<db::DbError> setCurrentMixNumber(const db::Connection& connection, const RunState& state,
-                                                             int unit, int mixNumber);
+[[nodiscard]] std::optional<db::DbError> setCurrentMixNumber(const db::Connection& connection,
+                                                             const RunState& state, int unit, int mixNumber);
 // The tolerance columns and kan of the plant's rand row; the increments stay.
-[[nodiscard]] std::optional<db::DbError> updateTolerances(const db::Connection& connection, const RunState& state,
-                                                          int unit, const Tolerances& tolerances);
+[[nodiscard]] std::optional<db::DbError> updateTolerances(const db::Connection& connection,
+                                                          const RunState& state, int unit,
+                                                          const Tolerances& tolerances);
 // The increment columns and bno of the plant's rand row; the tolerances stay.
-[[nodiscard]] std::optional<db::DbError> updateIncrements(const db::Connection& connection, const RunState& state,
-                                                          int unit, const Increments& increments);
+[[nodiscard]] std::optional<db::DbError> updateIncrements(const db::Connection& connection,
+                                                          const RunState& state, int unit,
+                                                          const Increments& increments);
 // prt of the plant's etc row.
 [[nodiscard]] std::optional<db::DbError> setPrintMode(const db::Connection& connection, const RunState& state,
                                                       int unit, int prt);

@@ -139,6 +139,12 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     printer.stopBits = text(ini, "printer", "stopbits");
     printer.lpt = text(ini, "printer", "lpt");
     printer.lptQueue = text(ini, "printer", "lptqueue");
+    printer.flowControl = text(ini, "printer", "flowcontrol").toLower();
+    if (!QStringList{"", "none", "hardware", "software"}.contains(printer.flowControl))
+        return {std::nullopt,
+                QStringLiteral("설정 파일 %1: [printer] flowcontrol 은(는) none, hardware, software 중 "
+                               "하나여야 합니다.")
+                    .arg(path)};
     for (const auto& [key, value] : {std::pair{"baud", &printer.baud}, {"databits", &printer.dataBits}})
         if (!optionalNumber(ini, key, *value))
             return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
@@ -184,9 +190,11 @@ QString writeSettings(const Settings& settings) {
     set("printer", QStringLiteral("parity"), printer.parity);
     set("printer", QStringLiteral("databits"), number(printer.dataBits));
     set("printer", QStringLiteral("stopbits"), printer.stopBits);
+    set("printer", QStringLiteral("flowcontrol"), printer.flowControl);
     set("printer", QStringLiteral("lpt"), printer.lpt);
     set("printer", QStringLiteral("lptqueue"), printer.lptQueue);
-    if (!ini.save(path)) return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다.").arg(path);
+    if (QString error; !ini.save(path, &error))
+        return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다: %2").arg(path, error);
     return {};
 }
 

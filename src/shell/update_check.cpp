@@ -73,7 +73,7 @@ UpdateOutcome checkfornewversion(const UpdateCheck& check) {
     const QString path = iniPath(check.work);
     IniFile ini = IniFile::load(path);
     ini.setValue(kSection, kLastCheckKey, dateText(check.clock.today()));
-    if (!ini.save(path)) qCWarning(lcUpdate) << "cannot write" << path;
+    if (QString error; !ini.save(path, &error)) qCWarning(lcUpdate).noquote() << "cannot write" << error;
 
     const double published =
         check.source.publishedVersion(ini.value(kSection, kAddressKey), kVersionType, kExecutable);
@@ -85,8 +85,8 @@ UpdateOutcome checkfornewversion(const UpdateCheck& check) {
     // The new number is recorded before the updater starts, so a failed update is not
     // offered again; without a record the updater would run at every start.
     ini.setValue(kSection, kVersionKey, decimalText(published, 2));
-    if (!ini.save(path)) {
-        qCWarning(lcUpdate) << "cannot record the new version in" << path << "- no update started";
+    if (QString error; !ini.save(path, &error)) {
+        qCWarning(lcUpdate).noquote() << "cannot record the new version:" << error << "- no update started";
         return UpdateOutcome::GoOn;
     }
     check.dialogs.message(kUpdateMessage, kUpdateTitle);
@@ -101,7 +101,8 @@ UpdateOutcome checkfornewversion(const UpdateCheck& check) {
         ini.setValue(kSection, kVersionKey, *recorded);
     else
         ini.remove(kSection, kVersionKey);
-    ini.save(path);
+    if (QString error; !ini.save(path, &error))
+        qCWarning(lcUpdate).noquote() << "cannot put the old version record back:" << error;
     return UpdateOutcome::GoOn;
 }
 

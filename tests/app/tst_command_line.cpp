@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -36,8 +38,10 @@ QStringList tablesOf(const QString& sqliteFile) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
         db.setDatabaseName(sqliteFile);
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("select name from sqlite_master where type = 'table' order by name"), db);
-            while (query.next()) tables.append(query.value(0).toString());
+            QSqlQuery query(
+                QStringLiteral("select name from sqlite_master where type = 'table' order by name"), db);
+            while (query.next())
+                tables.append(query.value(0).toString());
             QSqlQuery rows(QStringLiteral("select count(*) from ds1000000"), db);
             if (rows.next() && rows.value(0).toInt() != 0) tables.append(QStringLiteral("(not empty)"));
         }
@@ -58,8 +62,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command";
         QTest::newRow("option without value") << QStringList{"--workdir"} << 2 << "--workdir needs a value";
         QTest::newRow("bad seed") << QStringList{"--seed", "x", "demo"} << 2 << "--seed needs a whole number";
-        QTest::newRow("missing folder") << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1
-                                        << "does not exist";
+        QTest::newRow("missing folder")
+            << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1 << "does not exist";
         QTest::newRow("db without init") << QStringList{"db", "drop"} << 2 << "usage: tovrel db init";
     }
     void wrongArgumentsFailClearly() {
@@ -92,8 +96,8 @@ private slots:
         const Run init = tovrel({"--workdir", dir.filePath("fresh"), "db", "init"});
         QCOMPARE(init.code, 0);
         const QStringList qc = tablesOf(dir.filePath("fresh/data/qc.sqlite"));
-        for (const char* table : {"ds1000000", "da1000000", "headers", "mdesign", "pp1", "pp2", "rand1", "rand2",
-                                  "etc1", "etc2"})
+        for (const char* table :
+             {"ds1000000", "da1000000", "headers", "mdesign", "pp1", "pp2", "rand1", "rand2", "etc1", "etc2"})
             QVERIFY2(qc.contains(QLatin1String(table)), table);
         QVERIFY(!qc.contains(QStringLiteral("(not empty)")));
         QVERIFY(tablesOf(dir.filePath("fresh/data/silo.sqlite")).contains(QStringLiteral("ds1000000")));
@@ -130,7 +134,8 @@ private slots:
 
         int printRecords = 0;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
             db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
             QVERIFY(db.open());
             QSqlQuery query(QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
@@ -142,6 +147,84 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("replayed"));
         QVERIFY(printRecords > 0);
         QCOMPARE(printRecords % 4, 0);
+    }
+
+    // What the pipeline cannot open is named: the capture file, the panel's port.
+    void pipelineNamesWhatFailed_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("capture file") << QStringList{"pipeline", "replay", "nosuchfile"}
+                                      << QStringList{"화일 열기 에라 ....", "nosuchfile"};
+        QTest::newRow("panel port") << QStringList{"pipeline", "listen", "--port", "/dev/nosuchport"}
+                                    << QStringList{"panel", "/dev/nosuchport"};
+    }
+    void pipelineNamesWhatFailed() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, named);
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const Run run =
+            tovrel(QStringList{"--workdir", work} + args + QStringList{"--printer", dir.filePath("p.txt")});
+        QCOMPARE(run.code, 1);
+        for (const QString& text : named)
+            QVERIFY2(run.err.contains(text), qPrintable(run.err));
+    }
+
+    // SIGTERM stops a listening pipeline cleanly: the line that has begun to arrive is
+    // finished and stored, and the status lines reach the log that stdout goes to as they
+    // are written, not only at the end.
+    void listenStopsCleanlyOnSigterm() {
+        if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is not installed");
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const QString panelA = dir.filePath("panelA"), panelB = dir.filePath("panelB");
+        QProcess socat;
+        socat.start("socat", {"pty,raw,echo=0,link=" + panelA, "pty,raw,echo=0,link=" + panelB});
+        QVERIFY(
+            QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
+
+        const QString log = dir.filePath("listen.log");
+        QProcess listen;
+        listen.setStandardOutputFile(log);
+        listen.start(QStringLiteral(TOVREL_BINARY), {"--workdir", work, "pipeline", "listen", "--port",
+                                                     panelA, "--printer", dir.filePath("printer.txt")});
+        const auto logText = [&] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return logText().contains("listening on"); }, 20000));
+
+        QFile panel(panelB);
+        QVERIFY(panel.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray line =
+            " 1 03.05  8:15   17 252425-24-150   12 34 6.00  1.0  1.5  5.0  4.5  3.0  5.0"
+            "  4.0 10.0  8.0 5850    0 5262 1204 1980  210   65  5139  204 11.88  0.00  2.40/";
+        panel.write(line.left(60));
+        QTest::qWait(200);
+        ::kill(static_cast<pid_t>(listen.processId()), SIGTERM);
+        QTest::qWait(300);
+        panel.write(line.mid(60));
+        QVERIFY(listen.waitForFinished(15000));
+        QCOMPARE(listen.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(listen.exitCode(), 0);
+        QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
+        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+        QVERIFY(db.open());
+        {
+            QSqlQuery query(
+                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 2);
+        }
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+        socat.terminate();
+        socat.waitForFinished(2000);
     }
 
     // The basic-data screens open on a demo folder and run until the system ends them.
@@ -164,7 +247,8 @@ private slots:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(TOVREL_BINARY), QStringList{"--workdir", work} + screen);
         QVERIFY(process.waitForStarted());
-        QVERIFY2(!process.waitForFinished(1500), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        QVERIFY2(!process.waitForFinished(1500),
+                 qPrintable(QString::fromUtf8(process.readAllStandardError())));
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
     }

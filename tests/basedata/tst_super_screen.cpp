@@ -96,7 +96,8 @@ private slots:
     void opensOnTheCurrentUnit() {
         TOVREL_TEST_DATABASE(database);
         test::BasicDataPlant plant(database);
-        QVERIFY(!setPrintMode(plant.qc(), plant.state, 2, 1));
+        // Any prt but 0 prints synthesized values, as the pipeline does: also a stored 2.
+        QVERIFY(!setPrintMode(plant.qc(), plant.state, 2, 2));
         addDesign(plant, 1, 7);
         plant.state.v_bp = 2;
         QPointer<SuperScreen> screen = new SuperScreen(plant.context(), kClock, {});

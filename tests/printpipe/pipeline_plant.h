@@ -14,9 +14,9 @@
 
 #include <QDir>
 #include <QSqlRecord>
-#include <utility>
 #include <QVariantMap>
 #include <memory>
+#include <utility>
 
 namespace tovrel::test {
 
@@ -43,12 +43,16 @@ public:
     static inline const QDate kWorkDate{2024, 3, 4};
     static inline const QDate kToday{2024, 3, 5};
 
-    explicit PipelinePlant(const QString& backend) : database(backend) {
+    explicit PipelinePlant(const QString& backend) : database(backend) { setUp(); }
+    explicit PipelinePlant(const PostgresServer& server) : database(server) { setUp(); }
+
+    void setUp() {
         if (database.skipped() || !database.isOpen()) return;
         state.setStartDay(kToday);
         state.v_date = kWorkDate;
         const db::Connection c = database.connection();
-        for (const QString& statement : schemaStatements(c.dialect, SchemaPart::Qc)) db::execute(c, statement);
+        for (const QString& statement : schemaStatements(c.dialect, SchemaPart::Qc))
+            db::execute(c, statement);
         insert("etc1", {"prt", "admult", "admult1"}, {1, 1, 1});
         // Tolerances g1–g5, s1–s3, c1–c3, w1, w2, ad1–ad5 at 0; their increments e… at 1.
         QStringList columns;
@@ -60,15 +64,18 @@ public:
                 values << 0 << 1;
             }
         insert("rand1", columns, values);
-        insert("pp1", {"time", "smg1", "sms1", "ejg1s1", "ejs1g1", "hoy1", "sx"}, {"0000", 1, 5, 5, 10, 0, "1"});
+        insert("pp1", {"time", "smg1", "sms1", "ejg1s1", "ejs1g1", "hoy1", "sx"},
+               {"0000", 1, 5, 5, 10, 0, "1"});
         insert("pp1", {"time"}, {"2400"});
         insert("mdesign", {"msx", "code", "g25", "sand", "water"}, {"001", 2524, 1000, 800, 170});
     }
 
     void insert(const QString& table, const QStringList& columns, const QVariantList& values) {
-        const db::StatementResult result = insertPlantRow(database.connection(), state, table, columns, values);
-        if (!result.ok()) qFatal("fixture insert into %s failed: %s", qPrintable(table),
-                                 qPrintable(result.error->summary()));
+        const db::StatementResult result =
+            insertPlantRow(database.connection(), state, table, columns, values);
+        if (!result.ok())
+            qFatal("fixture insert into %s failed: %s", qPrintable(table),
+                   qPrintable(result.error->summary()));
     }
     void run(const QString& sql) { db::execute(database.connection(), sql); }
 
@@ -77,19 +84,21 @@ public:
     }
 
     std::unique_ptr<printpipe::PrintPipeline> pipeline(PlantPrinter& printer) {
-        return std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
-            state, database.connection(), WorkFolder(database.folder()), printer, random, clock, dialogs, &status});
+        return std::make_unique<printpipe::PrintPipeline>(
+            printpipe::PipelineContext{state, database.connection(), WorkFolder(database.folder()), printer,
+                                       random, clock, dialogs, &status});
     }
 
     // The records of a table in insert order, by lower-case column.
     QList<QVariantMap> records(const QString& table) {
-        QSqlQuery query = db::execute(
-            database.connection(),
-            QStringLiteral("SELECT * FROM %1 ORDER BY identity_column").arg(db::quoteIdentifier(database.dialect(), table)));
+        QSqlQuery query =
+            db::execute(database.connection(), QStringLiteral("SELECT * FROM %1 ORDER BY identity_column")
+                                                   .arg(db::quoteIdentifier(database.dialect(), table)));
         QList<QVariantMap> rows;
         while (query.next()) {
             QVariantMap row;
-            for (int i = 0; i < query.record().count(); ++i) row[query.record().fieldName(i).toLower()] = query.value(i);
+            for (int i = 0; i < query.record().count(); ++i)
+                row[query.record().fieldName(i).toLower()] = query.value(i);
             rows << row;
         }
         return rows;

@@ -29,12 +29,15 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::addColumn<int>("dropped");
-        QTest::newRow("three texts, two slashes") << QByteArray("one/two/three")
-                                                  << QList<QByteArray>{"one\n", "two\n"} << 0;
+        QTest::newRow("three texts, two slashes")
+            << QByteArray("one/two/three") << QList<QByteArray>{"one\n", "two\n"} << 0;
         QTest::newRow("empty lines") << QByteArray("//") << QList<QByteArray>{"\n", "\n"} << 0;
-        QTest::newRow("255 fit") << QByteArray(255, 'x') + "/" << QList<QByteArray>{QByteArray(255, 'x') + "\n"} << 0;
-        QTest::newRow("two bytes too many") << QByteArray(255, 'x') + "yz/a/"
-                                            << QList<QByteArray>{QByteArray(255, 'x') + "\n", "a\n"} << 2;
+        QTest::newRow("255 fit") << QByteArray(255, 'x') + "/"
+                                 << QList<QByteArray>{QByteArray(255, 'x') + "\n"} << 0;
+        QTest::newRow("a NUL becomes a blank, columns kept")
+            << QByteArray("ab\0c/", 5) << QList<QByteArray>{"ab c\n"} << 0;
+        QTest::newRow("two bytes too many")
+            << QByteArray(255, 'x') + "yz/a/" << QList<QByteArray>{QByteArray(255, 'x') + "\n", "a\n"} << 2;
     }
     void cutsLinesAtSlashes() {
         QFETCH(QByteArray, bytes);
@@ -47,7 +50,8 @@ private slots:
                         {[&](const QString& text) { count = text; }, {}}));
         QCOMPARE(dispatched, lines);
         QCOMPARE(dialogs.shown().size(), dropped);
-        for (const auto& shown : dialogs.shown()) QCOMPARE(shown.text, QStringLiteral("한줄 단위 확인 에라 ...."));
+        for (const auto& shown : dialogs.shown())
+            QCOMPARE(shown.text, QStringLiteral("한줄 단위 확인 에라 ...."));
         QCOMPARE(count, QStringLiteral(" 총  :%1바이트").arg(bytes.size(), 10));
     }
 
@@ -62,7 +66,8 @@ private slots:
 
     void missingCaptureIsReported() {
         test::ScriptedDialogs dialogs;
-        QVERIFY(!rep_prt(m_folder.filePath("none.txt"), [](const QByteArray&) { QFAIL("no line"); }, dialogs));
+        QVERIFY(!rep_prt(
+            m_folder.filePath("none.txt"), [](const QByteArray&) { QFAIL("no line"); }, dialogs));
         QCOMPARE(dialogs.shown().size(), 1);
         QCOMPARE(dialogs.shown().front().text, QStringLiteral("화일 열기 에라 ...."));
     }

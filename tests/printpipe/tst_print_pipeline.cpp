@@ -1,5 +1,5 @@
-#include "pipeline_plant.h"
 #include "panel_line_samples.h"
+#include "pipeline_plant.h"
 
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
@@ -66,18 +66,22 @@ private slots:
         for (const QString& backend : tovrel::test::backends()) {
             QTest::newRow(qPrintable(backend + " synthesized")) << backend << 1;
             QTest::newRow(qPrintable(backend + " actual")) << backend << 0;
+            // Any stored value but 0 prints synthesized values, as the print-mode box shows it.
+            QTest::newRow(qPrintable(backend + " synthesized, prt 2")) << backend << 2;
         }
     }
     void replayStoresFourRecordsAndPrints() {
         QFETCH(QString, backend);
         QFETCH(int, prt);
         PipelinePlant plant(backend);
-        if (plant.database.skipped()) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        if (plant.database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
         plant.setPrintMode(prt);
         MemoryPrinter printer;
         auto pipeline = plant.pipeline(printer);
         const QString path = QDir(plant.database.folder()).filePath(kCaptureFile);
-        writeFile(path, capture({kHeader, test::samplePanelLine(), kDayTotal}) + "trailing bytes form no line");
+        writeFile(path,
+                  capture({kHeader, test::samplePanelLine(), kDayTotal}) + "trailing bytes form no line");
         QString byteCount;
         QVERIFY(rep_prt(path, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs,
                         {[&](const QString& text) { byteCount = text; }, {}}));
@@ -90,9 +94,15 @@ private slots:
         const QList<QVariantMap> da = plant.records("da1000000");
         QCOMPARE(ds.size(), 2);
         QCOMPARE(da.size(), 2);
-        struct Expected { QVariantMap row; QString time; int g3, g4; QDate date; double g1, w1; };
+        struct Expected {
+            QVariantMap row;
+            QString time;
+            int g3, g4;
+            QDate date;
+            double g1, w1;
+        };
         const Expected expected[] = {
-            {ds[0], "0815", 2, 1, work, 5844, 711.6},                       // field-corrected
+            {ds[0], "0815", 2, 1, work, 5844, 711.6},                                       // field-corrected
             {ds[1], "0815", 1, synthesized ? 1 : 0, synthesized ? work : today, 5844, 712}, // synthesized
             {da[0], "0815", 2, 1, synthesized ? work : today, 5844, 711.6}, // with the panel's readings
             {da[1], "8:15", 1, 0, today, 5850, 513},                        // actual
@@ -111,9 +121,11 @@ private slots:
         QCOMPARE(db::readDouble(da[1]["ad4"]), 0.0);
 
         const QByteArray expectedPrint =
-            synthesized ? fixedHeaderLine() + synthesizedPrintLine(test::samplePanelLine(), bandOfThePlant(), sampleAmounts()) +
-                              dayTotalLines(kDayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712})
-                        : kHeader + test::samplePanelLine() + kDayTotal;
+            synthesized
+                ? fixedHeaderLine() +
+                      synthesizedPrintLine(test::samplePanelLine(), bandOfThePlant(), sampleAmounts()) +
+                      dayTotalLines(kDayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712})
+                : kHeader + test::samplePanelLine() + kDayTotal;
         QCOMPARE(printer.printed, expectedPrint);
         // The day total resets the day sums in the synthesized print mode only.
         QCOMPARE(readDayTotals(WorkFolder(plant.database.folder())).tm3, synthesized ? 0.0 : 6.0);
@@ -135,18 +147,20 @@ private slots:
         QTest::newRow("157 without time") << 1 << padded(157) << false << padded(157) << 0 << 0;
         const QByteArray subtotal = " S.TOTAL  12:00  total of the shift\n";
         QTest::newRow("S.TOTAL with colon") << 1 << subtotal << false << subtotal << 0 << 0;
-        QTest::newRow("TIME before colon") << 1 << QByteArray(" TIME 12:00 heading of the day\n") << false
-                                           << fixedHeaderLine() << 0 << 0;
+        QTest::newRow("TIME before colon")
+            << 1 << QByteArray(" TIME 12:00 heading of the day\n") << false << fixedHeaderLine() << 0 << 0;
         QTest::newRow("blank line") << 1 << QByteArray("\n") << false << QByteArray("\n") << 0 << 1;
         // The line feed counts: eight characters and it are 9, below 10; nine are not.
-        QTest::newRow("short text is blank") << 1 << QByteArray("   12345678\n") << false
-                                             << QByteArray("   12345678\n") << 0 << 1;
-        QTest::newRow("ten with the line feed") << 1 << QByteArray("123456789\n") << false
-                                                << QByteArray("123456789\n") << 0 << 0;
-        QTest::newRow("138 judged by 136") << 1 << QByteArray(136, ' ') + "x\n" << false
-                                           << QByteArray(136, ' ') + "x\n" << 0 << 1;
+        QTest::newRow("short text is blank")
+            << 1 << QByteArray("   12345678\n") << false << QByteArray("   12345678\n") << 0 << 1;
+        QTest::newRow("ten with the line feed")
+            << 1 << QByteArray("123456789\n") << false << QByteArray("123456789\n") << 0 << 0;
+        QTest::newRow("138 judged by 136") << 1 << QByteArray(136, ' ') + "x\n"
+                                           << false << QByteArray(136, ' ') + "x\n"
+                                           << 0 << 1;
         QTest::newRow("actual: D.TOTAL as received") << 0 << kDayTotal << false << kDayTotal << 0 << 0;
-        QTest::newRow("actual: blank as received") << 0 << QByteArray("\n") << false << QByteArray("\n") << 0 << 0;
+        QTest::newRow("actual: blank as received")
+            << 0 << QByteArray("\n") << false << QByteArray("\n") << 0 << 0;
         QTest::newRow("actual: batch as received") << 0 << batch << false << batch << 4 << 0;
         QTest::newRow("ws2.bat: nothing") << 1 << batch << true << QByteArray() << 0 << 0;
     }
@@ -172,7 +186,8 @@ private slots:
         QCOMPARE(plant.records("ds1000000").size() + plant.records("da1000000").size(), records);
         QCOMPARE(readDayTotals(work).tm3, 2.0 + (records > 0 ? 6.0 : 0.0));
         const QString dayTable = work.path(plant.state.lcdsfname);
-        QCOMPARE(QFileInfo::exists(dayTable) ? localtable::Table(dayTable).recordCount() : 0, blankDayRecords);
+        QCOMPARE(QFileInfo::exists(dayTable) ? localtable::Table(dayTable).recordCount() : 0,
+                 blankDayRecords);
     }
 
     // The same TYPE and S.NO add to one hab record; another S.NO makes a second.
@@ -182,7 +197,8 @@ private slots:
         auto pipeline = plant.pipeline(printer);
         QByteArray other = test::samplePanelLine();
         other.replace(19, 5, " 2525"); // S.NO, columns 20–24
-        for (const QByteArray& line : {test::samplePanelLine(), test::samplePanelLine(), other}) pipeline->supprt(line);
+        for (const QByteArray& line : {test::samplePanelLine(), test::samplePanelLine(), other})
+            pipeline->supprt(line);
         localtable::Table hab(WorkFolder(plant.database.folder()).path(kHabTable));
         QCOMPARE(hab.recordCount(), 2);
         hab.first();
@@ -228,7 +244,8 @@ private slots:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QByteArray>("printedWhileAway");
         for (const QString& backend : tovrel::test::backends()) {
-            QTest::newRow(qPrintable(backend + " records")) << backend << "ds1000000" << QByteArray("printed");
+            QTest::newRow(qPrintable(backend + " records"))
+                << backend << "ds1000000" << QByteArray("printed");
             QTest::newRow(qPrintable(backend + " settings")) << backend << "etc1" << QByteArray();
         }
     }
@@ -237,7 +254,8 @@ private slots:
         QFETCH(QString, missing);
         QFETCH(QByteArray, printedWhileAway);
         PipelinePlant plant(backend);
-        if (plant.database.skipped()) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        if (plant.database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
         MemoryPrinter printer;
         auto pipeline = plant.pipeline(printer);
         const QByteArray line = test::samplePanelLine();
@@ -247,7 +265,7 @@ private slots:
         pipeline->supprt(line);
         pipeline->supprt(line);
         QVERIFY(!pipeline->spool().isEmpty());
-        QCOMPARE(pipeline->spool().waitingLines(), 1); // the same text twice
+        QCOMPARE(pipeline->spool().waitingLines(), 2); // each received line once
         QVERIFY(plant.status.text().contains(u"저장 대기 배치"));
         QCOMPARE(printer.printed.size() > printedBefore, !printedWhileAway.isEmpty());
 

@@ -139,6 +139,16 @@ private slots:
         if (printed) expected << std::pair<QString, QVariant>{"g5", 40.0};
         compareRows(printpipe::synthesizedRecord(kKeys, batchLine(), readings(), amounts, mode), expected);
     }
+
+    // The actual record keeps B.NO without any blank; the others keep it as the line has it.
+    void onlyTheActualRecordDropsInnerBlanksOfBno() {
+        PanelBatchLine batch = batchLine();
+        batch.bno = "1 7";
+        const auto bnoOf = [](const RecordValues& record) { return record[4].second.toString(); };
+        QCOMPARE((bnoOf(printpipe::actualRecord(kKeys, batch))), QStringLiteral("17"));
+        QCOMPARE(bnoOf(printpipe::synthesizedRecord(kKeys, batch, readings(), {}, PrintMode::Synthesized)),
+                 QStringLiteral("1 7"));
+    }
 };
 
 QTEST_GUILESS_MAIN(PrintRecordTest)

@@ -1,10 +1,14 @@
-#include "pipeline_plant.h"
+#include "fault_lines.h"
 #include "panel_line_samples.h"
+#include "pipeline_plant.h"
 
 #include "platform/devices/plant_printer_serial.h"
+#include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
 #include "printpipe/live_reception.h"
 #include "printpipe/printer_lines.h"
 #include "printpipe/totals_tables.h"
+#include "support/own_postgres.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,10 +29,12 @@ class PtyPair {
 public:
     explicit PtyPair(const QString& folder, const QString& name)
         : a(folder + "/" + name + "A"), b(folder + "/" + name + "B") {
-        m_socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+        m_socat.start(QStringLiteral("socat"),
+                      {"-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
         QElapsedTimer waited;
         waited.start();
-        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && waited.elapsed() < 5000) QTest::qWait(20);
+        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && waited.elapsed() < 5000)
+            QTest::qWait(20);
     }
     ~PtyPair() {
         m_socat.terminate();
@@ -77,7 +83,8 @@ private slots:
 
         QSerialPort received;
         QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
-        LiveReception reception(received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs);
+        LiveReception reception(
+            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs);
         QSerialPort panelSide;
         QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
         QSerialPort farEnd;
@@ -103,6 +110,71 @@ private slots:
         QCOMPARE(readUntil(farEnd, expected.size()), expected);
         QCOMPARE(plant.records("ds1000000").size(), 2);
         QCOMPARE(plant.records("da1000000").size(), 2);
+    }
+
+    // Listening while a totals table is held by another opening, and while the database
+    // server is killed and started again: the panel's lines keep coming in through the
+    // serial line, those that cannot be stored wait, and once the table is free (the server
+    // back) every line's records and sums are stored once, in order.
+    void listenRidesOutFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("busy sdbf\\dayhab") << "busy";
+        QTest::newRow("server killed and restarted") << "server";
+    }
+    void listenRidesOutFaults() {
+        QFETCH(QString, fault);
+        if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is not installed");
+        std::unique_ptr<test::OwnPostgresServer> cluster;
+        if (fault == u"server") {
+            cluster = std::make_unique<test::OwnPostgresServer>();
+            if (!cluster->error().isEmpty()) QSKIP(qPrintable(cluster->error()));
+        }
+        QTemporaryDir folder;
+        PtyPair panel(folder.path(), "panel");
+        QVERIFY(panel.ready());
+        std::unique_ptr<PipelinePlant> plant = cluster ? std::make_unique<PipelinePlant>(cluster->server())
+                                                       : std::make_unique<PipelinePlant>("sqlite");
+        QVERIFY2(plant->database.isOpen(), qPrintable(plant->database.error()));
+        test::MemoryPrinter printer;
+        auto pipeline = plant->pipeline(printer);
+        QSerialPort received;
+        QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
+        LiveReception reception(
+            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant->dialogs);
+        QSerialPort panelSide;
+        QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
+        int sent = 0;
+        const auto send = [&] {
+            panelSide.write(test::batchLineNumbered(++sent).chopped(1) + "/");
+            panelSide.waitForBytesWritten(1000);
+            // Handled: printed, or waiting whole (its settings could not be read).
+            const auto handled = [&] {
+                const auto& entries = pipeline->spool().entries();
+                return printer.printed.count('\n') +
+                       std::count_if(entries.begin(), entries.end(),
+                                     [](const auto& e) { return e.waitsWhole(); });
+            };
+            const int lines = sent;
+            return QTest::qWaitFor([&] { return handled() == lines; }, 10000);
+        };
+
+        QVERIFY(send());
+        std::unique_ptr<localtable::Table> holder;
+        if (cluster) {
+            QCOMPARE(cluster->kill(), QString());
+        } else {
+            holder = std::make_unique<localtable::Table>(
+                localtable::tableFilePath(WorkFolder(plant->database.folder()).path(kDayhabTable)),
+                localtable::OpenOptions{.mode = localtable::OpenMode::Exclusive});
+        }
+        QVERIFY(send());
+        QVERIFY(send());
+        QCOMPARE(pipeline->spool().waitingLines(), 2);
+        if (cluster) QCOMPARE(cluster->start(), QString());
+        holder.reset();
+        QVERIFY(send());
+        QVERIFY(pipeline->spool().isEmpty());
+        test::verifyStoredOnceInOrder(*plant, 4);
     }
 };
 

@@ -60,7 +60,7 @@ private slots:
                  "[plant]\ncompany_name = 한빛레미콘\n"
                  "[panel]\ncustomer_prints = On\n"
                  "[drives]\nd = /srv/plant-d\n"
-                 "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nlpt = lpr -P plant\n");
+                 "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nflowcontrol = Hardware\nlpt = lpr -P plant\n");
         const SettingsResult result = loadSettings(work.path(), noVariables());
         QVERIFY2(result.settings, qPrintable(result.error));
         const Settings& s = *result.settings;
@@ -77,6 +77,7 @@ private slots:
         QCOMPARE(s.printer.port, QStringLiteral("/dev/ttyS1"));
         QCOMPARE(s.printer.baud, std::optional<int>(9600));
         QCOMPARE(s.printer.lpt, QStringLiteral("lpr -P plant"));
+        QCOMPARE(s.printer.flowControl, QStringLiteral("hardware"));
 
         RunState state;
         putSettings(s, state);
@@ -138,6 +139,8 @@ private slots:
         QTest::newRow("backend") << QByteArray("[database]\nbackend = mysql\n") << "backend";
         QTest::newRow("baud") << QByteArray("[printer]\nbaud = fast\n") << "[printer] baud";
         QTest::newRow("databits") << QByteArray("[printer]\ndatabits = 8x\n") << "[printer] databits";
+        QTest::newRow("flow control")
+            << QByteArray("[printer]\nflowcontrol = dtr\n") << "[printer] flowcontrol";
     }
     void invalidValues() {
         QFETCH(QByteArray, text);

@@ -34,18 +34,19 @@ QString onMaintenanceDatabase(const PostgresServer& server, const QString& sql) 
 std::optional<PostgresServer> PostgresServer::fromEnvironment() {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (env.value(QStringLiteral("TOVREL_PG_HOST")).isEmpty()) return std::nullopt;
-    return PostgresServer{env.value(QStringLiteral("TOVREL_PG_HOST")),
-                          env.value(QStringLiteral("TOVREL_PG_PORT")).toInt(),
-                          env.value(QStringLiteral("TOVREL_PG_USER")),
-                          env.value(QStringLiteral("TOVREL_PG_PASSWORD")),
-                          env.value(QStringLiteral("TOVREL_PG_QC_DB")),
-                          env.value(QStringLiteral("TOVREL_PG_SILO_DB"))};
+    return PostgresServer{
+        env.value(QStringLiteral("TOVREL_PG_HOST")),  env.value(QStringLiteral("TOVREL_PG_PORT")).toInt(),
+        env.value(QStringLiteral("TOVREL_PG_USER")),  env.value(QStringLiteral("TOVREL_PG_PASSWORD")),
+        env.value(QStringLiteral("TOVREL_PG_QC_DB")), env.value(QStringLiteral("TOVREL_PG_SILO_DB"))};
 }
 
-QString PostgresServer::address() const { return host + u',' + QString::number(port); }
+QString PostgresServer::address() const {
+    return host + u',' + QString::number(port);
+}
 
 QString PostgresServer::connectionString(const QString& database) const {
-    return db::serverConnectionString({QStringLiteral("PostgreSQL Unicode"), address(), database, user, password});
+    return db::serverConnectionString(
+        {QStringLiteral("PostgreSQL Unicode"), address(), database, user, password});
 }
 
 const QStringList& backends() {
@@ -55,7 +56,8 @@ const QStringList& backends() {
 
 void addBackendRows() {
     QTest::addColumn<QString>("backend");
-    for (const QString& backend : backends()) QTest::newRow(qPrintable(backend)) << backend;
+    for (const QString& backend : backends())
+        QTest::newRow(qPrintable(backend)) << backend;
 }
 
 TestDatabase::TestDatabase(const QString& backend) {
@@ -79,10 +81,14 @@ TestDatabase::TestDatabase(const QString& backend) {
     m_spec.createIfMissing = false;
 }
 
+TestDatabase::TestDatabase(const PostgresServer& server) : m_server(server) {
+    openPostgres(server);
+}
+
 void TestDatabase::openPostgres(const PostgresServer& server) {
     m_name = freshDatabaseName();
-    m_error = onMaintenanceDatabase(
-        server, QStringLiteral("CREATE DATABASE ") + db::quoteIdentifier(db::Dialect::PostgreSql, m_name));
+    m_error = onMaintenanceDatabase(server, QStringLiteral("CREATE DATABASE ") +
+                                                db::quoteIdentifier(db::Dialect::PostgreSql, m_name));
     if (!m_error.isEmpty()) {
         m_name.clear();
         return;
@@ -93,10 +99,10 @@ void TestDatabase::openPostgres(const PostgresServer& server) {
 }
 
 void TestDatabase::dropPostgres() {
-    const QString error = onMaintenanceDatabase(
-        *m_server,
-        QStringLiteral("DROP DATABASE IF EXISTS ") + db::quoteIdentifier(db::Dialect::PostgreSql, m_name) +
-            QStringLiteral(" WITH (FORCE)"));
+    const QString error =
+        onMaintenanceDatabase(*m_server, QStringLiteral("DROP DATABASE IF EXISTS ") +
+                                             db::quoteIdentifier(db::Dialect::PostgreSql, m_name) +
+                                             QStringLiteral(" WITH (FORCE)"));
     if (!error.isEmpty()) qWarning("test database %s not dropped: %s", qPrintable(m_name), qPrintable(error));
 }
 

@@ -15,7 +15,7 @@ struct PostgresServer {
     int port = 0;
     QString user;
     QString password;
-    QString qcDatabase;   // two empty databases of the cluster
+    QString qcDatabase; // two empty databases of the cluster
     QString siloDatabase;
 
     // nullopt when TOVREL_PG_HOST is unset (the tests run without a server).
@@ -37,6 +37,8 @@ void addBackendRows();
 class TestDatabase {
 public:
     explicit TestDatabase(const QString& backend);
+    // A fresh database on a given PostgreSQL server (a test's own).
+    explicit TestDatabase(const PostgresServer& server);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -76,8 +78,8 @@ private:
 // In a test function whose _data() called addBackendRows(): fetches the row's `backend`,
 // opens a fresh database as `var`, skips the PostgreSQL row when no server is configured
 // and fails the test when the database cannot be opened.
-#define TOVREL_TEST_DATABASE(var)                                                               \
-    QFETCH(QString, backend);                                                                   \
-    ::tovrel::test::TestDatabase var(backend);                                                  \
-    if (var.skipped()) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)"); \
+#define TOVREL_TEST_DATABASE(var)                                                                            \
+    QFETCH(QString, backend);                                                                                \
+    ::tovrel::test::TestDatabase var(backend);                                                               \
+    if (var.skipped()) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");       \
     QVERIFY2(var.isOpen(), qPrintable(var.error()))

@@ -39,8 +39,9 @@ std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionS
     if (driver.isEmpty() && dataSource.isEmpty()) return std::nullopt;
 
     QtOdbcLogin login;
-    login.databaseName = driver.isEmpty() ? quoteOdbcValue(dataSource)
-                                          : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
+    login.databaseName = driver.isEmpty()
+                             ? quoteOdbcValue(dataSource)
+                             : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
     login.userName = quoteOdbcValue(attributeValue(attributes, QStringLiteral("UID")));
     for (const OdbcAttribute& a : attributes)
         if (!is(a, "DRIVER") && !is(a, "DSN") && !is(a, "UID") && !is(a, "PWD"))
@@ -73,7 +74,9 @@ DbError connectError(const QString& message, const QString& driverText) {
 
 Connections::Connections() : m_registry(++registries) {}
 
-Connections::~Connections() { dropAll(); }
+Connections::~Connections() {
+    dropAll();
+}
 
 QString Connections::connectionName(int handle) const {
     return QStringLiteral("tovrel-%1-%2").arg(m_registry).arg(handle);
@@ -173,6 +176,33 @@ Connection Connections::connection(int handle) const {
     const auto it = m_open.find(handle);
     if (it == m_open.end()) return {};
     return {QSqlDatabase::database(connectionName(handle), false), it->second, handle};
+}
+
+bool isConnectionLost(const Connection& connection, const DbError& error) {
+    if (error.sqlState.startsWith(u"08") || !connection.isOpen()) return true;
+    QSqlDriver* driver = connection.database.driver();
+    return driver && odbc::connectionDead(odbc::handleOf(driver->handle()));
+}
+
+std::optional<DbError> reopen(const Connection& connection) {
+    if (connection.handle <= 0)
+        return connectError(QStringLiteral("Not connected"), QStringLiteral("no connection"));
+    QSqlDatabase database = connection.database;
+    database.close();
+    if (!database.open()) {
+        DbError error = DbError::fromSqlError(database.lastError(), connection.handle);
+        error.number = DbError::Connection;
+        error.message = withoutPassword(error.message);
+        error.driverText = withoutPassword(error.driverText);
+        return error;
+    }
+    if (connection.dialect == Dialect::Sqlite) {
+        QSqlQuery pragma(database);
+        for (const char* statement : sqlitePragmas)
+            if (!pragma.exec(QLatin1String(statement)))
+                return DbError::fromSqlError(pragma.lastError(), connection.handle);
+    }
+    return std::nullopt;
 }
 
 void Connections::dropAll() {

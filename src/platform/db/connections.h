@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <map>
+#include <optional>
 
 namespace tovrel::db {
 
@@ -17,6 +18,16 @@ struct Connection {
     int handle = -1;
     bool isOpen() const { return handle > 0 && database.isOpen(); }
 };
+
+// Whether a failure means that the connection itself is gone (the server restarted, the
+// network dropped): an SQL state of the connection class (08…), a connection that is not
+// open, or the driver saying the connection is dead. A refused statement is no such failure.
+bool isConnectionLost(const Connection& connection, const DbError& error);
+
+// Opens a connection whose server went away once more, on the same handle, with the
+// settings it was opened with (the login timeout included, so a server still away fails in
+// seconds). Every statement prepared on it must be dropped first. nullopt when it is open again.
+[[nodiscard]] std::optional<DbError> reopen(const Connection& connection);
 
 // The open connections of the run, keyed by positive handles (the run keeps them in nhnd,
 // nhnd1, nhnd2). Handles are never reused. The application never closes one connection

@@ -56,9 +56,13 @@ void* handleOf(const QVariant& qtHandle) {
     return *static_cast<const SQLHANDLE*>(qtHandle.constData());
 }
 
-Diagnostic statementDiagnostic(void* statementHandle) { return diagnosticOf(SQL_HANDLE_STMT, statementHandle); }
+Diagnostic statementDiagnostic(void* statementHandle) {
+    return diagnosticOf(SQL_HANDLE_STMT, statementHandle);
+}
 
-Diagnostic connectionDiagnostic(void* connectionHandle) { return diagnosticOf(SQL_HANDLE_DBC, connectionHandle); }
+Diagnostic connectionDiagnostic(void* connectionHandle) {
+    return diagnosticOf(SQL_HANDLE_DBC, connectionHandle);
+}
 
 Diagnostic connectAttemptDiagnostic(const QString& connectionString, int loginTimeoutSeconds) {
     Diagnostic out;
@@ -72,8 +76,8 @@ Diagnostic connectAttemptDiagnostic(const QString& connectionString, int loginTi
         std::u16string text = connectionString.toStdU16String();
         SQLSMALLINT outLength = 0;
         const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
-                                              static_cast<SQLSMALLINT>(text.size()), nullptr, 0,
-                                              &outLength, SQL_DRIVER_NOPROMPT);
+                                              static_cast<SQLSMALLINT>(text.size()), nullptr, 0, &outLength,
+                                              SQL_DRIVER_NOPROMPT);
         if (SQL_SUCCEEDED(r))
             SQLDisconnect(dbc);
         else
@@ -84,8 +88,20 @@ Diagnostic connectAttemptDiagnostic(const QString& connectionString, int loginTi
     return out;
 }
 
-QString dbmsName(void* connectionHandle) { return infoText(connectionHandle, SQL_DBMS_NAME); }
+bool connectionDead(void* connectionHandle) {
+    if (!connectionHandle) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(connectionHandle, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return false;
+    return dead == SQL_CD_TRUE;
+}
 
-QString driverName(void* connectionHandle) { return infoText(connectionHandle, SQL_DRIVER_NAME); }
+QString dbmsName(void* connectionHandle) {
+    return infoText(connectionHandle, SQL_DBMS_NAME);
+}
+
+QString driverName(void* connectionHandle) {
+    return infoText(connectionHandle, SQL_DRIVER_NAME);
+}
 
 } // namespace tovrel::db::odbc

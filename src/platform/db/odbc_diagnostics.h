@@ -27,6 +27,10 @@ Diagnostic connectionDiagnostic(void* connectionHandle);
 // returns the diagnostics of that attempt; nothing found if it connects after all.
 Diagnostic connectAttemptDiagnostic(const QString& connectionString, int loginTimeoutSeconds);
 
+// Whether the driver says the connection is dead (SQL_ATTR_CONNECTION_DEAD); false for a
+// handle that is none or a driver that cannot tell.
+bool connectionDead(void* connectionHandle);
+
 // SQL_DBMS_NAME ("PostgreSQL", "Microsoft SQL Server") and SQL_DRIVER_NAME ("psqlodbcw.so").
 QString dbmsName(void* connectionHandle);
 QString driverName(void* connectionHandle);

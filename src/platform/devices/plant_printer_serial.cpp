@@ -37,12 +37,25 @@ std::optional<QSerialPort::StopBits> stopBitsOf(const QString& text) {
 
 std::optional<QSerialPort::DataBits> dataBitsOf(int bits) {
     switch (bits) {
-    case 5: return QSerialPort::Data5;
-    case 6: return QSerialPort::Data6;
-    case 7: return QSerialPort::Data7;
-    case 8: return QSerialPort::Data8;
-    default: return std::nullopt;
+    case 5:
+        return QSerialPort::Data5;
+    case 6:
+        return QSerialPort::Data6;
+    case 7:
+        return QSerialPort::Data7;
+    case 8:
+        return QSerialPort::Data8;
+    default:
+        return std::nullopt;
     }
+}
+
+std::optional<QSerialPort::FlowControl> flowControlOf(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty() || t == u"none") return QSerialPort::NoFlowControl;
+    if (t == u"hardware" || t == u"rts/cts") return QSerialPort::HardwareControl;
+    if (t == u"software" || t == u"xon/xoff") return QSerialPort::SoftwareControl;
+    return std::nullopt;
 }
 
 QString openSerialLink(QSerialPort& port, const SerialLink& link) {
@@ -51,7 +64,7 @@ QString openSerialLink(QSerialPort& port, const SerialLink& link) {
     if (!port.open(QIODevice::ReadWrite))
         return QStringLiteral("cannot open the serial port %1: %2").arg(link.port, port.errorString());
     if (!port.setBaudRate(link.baud) || !port.setParity(link.parity) || !port.setDataBits(link.dataBits) ||
-        !port.setStopBits(link.stopBits) || !port.setFlowControl(QSerialPort::NoFlowControl)) {
+        !port.setStopBits(link.stopBits) || !port.setFlowControl(link.flowControl)) {
         const QString error =
             QStringLiteral("cannot set up the serial port %1: %2").arg(link.port, port.errorString());
         port.close();
@@ -72,7 +85,8 @@ bool SerialPlantPrinter::write(const QByteArray& text) {
     }
     while (m_port.bytesToWrite() > 0)
         if (!m_port.waitForBytesWritten(kWriteTimeoutMs)) {
-            m_error = QStringLiteral("the serial port %1 took no text: %2").arg(m_port.portName(), m_port.errorString());
+            m_error = QStringLiteral("the serial port %1 took no text: %2")
+                          .arg(m_port.portName(), m_port.errorString());
             return false;
         }
     return true;

@@ -16,6 +16,7 @@ struct SerialLink {
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::DataBits dataBits = QSerialPort::Data8;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
 };
 
 // The device of a serial port number as the plant's configuration counts them (1 is the
@@ -26,6 +27,8 @@ QString serialDeviceOf(int portNumber);
 std::optional<QSerialPort::Parity> parityOf(const QString& text);
 std::optional<QSerialPort::StopBits> stopBitsOf(const QString& text);
 std::optional<QSerialPort::DataBits> dataBitsOf(int bits);
+// Flow control: none (or empty), hardware (RTS/CTS), software (XON/XOFF).
+std::optional<QSerialPort::FlowControl> flowControlOf(const QString& text);
 
 // Opens `port` on the link's device with its speed and framing, for reading and writing;
 // a pty's path opens like any port. Returns an error text, empty on success.

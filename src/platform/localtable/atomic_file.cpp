@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +64,13 @@ public:
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             QString name = stem;
             for (int i = 0; i < 6; ++i)
-                name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)]);
+                name += QLatin1Char(
+                    kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)]);
             m_name = QFile::encodeName(name);
             m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (m_fd < 0 && errno != EEXIST) break;
         }
-        if (m_fd < 0) fail(path, QStringLiteral("쓸 수 없습니다(임시 파일)"));
+        m_error = errno;
     }
     ~TempFile() {
         if (m_fd >= 0) ::close(m_fd);
@@ -77,6 +79,9 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
+    bool isOpen() const { return m_fd >= 0; }
+    // errno of the failed making of the file.
+    int error() const { return m_error; }
     int handle() const { return m_fd; }
     const QByteArray& name() const { return m_name; }
     bool close() {
@@ -90,6 +95,7 @@ public:
 private:
     QByteArray m_name;
     int m_fd = -1;
+    int m_error = 0;
     bool m_released = false;
 };
 
@@ -99,6 +105,7 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
                            Durability durability) {
     const bool durable = durability == Durability::Durable;
     TempFile temp(path);
+    if (!temp.isOpen()) fail(path, QStringLiteral("쓸 수 없습니다(임시 파일)"));
 
     write(QFile::decodeName(temp.name()));
 
@@ -109,6 +116,36 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
     if (!swapIn(temp.name(), to, durability)) fail(path, QStringLiteral("바꿀 수 없습니다"));
     temp.release();
     if (durable) syncFolder(QFileInfo(path).absolutePath());
+}
+
+QString writeWholeFile(const QString& path, const QByteArray& bytes) {
+    const auto failed = [&path](const char* what, int error) {
+        return QStringLiteral("%1: %2 (%3)")
+            .arg(path, QString::fromUtf8(what), QString::fromLocal8Bit(std::strerror(error)));
+    };
+    TempFile temp(path);
+    if (!temp.isOpen()) return failed("임시 파일을 만들 수 없습니다", temp.error());
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(temp.handle(), data, static_cast<std::size_t>(left));
+        if (done < 0 && errno == EINTR) continue;
+        // A write that takes nothing without saying why is a full disk.
+        if (done <= 0) return failed("쓸 수 없습니다", done < 0 ? errno : ENOSPC);
+        data += done;
+        left -= done;
+    }
+    if (::fsync(temp.handle()) != 0) return failed("디스크에 기록할 수 없습니다", errno);
+    struct stat written {};
+    if (::fstat(temp.handle(), &written) != 0) return failed("크기를 확인할 수 없습니다", errno);
+    if (written.st_size != bytes.size()) return failed("끝까지 쓰지 못했습니다", ENOSPC);
+    const QByteArray to = QFile::encodeName(path);
+    if (::fchmod(temp.handle(), permissionsFor(to)) != 0) return failed("권한을 정할 수 없습니다", errno);
+    if (!temp.close()) return failed("닫을 수 없습니다", errno);
+    if (std::rename(temp.name().constData(), to.constData()) != 0) return failed("바꿀 수 없습니다", errno);
+    temp.release();
+    syncFolder(QFileInfo(path).absolutePath());
+    return {};
 }
 
 } // namespace tovrel::localtable

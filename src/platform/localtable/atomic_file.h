@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -19,5 +20,12 @@ enum class Durability { Durable, Scratch };
 // leaves `path` untouched and removes the temporary file.
 void replaceFileAtomically(const QString& path, const std::function<void(const QString& tempPath)>& write,
                            Durability durability = Durability::Durable);
+
+// The whole new content of a file that the program replaces (a spool, a settings file),
+// put in place only once it is on disk whole: every write and the flush are checked, the
+// size on disk is compared with `bytes`, the file is synced and then renamed over `path`.
+// On any failure (a full disk, a file size limit, no permission) the old file stays as it
+// was, the temporary file is removed, and the reason is returned; empty when written.
+[[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace tovrel::localtable

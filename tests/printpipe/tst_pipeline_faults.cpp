@@ -1,0 +1,229 @@
+#include "fault_lines.h"
+
+#include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
+#include "printpipe/capture_replay.h"
+#include "support/own_postgres.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace tovrel;
+using namespace tovrel::printpipe;
+using tovrel::test::batchLineNumbered;
+using tovrel::test::MemoryPrinter;
+using tovrel::test::PipelinePlant;
+
+namespace {
+
+QString writeCapture(const QString& folder, int lines) {
+    QByteArray bytes;
+    for (int bno = 1; bno <= lines; ++bno)
+        bytes += batchLineNumbered(bno).chopped(1) + '/';
+    const QString path = QDir(folder).filePath(kCaptureFile);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// Replays a capture of `lines` batch lines; `before(n)` runs before line n is dispatched.
+void replay(PipelinePlant& plant, PrintPipeline& pipeline, int lines,
+            const std::function<void(int)>& before) {
+    int next = 1;
+    QVERIFY(rep_prt(
+        writeCapture(plant.database.folder(), lines),
+        [&](const QByteArray& line) {
+            before(next++);
+            pipeline.supprt(line);
+        },
+        plant.dialogs));
+}
+
+} // namespace
+
+class TestPipelineFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A totals table held by another opening past the lock wait during a replay, then let
+    // go: the replay goes on (every ticket printed at once), the held lines wait in the
+    // spool, and once the table is free every line's records and sums are stored once, in
+    // the panel's order, none in part.
+    void busyTotalsTableWaits_data() {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("sdbf\\hab") << kHabTable;
+        QTest::newRow("sdbf\\Shab") << kShabTable;
+    }
+    void busyTotalsTableWaits() {
+        QFETCH(QString, held);
+        PipelinePlant plant("sqlite");
+        MemoryPrinter printer;
+        auto pipeline = plant.pipeline(printer);
+        std::unique_ptr<localtable::Table> holder;
+        replay(plant, *pipeline, 4, [&](int line) {
+            if (line == 2) {
+                holder = std::make_unique<localtable::Table>(
+                    localtable::tableFilePath(WorkFolder(plant.database.folder()).path(held)),
+                    localtable::OpenOptions{.mode = localtable::OpenMode::Exclusive});
+            }
+            if (line == 3) {
+                QCOMPARE(pipeline->spool().waitingLines(), 1);
+                QVERIFY2(plant.status.text().contains(u"저장 대기 배치 1건: 다른 곳에서 사용중인 테이블"),
+                         qPrintable(plant.status.text()));
+                QCOMPARE(plant.records("ds1000000").size(), 2); // nothing of line 2 in part
+                QCOMPARE(printer.printed.count('\n'), 2);       // its ticket printed all the same
+            }
+            if (line == 4) holder.reset();
+        });
+        QVERIFY(pipeline->spool().isEmpty());
+        test::verifyStoredOnceInOrder(plant, 4);
+        QCOMPARE(printer.printed.count('\n'), 4);
+        QCOMPARE(plant.status.text(), QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
+    }
+
+    // An unreadable spool is moved aside under a name with the time, said on the status
+    // line and as a message, and a new spool starts; a spool of the earlier form (one
+    // record per entry) is taken over and stored.
+    void spoolFilesOfOtherRuns() {
+        PipelinePlant plant("sqlite");
+        MemoryPrinter printer;
+        const QString path = QDir(plant.database.folder()).filePath(kSpoolFile);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[{\"line\": \"x\", \"work\": ");
+        file.close();
+        auto pipeline = plant.pipeline(printer);
+        const QString aside =
+            QDir(plant.database.folder()).filePath("pipeline_spool-unreadable-20240305-081600.json");
+        QVERIFY(QFile::exists(aside));
+        QVERIFY(pipeline->spool().isEmpty());
+        QVERIFY2(plant.status.text().contains(aside), qPrintable(plant.status.text()));
+        QCOMPARE(plant.dialogs.shown().size(), 1);
+        QVERIFY(plant.dialogs.shown().front().text.contains(aside));
+
+        pipeline.reset();
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"line": "l\n", "table": "da1000000", "record": [["bno", "7"], ["m3", 6]]},
+                      {"line": " 1 03.05  8:15    8\n", "table": "", "record": []}])");
+        file.close();
+        pipeline = plant.pipeline(printer);
+        QCOMPARE(pipeline->spool().waitingLines(), 2);
+        QVERIFY(pipeline->retrySpool());
+        QCOMPARE(test::bnosOf(plant, "da1000000"), (QStringList{"7", "8", "8"}));
+    }
+
+    // Work whose commit the server may have made before it died: each record is looked for
+    // by its values and only the missing ones are inserted, on either back end.
+    void workThatMayBeStoredIsNotStoredTwice_data() { test::addBackendRows(); }
+    void workThatMayBeStoredIsNotStoredTwice() {
+        QFETCH(QString, backend);
+        PipelinePlant plant(backend);
+        if (plant.database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        const RecordValues stored{{"법인코드", "159"}, {"date", QDate(2024, 3, 5)},
+                                  {"bno", "7"},        {"type", "25-24-150   "},
+                                  {"g1", 5844.0},      {"w1", 711.6},
+                                  {"sno", 2524.0}};
+        RecordValues missing = stored;
+        missing[2].second = "8";
+        RecordInserter inserter(plant.database.connection());
+        QVERIFY(!inserter.insert("ds1000000", stored));
+        QVERIFY(!inserter.storeAll({{"ds1000000", stored}, {"ds1000000", missing}}, true));
+        QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8"}));
+        QVERIFY(!inserter.storeAll({{"ds1000000", stored}}, false)); // a new line is never looked for
+        QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8", "7"}));
+        // Counted before the try: the same line a third time is stored only when the table
+        // holds no more rows like it than before.
+        QVERIFY(!inserter.storeAll({{"ds1000000", stored}}, true, {2}));
+        QVERIFY(!inserter.storeAll({{"ds1000000", stored}}, true, {2}));
+        QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8", "7", "7"}));
+    }
+
+    // The database server killed during a replay and started again: the lines meanwhile
+    // wait (the status line says the server is away), the connection is opened again by
+    // itself, and every line's records are stored exactly once, in order.
+    void serverKilledAndRestartedDuringAReplay() {
+        test::OwnPostgresServer cluster;
+        if (!cluster.error().isEmpty()) QSKIP(qPrintable(cluster.error()));
+        PipelinePlant plant(cluster.server());
+        QVERIFY2(plant.database.isOpen(), qPrintable(plant.database.error()));
+        MemoryPrinter printer;
+        auto pipeline = plant.pipeline(printer);
+        replay(plant, *pipeline, 5, [&](int line) {
+            if (line == 2) QCOMPARE(cluster.kill(), QString());
+            if (line == 4) {
+                QCOMPARE(pipeline->spool().waitingLines(), 2);
+                QVERIFY2(plant.status.text().contains(u"서버에 연결할 수 없습니다"),
+                         qPrintable(plant.status.text()));
+                QCOMPARE(cluster.start(), QString());
+            }
+        });
+        QVERIFY(pipeline->spool().isEmpty());
+        test::verifyStoredOnceInOrder(plant, 5);
+        QCOMPARE(printer.printed.count('\n'), 5);
+    }
+
+    // A full disk under the working folder (a 2 MB tmpfs; needs root): the spool that
+    // cannot be written keeps its old file whole and says so; once there is room again and
+    // the database takes records, everything is stored once.
+    void fullDiskKeepsTheOldSpool() {
+        if (::geteuid() != 0) QSKIP("mounting a small tmpfs needs root");
+        PipelinePlant plant("sqlite");
+        QTemporaryDir mountPoint;
+        if (::mount("tovrel-full", qPrintable(mountPoint.path()), "tmpfs", 0, "size=2m") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        struct Unmount {
+            QString path;
+            ~Unmount() { ::umount2(qPrintable(path), MNT_DETACH); }
+        } unmount{mountPoint.path()};
+        const QString work = mountPoint.path();
+        MemoryPrinter printer;
+        auto pipeline = std::make_unique<PrintPipeline>(
+            PipelineContext{plant.state, plant.database.connection(), WorkFolder(work), printer, plant.random,
+                            plant.clock, plant.dialogs, &plant.status});
+        plant.run("ALTER TABLE ds1000000 RENAME TO away");
+        for (int bno = 1; bno <= 3; ++bno)
+            pipeline->supprt(batchLineNumbered(bno));
+        const QString spool = QDir(work).filePath(kSpoolFile);
+        QFile held(spool);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        const QByteArray before = held.readAll();
+        held.close();
+        QVERIFY(!before.isEmpty());
+
+        // Fill the disk to the last byte.
+        QFile filler(QDir(work).filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        pipeline->supprt(batchLineNumbered(4));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(held.readAll(), before);
+        held.close();
+        QVERIFY(!pipeline->spool().saveError().isEmpty());
+        QVERIFY2(plant.status.text().contains(u"대기 파일을 쓸 수 없어 이전 파일을 그대로 둡니다"),
+                 qPrintable(plant.status.text()));
+
+        QVERIFY(filler.remove());
+        plant.run("ALTER TABLE away RENAME TO ds1000000");
+        pipeline->supprt(batchLineNumbered(5));
+        QVERIFY(pipeline->spool().isEmpty());
+        QVERIFY(pipeline->spool().saveError().isEmpty());
+        QStringList expected;
+        for (int bno = 1; bno <= 5; ++bno)
+            expected << QString::number(bno) << QString::number(bno);
+        QCOMPARE(test::bnosOf(plant, "ds1000000"), expected);
+        QCOMPARE(readDayTotals(WorkFolder(work)).tm3, 30.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPipelineFaults)
+#include "tst_pipeline_faults.moc"
