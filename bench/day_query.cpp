@@ -14,6 +14,7 @@
 #include "platform/db/statement.h"
 #include "qc/truck_sum.h"
 
+#include <stdexcept>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
@@ -69,8 +70,8 @@ void run(const QStringList& args) {
     const auto fetch = [&] { batches = fetchBatches(fixture.qc(), sql); };
     const auto sum = [&] { sums = qc::productionTrucks(batches, session.itemNames().densities, fixture.random()); };
     const auto workTables = [&] {
-        fixture.workTables().writeBatches(batches);
-        fixture.workTables().writeTrucks(sums);
+        for (const auto failed : {fixture.workTables().writeBatches(batches), fixture.workTables().writeTrucks(sums)})
+            if (failed) throw std::runtime_error(failed->toStdString());
     };
 
     std::size_t leanRows = 0;

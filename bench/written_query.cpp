@@ -17,6 +17,7 @@
 #include "qc/batch_row_reader.h"
 #include "qc/written_fill.h"
 
+#include <stdexcept>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -70,7 +71,9 @@ void run(const QStringList& args) {
         const double fill = millisecondsOf([&] {
             filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities, fixture.random());
         });
-        const double table = millisecondsOf([&] { fixture.workTables().writeTrucks(filled); });
+        const double table = millisecondsOf([&] {
+            if (const auto failed = fixture.workTables().writeTrucks(filled)) throw std::runtime_error(failed->toStdString());
+        });
         sample(benchmark, QStringLiteral("part:fetch"), fetch, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:fill+derive"), fill, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));

@@ -33,4 +33,12 @@ void requireWorkFolder(const Invocation& inv) {
             QStringLiteral("the working folder %1 does not exist").arg(inv.workdir).toStdString());
 }
 
+void requireDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const bool chosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+                        qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (!chosen) throw UsageError("needs a display (or QT_QPA_PLATFORM=offscreen)");
+#endif
+}
+
 } // namespace tovrel

@@ -22,6 +22,7 @@ Global options:
   --seed N             fix the random source (tests, reproducible runs)
   --today yyyy.mm.dd   the start-up date (a replay of a past day, tests): the day's
                        tables and capture file, the totals' refusal of today's date
+  --version            the program's version
   -h, --help           this text
 
 Commands:
@@ -39,7 +40,7 @@ Commands:
   qc export --date yyyy.mm.dd [--written] [--unit N]
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
-                       (exit status 1 when no row had a real surface moisture)
+                       (exit status 1 when there is nothing to export)
   panel                open the panel-status screen as the main screen (the same start-up
                        as the QC station; closing it ends the run)
   panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
@@ -104,6 +105,10 @@ int runCommandLine(int argc, char* argv[]) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == u"--version") {
+            std::puts("tovrel " TOVREL_VERSION);
             return 0;
         }
         if (a == u"--workdir" || a == u"--seed" || a == u"--today") {

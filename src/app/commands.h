@@ -31,6 +31,10 @@ void expectNoMoreArguments(const QStringList& args);
 // Fails with a clear text unless the working folder exists.
 void requireWorkFolder(const Invocation& inv);
 
+// Fails as a usage error (exit code 2) when a screen cannot be shown: no display and no
+// QT_QPA_PLATFORM chosen, where Qt would abort.
+void requireDisplay();
+
 // How the error and shutdown handlers of a GUI run end the process.
 [[noreturn]] void endProcess(int code);
 

@@ -108,9 +108,15 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv) {
     if (!loaded) throw std::runtime_error(lastStatusLine(status).toStdString());
 
     if (request.action == u"export") {
+        if (session.rows().empty())
+            throw std::runtime_error(
+                QStringLiteral("nothing to export: no %1 on %2 for unit %3")
+                    .arg(production ? QStringLiteral("production") : QStringLiteral("written rows"),
+                         request.date.toString(QStringLiteral("yyyy.MM.dd")))
+                    .arg(request.unit)
+                    .toStdString());
         const QString written = session.인쇄();
-        if (written.isEmpty())
-            throw std::runtime_error("no spreadsheet written: no row has a real surface moisture");
+        if (written.isEmpty()) throw std::runtime_error("no spreadsheet written (see the message above)");
         print(QDir::toNativeSeparators(written));
         return 0;
     }

@@ -129,18 +129,27 @@ void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
 void QcStation::openQcScreen(const QString& iconFolder) {
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
     m_session = makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_services.random,
-                              m_drives, *m_workTables);
+                              m_drives, *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
     // A failed read or update of the item names ends the run through the shutdown handler.
+    // A QC database that could not be reached at start is tried again first; while it
+    // stays out of reach the dialog does not open (and so does not end the run).
     m_screen->setOnItemNames([this, iconFolder] {
+        if (!m_session->connected(false, QStringLiteral("작업중지(3)"), {})) return false;
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
+        return true;
     });
-    m_screen->setOnDataConditions([this, iconFolder] { openDataConditions(m_screen, iconFolder); });
+    // The dialog disables the screen while it is open: as the screen's child it would be
+    // disabled with it, so it belongs to the main window.
+    m_screen->setOnDataConditions([this, iconFolder] {
+        basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder},
+                                           m_window.get());
+    });
     m_window->setCentralWidget(m_screen);
     m_state.tovrel = m_screen;
 }
@@ -161,7 +170,7 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
     m_panelScreen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
-    m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_panelScreen, iconFolder); });
+    m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
     if (m_settings.customerPrints) panel::enableCustomerPrints(*m_panelScreen);
     m_window->setCentralWidget(m_panelScreen);
 }

@@ -21,6 +21,7 @@ namespace {
 int runStation(int argc, char* argv[], const Invocation& inv, StationServices::Screen screen) {
     requireWorkFolder(inv);
     expectNoMoreArguments(inv.args);
+    requireDisplay();
     StationApplication app(argc, argv);
 
     QtDialogs screenDialogs;

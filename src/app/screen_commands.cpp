@@ -77,22 +77,26 @@ int runMixBrowse(StationApplication& app, ScreenRun& run, QStringList& args) {
     const QString n = args.takeFirst();
     expectNoMoreArguments(args);
     if (!basedata::isMixFileNumber(n))
-        throw UsageError(QStringLiteral("the mix number is one digit 1 to 9, not \"%1\"").arg(n).toStdString());
+        throw UsageError(
+            QStringLiteral("the mix number is one digit 1 to 9, not \"%1\"").arg(n).toStdString());
     return runBrowse(app, basedata::openMixBrowseWindow(run.tables, run.work, n, run.dialogs));
 }
 
 int runProductionBrowse(StationApplication& app, ScreenRun& run, QStringList& args) {
     const QString dateText = takeOption(args, QStringLiteral("--date"));
     expectNoMoreArguments(args);
-    const QDate day = dateText.isEmpty() ? run.state.ddate : QDate::fromString(dateText, QStringLiteral("yyyy.MM.dd"));
-    if (!day.isValid()) throw UsageError(QStringLiteral("--date needs yyyy.mm.dd, not \"%1\"").arg(dateText).toStdString());
+    const QDate day =
+        dateText.isEmpty() ? run.state.ddate : QDate::fromString(dateText, QStringLiteral("yyyy.MM.dd"));
+    if (!day.isValid())
+        throw UsageError(QStringLiteral("--date needs yyyy.mm.dd, not \"%1\"").arg(dateText).toStdString());
     basedata::openProductionData(run.tables, run.work, day);
     return runBrowse(app, basedata::openProductionBrowseWindow(run.tables, run.dialogs));
 }
 
 int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
-    basedata::openDataConditionsDialog({run.tables, run.state, run.work, run.dialogs, run.iconFolder()}, nullptr);
+    basedata::openDataConditionsDialog({run.tables, run.state, run.work, run.dialogs, run.iconFolder()},
+                                       nullptr);
     return 0;
 }
 
@@ -102,7 +106,8 @@ int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
     db::Connections connections;
     connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
     if (run.state.connck != 0) return 1;
-    auto* screen = new basedata::SuperScreen({run.state, connections, run.dialogs}, run.clock, run.iconFolder());
+    auto* screen =
+        new basedata::SuperScreen({run.state, connections, run.dialogs}, run.clock, run.iconFolder());
     run.dialogs.setParent(screen);
     QObject::connect(screen, &QObject::destroyed, &app, &QCoreApplication::quit);
     screen->showMaximized();
@@ -124,17 +129,22 @@ int runScreenCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
     QStringList args = inv.args;
     QStringList names;
-    for (const auto& [name, function] : kScreens) names << QString::fromLatin1(name);
-    if (args.isEmpty()) throw UsageError(("--screen needs a name: " + names.join(QStringLiteral(", "))).toStdString());
+    for (const auto& [name, function] : kScreens)
+        names << QString::fromLatin1(name);
+    if (args.isEmpty())
+        throw UsageError(("--screen needs a name: " + names.join(QStringLiteral(", "))).toStdString());
     const QString name = args.takeFirst();
     for (const auto& [screen, function] : kScreens) {
         if (name != QLatin1String(screen)) continue;
+        requireDisplay();
         StationApplication app(argc, argv);
         ScreenRun run(inv);
         app.setErrorSink([&run](const std::exception_ptr& error) { run.errors.handle(error); });
         return function(app, run, args);
     }
-    throw UsageError(QStringLiteral("unknown screen \"%1\" (%2)").arg(name, names.join(QStringLiteral(", "))).toStdString());
+    throw UsageError(QStringLiteral("unknown screen \"%1\" (%2)")
+                         .arg(name, names.join(QStringLiteral(", ")))
+                         .toStdString());
 }
 
 } // namespace tovrel

@@ -69,7 +69,10 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
     if (args.isEmpty() || args.takeFirst() != u"init") throw UsageError("usage: tovrel db init [--plant]");
     const bool plant = takeFlag(args, QStringLiteral("--plant"));
     expectNoMoreArguments(args);
-    requireWorkFolder(inv);
+    // A new plant's working folder is made here, before its databases.
+    if (!QDir().mkpath(inv.workdir))
+        throw std::runtime_error(
+            QStringLiteral("the working folder %1 cannot be created").arg(inv.workdir).toStdString());
 
     const Settings settings = loadOrThrow(inv.workdir);
     RunState state;
@@ -122,7 +125,11 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
 
     RunState state;
     ConsoleDialogs dialogs;
-    Com_Ini(state, WorkFolder(inv.workdir), dialogs);
+    const WorkFolder work(inv.workdir);
+    Com_Ini(state, work, dialogs);
+    // The station starts without the file (on built-in values); the command says it is missing.
+    if (work.find(QStringLiteral("config.sup")).isEmpty())
+        throw std::runtime_error("no config.sup in the working folder or along its search path");
     const ConfigSupFields& c = state.config;
     const QList<std::pair<const char*, QString>> fields = {
         {"config_hok", c.config_hok},

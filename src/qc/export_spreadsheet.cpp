@@ -87,7 +87,7 @@ void writeItemNames(xlsx::Worksheet& sheet, const ExportTable& itemNames) {
 } // namespace
 
 QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames, const QDate& workDate,
-                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs) {
+                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs, const OpenPath& open) {
     std::array<int, kDataColumns.size()> source{};
     for (std::size_t i = 0; i < kDataColumns.size(); ++i) source[i] = requiredColumn(truckRows, kDataColumns[i]);
     const int moisture = requiredColumn(truckRows, "ssms1");
@@ -121,7 +121,14 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
     }
     book.saveAs(output);
 
-    dialogs.message(QDir::toNativeSeparators(output) + kExportSaved, kExportTitle);
+    const QString saved = QDir::toNativeSeparators(output) + kExportSaved;
+    if (!open) {
+        dialogs.message(saved, kExportTitle);
+        return output;
+    }
+    const int choice = dialogs.messageWithChoices(saved, kExportTitle, {kOpenFile, kOpenFolder});
+    if (choice == 0) open(output);
+    if (choice == 1) open(files.outputFolder);
     return output;
 }
 

@@ -36,7 +36,12 @@ inline const QString kExportSaved = QStringLiteral("으로 저장되었습니다
 // that there was nothing to export; returns the file's path, or empty when none was written.
 // A missing or damaged template, a failing read of the item names or a file that cannot be
 // written throw (they end the run through the error handler).
+// With `open` set, the message offers to open the file or its folder and hands the chosen
+// path to it.
+using OpenPath = std::function<void(const QString& path)>;
+inline const QString kOpenFile = QStringLiteral("파일 열기");
+inline const QString kOpenFolder = QStringLiteral("폴더 열기");
 QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames, const QDate& workDate,
-                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs);
+                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs, const OpenPath& open = {});
 
 } // namespace tovrel::qc

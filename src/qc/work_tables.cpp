@@ -4,6 +4,7 @@
 #include "platform/localtable/atomic_file.h"
 #include "platform/localtable/cell_codec.h"
 #include "platform/localtable/dbf_writer.h"
+#include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
 
@@ -136,31 +137,36 @@ WorkTables::WorkTables(const WorkFolder& work, const Clock& clock) : m_work(work
 
 // The batch work table has the truck table's fields: bn, cn, the query's columns, the
 // derived columns (all 0 at first). Records go to the file as they are made.
-template <class Row> void WorkTables::write(const QString& table, std::span<const Row> rows) {
+template <class Row> std::optional<QString> WorkTables::write(const QString& table, std::span<const Row> rows) {
     const QString file = path(table);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    localtable::replaceFileAtomically(file, [&](const QString& temp) {
-        RecordsOf<Row> records(workTableLayout());
-        localtable::DbfWriter writer(temp, workTableHeader());
-        for (const Row& row : rows) writer.append(records.encode(row));
-        writer.finish(m_clock.today());
-    }, localtable::Durability::Scratch);
+    try {
+        localtable::replaceFileAtomically(file, [&](const QString& temp) {
+            RecordsOf<Row> records(workTableLayout());
+            localtable::DbfWriter writer(temp, workTableHeader());
+            for (const Row& row : rows) writer.append(records.encode(row));
+            writer.finish(m_clock.today());
+        }, localtable::Durability::Scratch);
+    } catch (const localtable::TableError& error) {
+        return QStringLiteral("작업 테이블 %1을(를) 쓸 수 없습니다.\r%2").arg(table, error.message());
+    }
+    return std::nullopt;
 }
 
 QString WorkTables::path(const QString& table) const {
     return localtable::tableFilePath(m_work.path(QStringLiteral("data/") + table + QStringLiteral(".dbf")));
 }
 
-void WorkTables::writeBatches(std::span<const BatchRow> batches) {
-    write(QStringLiteral("saveBps_E"), batches);
+std::optional<QString> WorkTables::writeBatches(std::span<const BatchRow> batches) {
+    return write(QStringLiteral("saveBps_E"), batches);
 }
 
-void WorkTables::writeTrucks(std::span<const TruckRow> trucks) {
-    write(QStringLiteral("saveBps"), trucks);
+std::optional<QString> WorkTables::writeTrucks(std::span<const TruckRow> trucks) {
+    return write(QStringLiteral("saveBps"), trucks);
 }
 
-void WorkTables::writeSelection(std::span<const TruckRow> trucks) {
-    write(QStringLiteral("saveValues"), trucks);
+std::optional<QString> WorkTables::writeSelection(std::span<const TruckRow> trucks) {
+    return write(QStringLiteral("saveValues"), trucks);
 }
 
 } // namespace tovrel::qc

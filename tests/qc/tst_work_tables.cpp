@@ -135,9 +135,11 @@ private slots:
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
         const WorkFolder work(dir.path());
         WorkTables tables(work, clock);
-        if (table == u"saveBps") tables.writeTrucks(cornerTrucks());
-        else if (table == u"saveBps_E") tables.writeBatches(cornerBatches());
-        else tables.writeSelection(cornerTrucks());
+        std::optional<QString> failed;
+        if (table == u"saveBps") failed = tables.writeTrucks(cornerTrucks());
+        else if (table == u"saveBps_E") failed = tables.writeBatches(cornerBatches());
+        else failed = tables.writeSelection(cornerTrucks());
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
 
         const QByteArray actual = test::fileBytes(tables.path(table));
         QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));

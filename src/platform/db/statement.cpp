@@ -11,13 +11,7 @@ namespace tovrel::db {
 namespace {
 
 DbError notConnected(const Connection& connection) {
-    DbError error;
-    error.number = DbError::Connection;
-    error.message = QStringLiteral("Not connected");
-    error.driverText = QStringLiteral("the connection is not open");
-    error.sqlState = QStringLiteral("08003"); // connection does not exist
-    error.connectionHandle = connection.handle;
-    return error;
+    return DbError::notConnected(connection.handle);
 }
 
 } // namespace

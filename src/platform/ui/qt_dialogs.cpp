@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QMessageBox>
 
 namespace tovrel {
@@ -39,6 +41,18 @@ bool QtDialogs::ask(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtDialogs::messageWithChoices(const QString& text, const QString& title, const QStringList& choices,
+                                  Icon icon) {
+    QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::NoButton, m_parent);
+    QList<QAbstractButton*> buttons;
+    buttons.reserve(choices.size());
+    for (const QString& choice : choices)
+        buttons.append(static_cast<QAbstractButton*>(box.addButton(choice, QMessageBox::ActionRole)));
+    box.setDefaultButton(box.addButton(QMessageBox::Ok));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 // A small frameless label over the parent that stays until the next notice or an empty one;
