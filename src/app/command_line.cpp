@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/commands.h"
+#include "app/start_failure.h"
 
 #include "platform/text/date_text.h"
 
@@ -142,6 +143,9 @@ int runCommandLine(int argc, char* argv[]) {
         QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
+    // The stations and screens, which a desktop may have started.
+    const bool screenCommand =
+        rest.isEmpty() || rest.first() == u"--screen" || (rest.first() == u"panel" && rest.size() == 1);
     try {
         if (rest.isEmpty()) return runQcStation(argc, argv, inv);
         const QString command = rest.takeFirst();
@@ -165,9 +169,11 @@ int runCommandLine(int argc, char* argv[]) {
         return 2;
     } catch (const UsageError& e) {
         printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 2;
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 1;
     }
 }

@@ -57,6 +57,22 @@ QStringList tablesOf(const QString& sqliteFile) {
     return tables;
 }
 
+// The actual records of batch 17 in the working folder's QC database.
+int actualRecordsOfBatch17(const QString& work) {
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
+        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(
+                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
+            if (query.next()) count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+    return count;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -243,6 +259,8 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
 
+        // The demo's own actual records of its batch 17 stay as they are.
+        const int before = actualRecordsOfBatch17(work);
         const QString log = dir.filePath("listen.log");
         QProcess listen;
         listen.setStandardOutputFile(log);
@@ -269,18 +287,7 @@ private slots:
         QCOMPARE(listen.exitCode(), 0);
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
-        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-        QVERIFY(db.open());
-        {
-            QSqlQuery query(
-                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
-            QVERIFY(query.next());
-            QCOMPARE(query.value(0).toInt(), 2);
-        }
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+        QCOMPARE(actualRecordsOfBatch17(work), before + 2);
         socat.terminate();
         socat.waitForFinished(2000);
     }

@@ -15,9 +15,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -217,6 +220,54 @@ private slots:
             QVERIFY(s.station.window()->grab().save(QDir(shots).filePath("plant-room-station.png")));
             QVERIFY(status.grab().save(QDir(shots).filePath("plant-room-pipeline-status.png")));
         }
+        QFile::remove(stateFile);
+    }
+
+    // The listener runs in a process of its own on a pty pair, as the service runs it: a batch
+    // line it receives and stores shows in the station's status panel and reloads page 1 of
+    // the panel-status screen at once, without the minute timer.
+    void aListenerInAnotherProcessReachesTheStation() {
+        if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is not installed");
+        QTemporaryDir dir;
+        const QString panelA = dir.filePath("panelA"), panelB = dir.filePath("panelB");
+        QProcess socat;
+        socat.start("socat", {"pty,raw,echo=0,link=" + panelA, "pty,raw,echo=0,link=" + panelB});
+        QVERIFY(
+            QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
+        const QString stateFile = QDir(m_work).filePath(printpipe::kListenerStateFile);
+        QFile::remove(stateFile);
+
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        PipelineStatusPanel& status = *s.station.plantRoom()->pipelineStatus();
+        QVERIFY(!status.state());
+
+        QProcess listen;
+        listen.setProcessChannelMode(QProcess::MergedChannels);
+        listen.start(QStringLiteral(TOVREL_BINARY),
+                     {"--workdir", m_work, "--today", "2024.03.06", "pipeline", "listen", "--port", panelA,
+                      "--printer", dir.filePath("printer.txt")});
+        QTRY_VERIFY_WITH_TIMEOUT(status.state() && status.state()->listening, 20000);
+        const int loads = s.loads();
+        QFile panel(panelB);
+        QVERIFY(panel.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        panel.write(
+            " 1 03.06 18:32   91    925-24-150       4 2.00  1.0  1.5  5.0  4.5  3.0  5.0  4.0 10.0  8.0 "
+            "1943    0 1767  403  661   70    0  171    68  3.99  0.00  0.80/");
+        QTRY_VERIFY_WITH_TIMEOUT(status.state()->recordsToday > 0, 20000);
+        QCOMPARE(status.state()->linesToday, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(s.loads() > loads, 5000);
+        QVERIFY2(status.summaryText().startsWith(QStringLiteral("수신 중 (") + panelA),
+                 qPrintable(status.summaryText()));
+        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty())
+            QVERIFY(status.grab().save(QDir(shots).filePath("plant-room-pipeline-listening.png")));
+
+        listen.terminate(); // SIGTERM, as systemctl stop sends it
+        QVERIFY(listen.waitForFinished(15000));
+        QCOMPARE(listen.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!status.state()->listening, 10000);
+        socat.terminate();
+        socat.waitForFinished(2000);
         QFile::remove(stateFile);
     }
 

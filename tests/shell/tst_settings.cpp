@@ -60,7 +60,8 @@ private slots:
                  "[plant]\ncompany_name = 한빛레미콘\n"
                  "[panel]\ncustomer_prints = On\n"
                  "[drives]\nd = /srv/plant-d\n"
-                 "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nflowcontrol = Hardware\nlpt = lpr -P plant\n");
+                 "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nflowcontrol = Hardware\nlpt = "
+                 "lpr -P plant\n");
         const SettingsResult result = loadSettings(work.path(), noVariables());
         QVERIFY2(result.settings, qPrintable(result.error));
         const Settings& s = *result.settings;
