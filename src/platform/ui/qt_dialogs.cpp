@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QMessageBox>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tovrel {
 namespace {
@@ -33,6 +35,10 @@ QString displayText(const QString& text) {
 QtDialogs::~QtDialogs() { delete m_notice; }
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
+    // Started from a terminal, the message goes there too, where it can be copied.
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "tovrel: %s%s\n", title.isEmpty() ? "" : qPrintable(title + QStringLiteral(": ")),
+                     qPrintable(displayText(text)));
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
