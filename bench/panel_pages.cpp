@@ -80,8 +80,14 @@ void run(const QStringList& args) {
     // The pages connect afresh at every load; the figures below keep the connection and
     // time the reconnection as a part of its own.
     bool reconnect = false;
-    panel::PanelSession session({state, connections, dialogs, clock, work, [&] {
+    bool yield = false;
+    panel::PanelSession session({state, connections, dialogs, clock, work,
+                                 [&] {
                                      if (reconnect) reconnectAll();
+                                 },
+                                 [&] {
+                                     if (yield)
+                                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                  }});
     PlainStatusText status;
     const auto page1 = [&] {
@@ -142,25 +148,46 @@ void run(const QStringList& args) {
         writeTables();
     };
     const auto reconnectOnly = [&] { reconnectAll(); };
+    std::vector<panel::DayRow> joined;
+    std::vector<panel::DayRow> summarized;
+    const auto readJoin = [&] {
+        joined = panel::readJoinedDay(connections.connection(state.nhnd1), "ds1000000", kQueryDay, 1).rows;
+    };
+    const auto summarize = [&] { summarized = panel::withLoadSummaries(joined); };
+    std::size_t shownRows = 0;
+    // Every cell of the page written out, as the command line prints it (the screen writes
+    // only the cells it shows).
+    const auto page1Rows = [&] {
+        const panel::Page1 page = panel::page1Display(summarized);
+        shownRows = 0;
+        for (int r = 0; r < static_cast<int>(page.rows.size()); ++r)
+            for (int c = 0; c < panel::page1Headers().size(); ++c)
+                shownRows += static_cast<std::size_t>(page.cell(r, c).size());
+    };
 
     const std::vector<Figures> figures =
-        timeInTurn(runs, {page1, rawFetch, page2, rawPage2, page1Reconnecting, reconnectOnly, writeTables});
+        timeInTurn(runs, {page1, rawFetch, page2, rawPage2, page1Reconnecting, reconnectOnly, writeTables,
+                          readJoin, summarize, page1Rows});
     if (!dialogs.messages().isEmpty())
         throw failure("a page showed a message", dialogs.messages().join(u' '));
-    const QStringList names = {"product:page1",          "baseline:page1_" + baselineName,
-                               "product:page2",          "baseline:page2_" + baselineName + "+tables",
-                               "part:page1+reconnect",   "part:reconnect",
-                               "part:page2_table_writes"};
+    const QStringList names = {"product:page1",           "baseline:page1_" + baselineName,
+                               "product:page2",           "baseline:page2_" + baselineName + "+tables",
+                               "part:page1+reconnect",    "part:reconnect",
+                               "part:page2_table_writes", "part:read+join",
+                               "part:load_summary",       "part:page1_all_cells"};
     for (std::size_t j = 0; j < figures.size(); ++j)
         bench::report(benchmark, names[static_cast<qsizetype>(j)], figures[j]);
 
-    // The minute refresh on the screen: a heartbeat every millisecond, the longest gap
-    // between two beats while the timer's tick reloads page 1, then page 2.
+    // The minute refresh on the screen as the station runs it (a fresh connection, the event
+    // loop turning between the steps): a heartbeat every millisecond, the longest gap between
+    // two beats while the timer's tick reloads page 1, then page 2.
     tovrel::report::ReportEngine reports(work, dialogs, clock);
     panel::PanelScreen screen(session, dialogs, work, reports, {});
     screen.workDate().setDate(kQueryDay);
     screen.resize(1660, 780);
     screen.show();
+    reconnect = true;
+    yield = true;
     for (int page : {1, 2}) {
         screen.clickPage(page);
         std::vector<double> stalls;

@@ -13,6 +13,7 @@
 #include "panel/collectors.h"
 #include "panel/panel_import.h"
 #include "platform/db/row_reader.h"
+#include "platform/localtable/table.h"
 #include "platform/paths/work_folder.h"
 #include "shell/schema.h"
 #include "shell/settings.h"
@@ -171,16 +172,18 @@ PlainLayout panelLayout(const QStringList& columns) {
     return layout;
 }
 
-void panelImport(Fixture& fixture, int runs) {
+void panelImport(Fixture& fixture, bool postgres, int runs) {
+    const QString benchmark =
+        postgres ? QStringLiteral("panel_import_postgres") : QStringLiteral("panel_import_sqlite");
     const QDate day = busiestDay(fixture);
     int rows = 0;
     const auto product = [&] { rows = fixture.import(day); };
     std::size_t fetched = 0;
+    const panel::PanelServers servers = panel::panelServers(fixture.settings());
     const auto baseline = [&] {
         fetched = 0;
         for (const int unit : {1, 2}) {
-            const panel::PanelServers servers = panel::panelServers(fixture.settings());
-            RawOdbc raw(postgresOdbcString(servers.units[static_cast<std::size_t>(unit - 1)].database));
+            const ServerSettings& server = servers.units[static_cast<std::size_t>(unit - 1)];
             // The import's columns in its order: every column of the unit's day table.
             const QStringList columns = panelDayColumns(unit);
             QStringList quoted;
@@ -189,18 +192,49 @@ void panelImport(Fixture& fixture, int runs) {
             const std::string sql = QStringLiteral("select %1 from \"%2\" order by \"b_serno\", \"b_batch\"")
                                         .arg(quoted.join(QStringLiteral(", ")), panelDayTableName(day))
                                         .toStdString();
-            fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
+            if (postgres) {
+                RawOdbc raw(postgresOdbcString(server.database));
+                fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
+            } else {
+                RawSqlite raw(server.sqlite);
+                fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
+            }
         }
     };
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});
-    report(QStringLiteral("panel_import_postgres"), QStringLiteral("product"), figures[0]);
-    report(QStringLiteral("panel_import_postgres"), QStringLiteral("baseline:odbc_bound"), figures[1]);
-    note(QStringLiteral(
-             "panel_import_postgres: %1, %2 panel rows of both units -> %3 rows with the load summaries "
-             "(connections to both servers included on both sides)")
+    // Where the product's time goes, each step once per run on the open connections.
+    std::vector<double> fetch, merge, table, write;
+    const db::Connection panels[] = {fixture.connections().connection(fixture.state().nhnd1),
+                                     fixture.connections().connection(fixture.state().nhnd2)};
+    for (int r = 0; r < runs; ++r) {
+        std::vector<panel::PanelDayRow> days[2];
+        fetch.push_back(millisecondsOf([&] {
+            for (const int unit : {1, 2})
+                days[unit - 1] = *panel::readPanelDay(panels[unit - 1], unit, day);
+        }));
+        std::vector<panel::DayRow> merged;
+        merge.push_back(millisecondsOf([&] { merged = panel::mergePanelDays(days[0], days[1]); }));
+        localtable::TableData data;
+        table.push_back(millisecondsOf([&] { data = panel::importTableA(merged); }));
+        const QString file = QDir(fixture.settings().workFolder).filePath(QStringLiteral("pdata/ger_da5"));
+        write.push_back(millisecondsOf(
+            [&] { localtable::writeTable(file, data, {}, nullptr, localtable::Durability::Scratch); }));
+    }
+    note(QStringLiteral("%1 steps (median ms): fetch %2, convert+merge+summaries %3, table %4, write %5")
+             .arg(benchmark)
+             .arg(figuresOf(fetch).median, 0, 'f', 1)
+             .arg(figuresOf(merge).median, 0, 'f', 1)
+             .arg(figuresOf(table).median, 0, 'f', 1)
+             .arg(figuresOf(write).median, 0, 'f', 1));
+    report(benchmark, QStringLiteral("product"), figures[0]);
+    report(benchmark, postgres ? QStringLiteral("baseline:odbc_bound") : QStringLiteral("baseline:sqlite3"),
+           figures[1]);
+    note(QStringLiteral("%4: %1, %2 panel rows of both units -> %3 rows with the load summaries "
+                        "(connections to both servers included on both sides)")
              .arg(day.toString(Qt::ISODate))
              .arg(fetched)
-             .arg(rows));
+             .arg(rows)
+             .arg(benchmark));
 }
 
 void run(const QStringList& args) {
@@ -208,7 +242,7 @@ void run(const QStringList& args) {
     const bool postgres = args.contains(QStringLiteral("--postgres"));
     Fixture fixture(option(args, QStringLiteral("--workdir")));
     periodTotals(fixture, postgres, runs);
-    if (postgres) panelImport(fixture, runs);
+    panelImport(fixture, postgres, runs);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "platform/text/date_text.h"
+
 #include <QFileInfo>
 
 namespace tovrel {
@@ -19,6 +21,24 @@ QDate startDay(const Invocation& inv) {
 
 bool takeFlag(QStringList& args, const QString& name) {
     return args.removeAll(name) > 0;
+}
+
+QDate takeDateOption(QStringList& args, const QString& command, const QDate& fallback) {
+    const QString date = takeOption(args, QStringLiteral("--date"));
+    if (date.isEmpty() && !fallback.isValid())
+        throw UsageError(QStringLiteral("%1 needs --date yyyy.mm.dd").arg(command).toStdString());
+    const QDate day = date.isEmpty() ? fallback : parseDateText(date);
+    if (!day.isValid())
+        throw UsageError(
+            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
+    return day;
+}
+
+int takeUnitOption(QStringList& args) {
+    const QString unit = takeOption(args, QStringLiteral("--unit"));
+    if (unit.isEmpty()) return 1;
+    if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
+    return unit.toInt();
 }
 
 void expectNoMoreArguments(const QStringList& args) {

@@ -28,6 +28,11 @@ struct UsageError : std::runtime_error {
 QString takeOption(QStringList& args, const QString& name);
 bool takeFlag(QStringList& args, const QString& name);
 void expectNoMoreArguments(const QStringList& args);
+// "--date yyyy.mm.dd" of `command` ("qc query"): the day, or `fallback` when the option is
+// absent; without a fallback the option is required.
+QDate takeDateOption(QStringList& args, const QString& command, const QDate& fallback = {});
+// "--unit 1|2"; 1 when absent.
+int takeUnitOption(QStringList& args);
 // Fails with a clear text unless the working folder exists.
 void requireWorkFolder(const Invocation& inv);
 

@@ -9,7 +9,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
 #include "platform/report/report_engine.h"
-#include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
 
 #include <QDir>
@@ -25,10 +24,6 @@ const char* const kPanelUsage =
     "usage: tovrel panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]\n"
     "       tovrel panel counts --date yyyy.mm.dd [--unit N]\n"
     "       tovrel panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf";
-
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
 
 struct PanelRequest {
     QString action;
@@ -51,18 +46,8 @@ PanelRequest parseRequest(QStringList args) {
     } else if (request.action != u"counts" && request.action != u"errors") {
         throw UsageError(kPanelUsage);
     }
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty())
-        throw UsageError(
-            QStringLiteral("panel %1 needs --date yyyy.mm.dd").arg(request.action).toStdString());
-    request.date = parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isEmpty()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("panel ") + request.action);
+    request.unit = takeUnitOption(args);
     if (request.action == u"page") {
         if (const QString kind = takeOption(args, QStringLiteral("--kind")); !kind.isEmpty()) {
             if (kind != u"A" && kind != u"B") throw UsageError("--kind is A or B");
@@ -139,7 +124,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
         std::vector<QStringList> lines;
         if (request.page == 1) {
             panel::Page1Model grid;
-            grid.setPage(session.page1());
+            grid.setPage(session.sharedPage1());
             lines = gridLines(grid);
         } else {
             panel::Page2Model grid;
@@ -147,14 +132,14 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
             lines = gridLines(grid);
         }
         for (const QString& line : request.csv ? csvLines(lines) : alignedLines(lines))
-            print(line);
+            printLine(line);
         return 0;
     }
     if (request.action == u"counts") {
         if (!session.disp_chul2(request.date, QStringLiteral("A"), status)) loadFailed(status);
-        print(QStringLiteral("total_m3 ") + decimalText(session.totalM3(), 2));
-        print(QStringLiteral("batches ") + QString::number(session.batchCount()));
-        print(QStringLiteral("errors ") + QString::number(session.errorCount()));
+        printLine(QStringLiteral("total_m3 ") + decimalText(session.totalM3(), 2));
+        printLine(QStringLiteral("batches ") + QString::number(session.batchCount()));
+        printLine(QStringLiteral("errors ") + QString::number(session.errorCount()));
         return 0;
     }
     std::optional<localtable::TableData> rows = session.errorRateData(request.date);
@@ -165,7 +150,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
     if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
                           pdf))
         throw std::runtime_error("the error-rate report was not written");
-    print(QDir::toNativeSeparators(pdf));
+    printLine(QDir::toNativeSeparators(pdf));
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
-#include "platform/text/date_text.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
 #include "qc/truck_rows_csv.h"
@@ -22,10 +21,6 @@ namespace {
 const char* const kQcUsage = "usage: tovrel qc query --date yyyy.mm.dd [--unit N] [--format csv]\n"
                              "       tovrel qc written [--date yyyy.mm.dd] [--unit N] [--format csv]\n"
                              "       tovrel qc export --date yyyy.mm.dd [--written] [--unit N]";
-
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
 
 // What the command line gave the qc command.
 struct QcRequest {
@@ -43,18 +38,9 @@ QcRequest parseRequest(QStringList args, const QDate& today) {
     if (request.action != u"query" && request.action != u"written" && request.action != u"export")
         throw UsageError(kQcUsage);
 
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty() && request.action != u"written")
-        throw UsageError(QStringLiteral("qc %1 needs --date yyyy.mm.dd").arg(request.action).toStdString());
-    request.date = date.isEmpty() ? today : parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isEmpty()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("qc ") + request.action,
+                                  request.action == u"written" ? today : QDate());
+    request.unit = takeUnitOption(args);
     if (request.action == u"export") {
         request.written = takeFlag(args, QStringLiteral("--written"));
     } else if (const QString format = takeOption(args, QStringLiteral("--format")); !format.isEmpty()) {
@@ -71,13 +57,13 @@ void printTable(std::vector<qc::TruckRow>& rows, const QStringList& spareCaption
     grid.setSpareCaptions(spareCaptions);
     grid.showRows(rows);
     for (const QString& line : alignedLines(gridLines(grid)))
-        print(line);
+        printLine(line);
 }
 
 void printCsv(const std::vector<qc::TruckRow>& rows) {
-    print(qc::csvHeader());
+    printLine(qc::csvHeader());
     for (const qc::TruckRow& row : rows)
-        print(qc::csvLine(row));
+        printLine(qc::csvLine(row));
 }
 
 // The last line of the status label: what went wrong, in the screen's words.
@@ -117,7 +103,7 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv) {
                     .toStdString());
         const QString written = session.인쇄();
         if (written.isEmpty()) throw std::runtime_error("no spreadsheet written (see the message above)");
-        print(QDir::toNativeSeparators(written));
+        printLine(QDir::toNativeSeparators(written));
         return 0;
     }
     if (request.csv)

@@ -21,6 +21,7 @@
 #include "shell/update_check.h"
 #include "shell/update_source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -189,7 +190,8 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
             m_connections.dropAll();
             connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
         },
-        m_tables.get(), panel::panelServers(m_settings)});
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, m_tables.get(),
+        panel::panelServers(m_settings)});
     m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
                                            iconFolder, m_window.get());
     m_panelScreen->setOnClose([this] {

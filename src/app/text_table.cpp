@@ -2,6 +2,8 @@
 
 #include "platform/text/csv_field.h"
 
+#include <cstdio>
+
 namespace tovrel {
 namespace {
 
@@ -13,6 +15,10 @@ int displayWidth(const QString& text) {
 }
 
 } // namespace
+
+void printLine(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+}
 
 std::vector<QStringList> gridLines(const QAbstractItemModel& grid) {
     const int columns = grid.columnCount();

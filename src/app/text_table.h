@@ -7,6 +7,8 @@
 
 namespace tovrel {
 
+// One line of a command's output on stdout, UTF-8.
+void printLine(const QString& line);
 // A grid model's header captions and then each row's cell texts, as the grid shows them.
 std::vector<QStringList> gridLines(const QAbstractItemModel& grid);
 // The lines with their columns aligned for a terminal (Korean letters take two columns),

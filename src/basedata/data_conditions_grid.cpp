@@ -82,6 +82,7 @@ QVariant DataConditionsGrid::headerData(int section, Qt::Orientation orientation
 }
 
 Qt::ItemFlags DataConditionsGrid::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 

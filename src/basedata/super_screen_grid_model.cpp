@@ -58,6 +58,7 @@ QVariant SuperScreenGridModel::headerData(int section, Qt::Orientation orientati
 }
 
 Qt::ItemFlags SuperScreenGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (m_source.edit) flags |= Qt::ItemIsEditable;
     return flags;

@@ -76,7 +76,9 @@ std::optional<Collected> write(CollectorRun& run, const QString& name, const loc
         if (!alias.isEmpty()) {
             if (const int slot = run.tables.slotOf(alias)) run.tables.close(slot);
         }
-        localtable::writeTable(path, data);
+        // Report tables are rebuilt from the database at every print: no need to wait for
+        // the disk (a power cut may cost the table, never leave half of one).
+        localtable::writeTable(path, data, {}, nullptr, localtable::Durability::Scratch);
         if (!alias.isEmpty()) openWorkingTable(run.tables, path, alias);
     } catch (const localtable::TableError& e) {
         run.dialogs.message(e.message(), QStringLiteral("작업중지"), Icon::Stop);

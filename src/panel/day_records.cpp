@@ -116,7 +116,7 @@ DayRecords readDayRecords(const db::Connection& connection, const QString& table
 }
 
 JoinedDay readJoinedDay(const db::Connection& connection, const QString& table, const QDate& date, int unit,
-                        const JoinOptions& options) {
+                        const JoinOptions& options, const std::function<void()>& betweenReads) {
     JoinedDay day;
     DayRecords weighed = readDayRecords(connection, table, date, unit, 1);
     if (!weighed.ok()) {
@@ -124,6 +124,7 @@ JoinedDay readJoinedDay(const db::Connection& connection, const QString& table, 
         day.error = weighed.error;
         return day;
     }
+    if (betweenReads) betweenReads();
     const DayRecords set = readDayRecords(connection, table, date, unit, 0);
     if (!set.ok()) {
         day.failed = JoinedDay::Failed::Set;

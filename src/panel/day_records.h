@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,8 @@ struct JoinedDay {
     std::optional<db::DbError> error;
     bool ok() const { return failed == Failed::None; }
 };
+// `betweenReads` runs after the weighed read, before the set read.
 JoinedDay readJoinedDay(const db::Connection& connection, const QString& table, const QDate& date, int unit,
-                        const JoinOptions& options = {});
+                        const JoinOptions& options = {}, const std::function<void()>& betweenReads = {});
 
 } // namespace tovrel::panel

@@ -19,10 +19,10 @@ QVariant header(const QStringList& headers, int section, Qt::Orientation orienta
 
 } // namespace
 
-void Page1Model::setPage(const Page1& page) {
+void Page1Model::setPage(std::shared_ptr<const Page1> page) {
     beginResetModel();
-    m_page = page;
-    m_current = page.currentRow;
+    m_page = std::move(page);
+    m_current = m_page ? m_page->currentRow : 0;
     endResetModel();
 }
 
@@ -35,7 +35,7 @@ void Page1Model::setCurrentRow(int row) {
 }
 
 int Page1Model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_page.rows.size());
+    return parent.isValid() || !m_page ? 0 : static_cast<int>(m_page->rows.size());
 }
 
 int Page1Model::columnCount(const QModelIndex& parent) const {
@@ -44,14 +44,14 @@ int Page1Model::columnCount(const QModelIndex& parent) const {
 
 QVariant Page1Model::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Page1Row& row = m_page.rows[static_cast<std::size_t>(index.row())];
+    const DayRow& row = m_page->rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return row.cells.value(index.column());
+        return m_page->cell(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return index.column() >= 16 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        if (row.kind == RowKind::Error) return kErrorRowColour;
+        if (row.isError()) return kErrorRowColour;
         if (index.row() + 1 == m_current) return kCurrentRowColour;
         if (row.setMissing) return kSetMissingColour;
         return QColor(Qt::white);

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <memory>
+
 namespace tovrel::panel {
 
 // Row colours of the two pages.
@@ -21,8 +23,8 @@ class Page1Model final : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setPage(const Page1& page);
-    void clear() { setPage({}); }
+    void setPage(std::shared_ptr<const Page1> page);
+    void clear() { setPage(nullptr); }
     void setCurrentRow(int row); // 1-based
     int currentRow() const { return m_current; }
 
@@ -32,7 +34,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    Page1 m_page;
+    std::shared_ptr<const Page1> m_page;
     int m_current = 0;
 };
 

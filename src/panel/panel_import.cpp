@@ -194,23 +194,24 @@ const QString kStopTitle = QStringLiteral("작업중지");
 // The whole table swapped in at once; a table another window holds for its own use is
 // shown as it is and leaves the previous table in place.
 std::optional<ImportResult> writeTable(const WorkFolder& work, const QString& name,
-                                       std::span<const ReportColumn> columns, std::span<const DayRow> rows,
-                                       Dialogs& dialogs) {
+                                       const localtable::TableData& data, Dialogs& dialogs) {
     const QString path = work.path(name);
     try {
-        localtable::writeTable(path, reportTableData(columns, rows));
+        // Rebuilt from the servers at every print: a power cut may cost the table, never
+        // leave half of one.
+        localtable::writeTable(path, data, {}, nullptr, localtable::Durability::Scratch);
     } catch (const localtable::TableError& e) {
         dialogs.message(e.message(), kStopTitle, Icon::Stop);
         return std::nullopt;
     }
-    return ImportResult{localtable::tableFilePath(path), static_cast<int>(rows.size())};
+    return ImportResult{localtable::tableFilePath(path), data.rowCount()};
 }
 
 } // namespace
 
 DayRow panelBatchRow(const PanelDayRow& p, int unit) {
     DayRow r;
-    r.date = QDate::fromString(p.date.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    r.date = QDate::fromString(QStringView(p.date).trimmed().left(10), Qt::ISODate);
     r.time = p.time.left(8);
     r.bno = panelBatchNumber(p.serial, unit, p.hogi);
     r.batch = leadingNumber(p.serial);
@@ -243,28 +244,32 @@ DayRow panelBatchRow(const PanelDayRow& p, int unit) {
 }
 
 std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2) {
-    struct Keyed {
+    // The order is found on small keys first, so that each row is made once, in its place.
+    struct Key {
         double serial, batch;
         int unit;
-        DayRow row;
+        const PanelDayRow* row;
     };
-    std::vector<Keyed> merged;
-    merged.reserve(unit1.size() + unit2.size());
+    std::vector<Key> keys;
+    keys.reserve(unit1.size() + unit2.size());
     for (const auto& [unit, rows] : {std::pair{1, unit1}, std::pair{2, unit2}})
-        for (const PanelDayRow& p : rows) {
-            DayRow row = panelBatchRow(p, unit);
-            merged.push_back({*row.batch, p.batch, unit, std::move(row)});
-        }
-    std::stable_sort(merged.begin(), merged.end(), [](const Keyed& a, const Keyed& b) {
+        for (const PanelDayRow& p : rows)
+            keys.push_back({leadingNumber(p.serial), p.batch, unit, &p});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return std::tie(a.serial, a.batch, a.unit) < std::tie(b.serial, b.batch, b.unit);
     });
     std::vector<DayRow> rows;
-    rows.reserve(merged.size());
-    for (Keyed& k : merged)
-        rows.push_back(std::move(k.row));
+    rows.reserve(keys.size());
+    for (const Key& k : keys)
+        rows.push_back(panelBatchRow(*k.row, k.unit));
     // A load's summary rows follow its batches as the walk places them: sorting again by
     // serial and row kind would part them when a truck change splits one serial.
     return withLoadSummaries(rows, {endsOnTruckChange, kImportMaterials, decorateSummary});
+}
+
+localtable::TableData importTableA(std::span<const DayRow> rows) {
+    static const std::vector<ReportColumn> columns = importColumnsA();
+    return reportTableData(columns, rows);
 }
 
 QString kindBSiteCode(const QDate& day, const DayRow& record) {
@@ -284,7 +289,7 @@ std::optional<ImportResult> 파일유무검사5(RunState& state, const QString& 
             return std::nullopt;
         }
         const std::vector<ReportColumn> columns = importColumnsB(day);
-        return writeTable(work, kImportTableB, columns, *records, dialogs);
+        return writeTable(work, kImportTableB, reportTableData(columns, *records), dialogs);
     }
 
     int* const handles[] = {&state.nhnd1, &state.nhnd2};
@@ -306,9 +311,7 @@ std::optional<ImportResult> 파일유무검사5(RunState& state, const QString& 
         }
         days[unit - 1] = std::move(*rows);
     }
-    const std::vector<DayRow> rows = mergePanelDays(days[0], days[1]);
-    const std::vector<ReportColumn> columns = importColumnsA();
-    return writeTable(work, kImportTableA, columns, rows, dialogs);
+    return writeTable(work, kImportTableA, importTableA(mergePanelDays(days[0], days[1])), dialogs);
 }
 
 } // namespace tovrel::panel

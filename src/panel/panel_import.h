@@ -5,6 +5,7 @@
 #include "panel/panel_servers.h"
 #include "platform/core/dialogs.h"
 #include "platform/db/connections.h"
+#include "platform/localtable/table_data.h"
 #include "shell/run_state.h"
 
 #include <QDate>
@@ -35,6 +36,9 @@ DayRow panelBatchRow(const PanelDayRow& row, int unit);
 // load and unit, and with the three summary rows after every load: a load ends where the
 // truck number changes (and at the end of the day).
 std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2);
+
+// The kind-A table of the merged rows: the columns of pdata\ger_da5.
+localtable::TableData importTableA(std::span<const DayRow> rows);
 
 // Kind B's customer code of a record of `day`: before the cut-over the whole numbers of W4
 // and W5 side by side (12 and 3 → "123"), from it on hcode.

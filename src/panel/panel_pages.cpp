@@ -1,6 +1,7 @@
 #include "panel/panel_pages.h"
 
 #include "panel/load_summary.h"
+#include "platform/localtable/cell_codec.h"
 #include "platform/text/date_text.h"
 #include "platform/text/leading_number.h"
 #include "platform/text/number_field.h"
@@ -96,14 +97,50 @@ M materialOf(const QString& name) {
     Q_UNREACHABLE();
 }
 
+// One record of a table at a time, its fields encoded straight into the record's bytes:
+// a day's error tables hold some ten thousand cells.
+class RecordWriter {
+public:
+    explicit RecordWriter(localtable::TableData& table)
+        : m_table(table), m_record(table.layout().recordLength(), ' ') {}
+
+    int field(const QString& name) const { return m_table.layout().require(name); }
+    void number(int f, const OptionalNumber& value) {
+        localtable::encodeNumber(m_table.layout().field(f), value, at(f));
+    }
+    void text(int f, const QString& value) {
+        localtable::encodeText(m_table.layout().field(f), value, at(f));
+    }
+    void date(int f, const QDate& value) { localtable::encodeDate(m_table.layout().field(f), value, at(f)); }
+    // Appends the record and starts the next one blank; returns the row.
+    int append(bool deleted = false) {
+        m_record[0] = deleted ? '*' : ' ';
+        const int row = m_table.appendRecord(m_record);
+        m_record.fill(' ');
+        return row;
+    }
+
+private:
+    char* at(int f) { return m_record.data() + m_table.layout().offset(f); }
+
+    localtable::TableData& m_table;
+    QByteArray m_record;
+};
+
+// The fields that follow the materials, found once per table.
+struct TrailingFields {
+    int date, time, m3, g5 = -1, cno, sno = -1, type = -1, bno = -1, setMissing = -1;
+};
+
 ErrorTables errorTables(std::span<const DayRow> summarized, const ErrorTableKind& kind) {
     const QStringList materials = materialNames(kind.withW3);
     std::vector<M> materialOfField;
     for (const QString& name : materials)
         materialOfField.push_back(materialOf(name));
+    const int materialCount = static_cast<int>(materials.size());
 
     // The batch and error rows, the error rows with the volume (and truck) of the batch before.
-    std::vector<Field> first = numberFields(materials, 12, 2);
+    std::vector<Field> first = numberFields(materials, 14, 2);
     first.push_back({"date", FieldType::Date, 8, 0});
     first.push_back({"time", FieldType::Text, 10, 0});
     first.push_back({"m3", FieldType::Number, 8, 2});
@@ -116,7 +153,7 @@ ErrorTables errorTables(std::span<const DayRow> summarized, const ErrorTableKind
     }
     ErrorTables out{localtable::TableData(first), {}, 0, 0, 0};
 
-    std::vector<Field> second = numberFields(materials, 12, 2);
+    std::vector<Field> second = numberFields(materials, 14, 2);
     for (const QString& name : materials)
         second.push_back({name + QStringLiteral("_chk"), FieldType::Number, 1, 0});
     second.push_back({"date", FieldType::Date, 8, 0});
@@ -131,8 +168,36 @@ ErrorTables errorTables(std::span<const DayRow> summarized, const ErrorTableKind
     }
     out.errors = localtable::TableData(second);
 
-    localtable::TableData& table = out.batchesAndErrors;
-    localtable::TableData& errors = out.errors;
+    RecordWriter batches(out.batchesAndErrors);
+    RecordWriter errors(out.errors);
+    const auto trailing = [&](RecordWriter& w, bool withG5) {
+        TrailingFields f{w.field("date"), w.field("time"), w.field("m3"), -1, w.field("cno")};
+        if (withG5) f.g5 = w.field("g5");
+        if (kind.withTypeAndBno) {
+            f.sno = w.field("sno");
+            f.type = w.field("type");
+            f.bno = w.field("bno");
+            if (!withG5) f.setMissing = w.field(kSetMissingField);
+        }
+        return f;
+    };
+    const TrailingFields b = trailing(batches, true);
+    const TrailingFields e = trailing(errors, false);
+    const auto writeTrailing = [&](RecordWriter& w, const TrailingFields& f, const DayRow& row,
+                                   const OptionalNumber& m3, const QString& cno) {
+        w.date(f.date, row.date);
+        w.text(f.time, row.time);
+        w.number(f.m3, m3);
+        w.text(f.cno, cno);
+        if (f.g5 >= 0) w.number(f.g5, static_cast<double>(row.kind()));
+        if (f.sno >= 0) {
+            w.number(f.sno, row.sno);
+            w.text(f.type, row.type);
+            w.text(f.bno, row.bno);
+        }
+        if (f.setMissing >= 0) w.number(f.setMissing, row.setMissing ? 1.0 : 0.0);
+    };
+
     OptionalNumber lastM3;
     QString lastCno;
     for (const DayRow& row : summarized) {
@@ -147,49 +212,27 @@ ErrorTables errorTables(std::span<const DayRow> summarized, const ErrorTableKind
         const OptionalNumber m3 = isError ? lastM3 : row.m3;
         const QString cno = isError && kind.carryCno ? lastCno : row.cno;
 
-        const int r = table.appendBlank();
-        for (int f = 0; f < materials.size(); ++f) {
+        for (int f = 0; f < materialCount; ++f) {
             const M m = materialOfField[static_cast<std::size_t>(f)];
-            const OptionalNumber value = m == M::G3 ? OptionalNumber(0.0) : row.amounts[m];
-            if (value) table.setValue(r, f, *value);
+            batches.number(f, m == M::G3 ? OptionalNumber(0.0) : row.amounts[m]);
         }
-        table.setValue(r, QStringLiteral("date"), row.date);
-        table.setValue(r, QStringLiteral("time"), row.time);
-        if (m3) table.setValue(r, QStringLiteral("m3"), *m3);
-        table.setValue(r, QStringLiteral("g5"), static_cast<int>(rowKind));
-        table.setValue(r, QStringLiteral("cno"), cno);
-        if (kind.withTypeAndBno) {
-            if (row.sno) table.setValue(r, QStringLiteral("sno"), *row.sno);
-            table.setValue(r, QStringLiteral("type"), row.type);
-            table.setValue(r, QStringLiteral("bno"), row.bno);
-        }
+        writeTrailing(batches, b, row, m3, cno);
+        batches.append();
         if (!isError) continue;
 
         ++out.cnt_bat;
-        const int e = errors.appendBlank();
         int flags = 0;
-        for (int f = 0; f < materials.size(); ++f) {
+        for (int f = 0; f < materialCount; ++f) {
             const M m = materialOfField[static_cast<std::size_t>(f)];
             const double error = m == M::G3 ? 0.0 : row.amounts.kg(m);
             const bool outside = outsideBand(m, error);
-            errors.setValue(e, f, error);
-            errors.setValue(e, materials[f] + QStringLiteral("_chk"), outside ? 1 : 0);
+            errors.number(f, error);
+            errors.number(materialCount + f, outside ? 1.0 : 0.0);
             if (outside && m != M::W3) ++flags;
         }
-        errors.setValue(e, QStringLiteral("date"), row.date);
-        errors.setValue(e, QStringLiteral("time"), row.time);
-        errors.setValue(e, QStringLiteral("cno"), cno);
-        if (m3) errors.setValue(e, QStringLiteral("m3"), *m3);
-        if (kind.withTypeAndBno) {
-            if (row.sno) errors.setValue(e, QStringLiteral("sno"), *row.sno);
-            errors.setValue(e, QStringLiteral("type"), row.type);
-            errors.setValue(e, QStringLiteral("bno"), row.bno);
-            errors.setValue(e, kSetMissingField, row.setMissing ? 1 : 0);
-        }
-        if (flags == 0)
-            errors.setDeleted(e, true);
-        else
-            ++out.ocha_cnt;
+        writeTrailing(errors, e, row, m3, cno);
+        errors.append(flags == 0);
+        if (flags > 0) ++out.ocha_cnt;
     }
     return out;
 }
@@ -216,21 +259,17 @@ int startRow(int rowCount) {
     return rowCount > 20 ? rowCount - 15 : rowCount;
 }
 
-Page1 page1Display(std::span<const DayRow> summarized) {
+Page1 page1Display(std::vector<DayRow> summarized) {
     Page1 page;
-    page.rows.reserve(summarized.size());
-    const int columns = static_cast<int>(page1Headers().size());
-    for (const DayRow& row : summarized) {
-        Page1Row& shown = page.rows.emplace_back();
-        shown.kind = row.kind();
-        shown.setMissing = row.setMissing;
-        shown.cells.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            shown.cells << page1Cell(row, c);
+    for (const DayRow& row : summarized)
         page.totalM3 += row.m3.value_or(0);
-    }
+    page.rows = std::move(summarized);
     page.currentRow = startRow(static_cast<int>(page.rows.size()));
     return page;
+}
+
+QString Page1::cell(int row, int column) const {
+    return page1Cell(rows[static_cast<std::size_t>(row)], column);
 }
 
 ErrorTables page2Tables(std::span<const DayRow> summarized) {

@@ -10,23 +10,22 @@
 
 namespace tovrel::panel {
 
-// Page 1, "판넬계량공정관리": every batch of the day with its loads' summary rows, the
-// values as the grid shows them.
-struct Page1Row {
-    QStringList cells; // in the order of page1Headers()
-    RowKind kind = RowKind::Batch;
-    bool setMissing = false; // a batch without its set record (summary rows: of its load)
-};
+// Page 1, "판넬계량공정관리": every batch of the day with its loads' summary rows. The
+// cells are written as the grid asks for them: a day holds a thousand rows of 33 cells,
+// a screen shows a few dozen.
 struct Page1 {
-    std::vector<Page1Row> rows;
+    std::vector<DayRow> rows;
     double totalM3 = 0;
     int currentRow = 0; // 1-based; 0 without rows
+
+    // The cell of a row (0-based) under a header of page1Headers().
+    QString cell(int row, int column) const;
 };
 
 // The 33 headers of the page-1 grid, in order.
 const QStringList& page1Headers();
-// The page's rows from the day's table with its load summaries.
-Page1 page1Display(std::span<const DayRow> summarized);
+// The page of the day's table with its load summaries.
+Page1 page1Display(std::vector<DayRow> summarized);
 // A material's cell: width 4 / 6 / 5 on batch and sum rows, width 4 with one decimal on
 // error rows; fewer decimals when they do not fit, asterisks when the integer part does not.
 QString materialCell(Material material, const OptionalNumber& value, RowKind kind);

@@ -1,6 +1,7 @@
 #include "panel/panel_screen.h"
 
 #include "panel/panel_grid_models.h"
+#include "panel/panel_pages.h"
 #include "panel/panel_session.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/status_text.h"
@@ -42,10 +43,10 @@ QTableView* makeGrid(QAbstractItemModel* model, QWidget* parent, const QString& 
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setDefaultSectionSize(46);
+    grid->horizontalHeader()->setDefaultSectionSize(43);
     grid->setColumnWidth(0, 84);
     grid->setColumnWidth(1, 70);
-    grid->setColumnWidth(4, 96);
+    grid->setColumnWidth(4, 90);
     return grid;
 }
 
@@ -174,6 +175,9 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     }
 
     m_grid1 = makeGrid(m_page1, this, QStringLiteral("grid1"));
+    // C2 and C3 hold six characters on page 1.
+    for (const char* wide : {"C2", "C3"})
+        m_grid1->setColumnWidth(static_cast<int>(page1Headers().indexOf(QString::fromLatin1(wide))), 54);
     m_grid2 = makeGrid(m_page2, this, QStringLiteral("grid2"));
     connect(m_grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
@@ -287,12 +291,15 @@ void PanelScreen::showCaption() {
 
 void PanelScreen::loadPage1() {
     showCounts(false);
-    m_page1->clear();
+    // The grid keeps the page it shows until the new one is in (the load lets the event
+    // loop run between its steps).
+    m_loading = true;
     const bool loaded = m_session.disp_chul(m_workDate->date(), m_kind->currentText(), *m_status);
+    m_loading = false;
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));
+    m_page1->setPage(m_session.sharedPage1());
     if (!loaded) return;
-    m_page1->setPage(m_session.page1());
     const int current = m_session.state().now_recno1;
     if (m_page1->rowCount() > 0) m_grid1->setCurrentIndex(m_page1->index(current - 1, 0));
     m_page1->setCurrentRow(current);
@@ -300,14 +307,15 @@ void PanelScreen::loadPage1() {
 
 void PanelScreen::loadPage2() {
     showCounts(true);
-    m_page2->clear();
+    m_loading = true;
     const bool loaded = m_session.disp_chul2(m_workDate->date(), m_kind->currentText(), *m_status2);
+    m_loading = false;
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));
     m_batches->setText(QString::number(m_session.batchCount()));
     m_errors->setText(QString::number(m_session.errorCount()));
-    if (!loaded) return;
     m_page2->setTable(m_session.page2());
+    if (!loaded) return;
     m_page2->setCurrentRow(m_session.state().now_recno2);
 }
 
@@ -341,7 +349,7 @@ void PanelScreen::clickPage(int page) {
 }
 
 void PanelScreen::tick() {
-    if (m_workDate->date() != m_session.today()) return;
+    if (m_loading || m_workDate->date() != m_session.today()) return;
     m_session.state().w_date = m_workDate->date();
     if (m_session.state().chk_hogi == 2)
         loadPage2();

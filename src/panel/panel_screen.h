@@ -120,6 +120,7 @@ private:
     QTableView* m_grid2 = nullptr;
     QTimer m_timer;
     QString m_mainCaption;
+    bool m_loading = false; // a load runs: the event loop turns between its steps
     std::function<void()> m_onClose;
     std::function<void()> m_onDataConditions;
 };

@@ -58,8 +58,11 @@ PanelSession::Day PanelSession::loadDay(const QDate& workDate, const QString& ki
         m_ctx.dialogs.notice({});
         return day;
     }
+    m_ctx.betweenSteps();
     m_ctx.dialogs.notice(kQueryNotice);
-    JoinedDay read = readJoinedDay(m_ctx.connections.connection(s.nhnd1), kBatchTable, workDate, s.v_bp);
+    JoinedDay read = readJoinedDay(m_ctx.connections.connection(s.nhnd1), kBatchTable, workDate, s.v_bp, {},
+                                   m_ctx.betweenSteps);
+    m_ctx.betweenSteps();
     if (!read.ok()) {
         m_ctx.dialogs.notice({});
         status.set(statusLine(read.failed == JoinedDay::Failed::Weighed
@@ -92,7 +95,7 @@ bool PanelSession::disp_chul(const QDate& workDate, const QString& kind, StatusT
     RunState& s = m_ctx.state;
     m_caption = panelCaption(s.회사명, kPage1System, s.v_bp);
     status.set({});
-    m_page1 = {};
+    m_page1 = std::make_shared<const Page1>();
     m_totalM3 = 0;
     Day day = loadDay(workDate, kind, status);
     if (!day.ok) return false;
@@ -101,11 +104,11 @@ bool PanelSession::disp_chul(const QDate& workDate, const QString& kind, StatusT
         row.site_code = QString(20, u' ');
     m_ctx.dialogs.notice(kSumNotice);
     m_ctx.dialogs.notice(kUnitNotice);
-    const std::vector<DayRow> summarized = withLoadSummaries(day.joined);
-    m_page1 = page1Display(summarized);
-    m_totalM3 = m_page1.totalM3;
+    m_ctx.betweenSteps();
+    m_page1 = std::make_shared<const Page1>(page1Display(withLoadSummaries(day.joined)));
+    m_totalM3 = m_page1->totalM3;
     m_ctx.dialogs.notice({});
-    s.now_recno1 = m_page1.currentRow;
+    s.now_recno1 = m_page1->currentRow;
     return true;
 }
 
@@ -126,6 +129,7 @@ bool PanelSession::disp_chul2(const QDate& workDate, const QString& kind, Status
     m_ctx.dialogs.notice(kUnitNotice);
     const std::vector<DayRow> summarized = withLoadSummaries(day.joined);
     ErrorTables tables = page2Tables(summarized);
+    m_ctx.betweenSteps();
     if (!writeTables({{kPage2BatchesTable, &tables.batchesAndErrors}, {kPage2ErrorsTable, &tables.errors}},
                      status))
         return false;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct PanelContext {
     const Clock& clock;
     const WorkFolder& work;
     std::function<void()> reconnect;
+    // Called between the steps of a load (connection, each read, the sums), so that a
+    // screen can let its event loop run: each step stays short, the whole load does not.
+    std::function<void()> betweenSteps = [] {};
     // The report collectors open their working tables (s_chul, s_chul1, s_chul2) here; the
     // import reaches both units' panel servers with these.
     localtable::LocalTables* workingTables = nullptr;
@@ -69,7 +73,9 @@ public:
     // Page 2: the loads outside the bands, with the day's batch and error counts.
     bool disp_chul2(const QDate& workDate, const QString& kind, StatusText& status);
 
-    const Page1& page1() const { return m_page1; }
+    const Page1& page1() const { return *m_page1; }
+    // The same page, shared: a grid keeps showing the page it has while the next load runs.
+    std::shared_ptr<const Page1> sharedPage1() const { return m_page1; }
     // excel\EXCHUL as written: the deleted rows are the loads inside every band.
     const localtable::TableData& page2() const { return m_page2; }
     double totalM3() const { return m_totalM3; }
@@ -96,7 +102,7 @@ private:
     QString statusLine(const QString& phrase) const;
 
     PanelContext m_ctx;
-    Page1 m_page1;
+    std::shared_ptr<const Page1> m_page1 = std::make_shared<const Page1>();
     localtable::TableData m_page2;
     double m_totalM3 = 0;
     int m_batchCount = 0;

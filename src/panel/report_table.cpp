@@ -152,10 +152,20 @@ localtable::TableData reportTableData(std::span<const ReportColumn> columns, std
         fields.push_back(column.field);
     localtable::TableData data(std::move(fields));
     data.reserve(static_cast<int>(rows.size()));
+    // A record starts as a copy of the one before, and only the values that differ from it are
+    // encoded: the rows of a day share most of theirs (the date, the mix, the moistures,
+    // the zeros of the summary rows), and comparing costs far less than encoding.
+    std::vector<QVariant> previous(columns.size());
     for (const DayRow& row : rows) {
-        const int r = data.appendBlank();
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            data.setValue(r, static_cast<int>(c), columns[c].value(row));
+        const bool first = data.rowCount() == 0;
+        const int r = first ? data.appendBlank()
+                            : data.appendRecord(data.recordBytes(data.rowCount() - 1).toByteArray());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            QVariant value = columns[c].value(row);
+            if (!first && value == previous[c]) continue;
+            data.setValue(r, static_cast<int>(c), value);
+            previous[c] = std::move(value);
+        }
     }
     return data;
 }

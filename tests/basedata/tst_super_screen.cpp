@@ -8,6 +8,7 @@
 #include "support/basic_data_plant.h"
 #include "support/choice_list.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <memory>
 #include <QToolButton>
 
 using namespace tovrel;
@@ -120,6 +123,12 @@ private slots:
         TOVREL_TEST_DATABASE(database);
         test::BasicDataPlant plant(database);
         auto* screen = new SuperScreen(plant.context(), kClock, {});
+        // Every grid's model stays consistent while the unit switch reloads them all.
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        for (QTableView* grid : screen->findChildren<QTableView*>())
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        QCOMPARE(testers.size(), std::size_t(4)); // mix designs, time bands, tolerances, increments
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         auto* printMode = screen->findChild<QCheckBox*>("printMode");

@@ -90,22 +90,6 @@ private:
     WorkFolder m_work;
 };
 
-// A field over the visible records of an opening (the collectors hold their tables
-// exclusively).
-QVariantList columnOf(localtable::Table& table, const QString& field) {
-    QVariantList values;
-    for (bool more = table.first(); more; more = table.next())
-        values << table.value(field);
-    return values;
-}
-
-QVariantList texts(const QStringList& list) {
-    QVariantList out;
-    for (const QString& s : list)
-        out << s;
-    return out;
-}
-
 } // namespace
 
 class TestCollectors : public QObject {
@@ -122,16 +106,17 @@ private slots:
         QVERIFY(collected);
         QCOMPARE(QFileInfo(collected->table).fileName().toLower(), QString("ger_da1.dbf"));
         QCOMPARE(collected->rows, 13);
-        const QVariantList g5 = columnOf(plant.tables.at("s_chul2"), "g5");
+        const QVariantList g5 = test::columnOf(plant.tables.at("s_chul2"), "g5");
         QCOMPARE(g5, (QVariantList{0., 0., 1., 2., 3., 0., 0., 0., 1., 2., 3., 0., 0.}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul2"), "g1").mid(2, 3), (QVariantList{2000., 2050., 2.5}));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul2"), "g1").mid(2, 3),
+                 (QVariantList{2000., 2050., 2.5}));
         // Batch rows carry the customer, summary rows none.
-        const QVariantList site = columnOf(plant.tables.at("s_chul2"), "site_code");
-        QCOMPARE(site.mid(0, 5), texts({"한빛건설ABCDEF", "한빛건설ABCDEF", "", "", ""}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul2"), "cust_name").mid(1, 2),
-                 texts({"한빛건설ABCDEFGH", ""}));
+        const QVariantList site = test::columnOf(plant.tables.at("s_chul2"), "site_code");
+        QCOMPARE(site.mid(0, 5), test::textValues({"한빛건설ABCDEF", "한빛건설ABCDEF", "", "", ""}));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul2"), "cust_name").mid(1, 2),
+                 test::textValues({"한빛건설ABCDEFGH", ""}));
         // An empty C4 stays empty on the actual-weighing rows.
-        QCOMPARE(columnOf(plant.tables.at("s_chul2"), "c4")[0], QVariant());
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul2"), "c4")[0], QVariant());
         // Opened for the per-customer form, for this opening alone.
         QVERIFY(plant.tables.slotOf("s_chul2") > 0);
         QCOMPARE(plant.tables.at("s_chul2").mode(), localtable::OpenMode::Exclusive);
@@ -154,11 +139,11 @@ private slots:
         const auto collected = 파일유무검사(run, kDay);
         QVERIFY(collected);
         QCOMPARE(QFileInfo(collected->table).fileName().toLower(), QString("octempsv.dbf"));
-        QCOMPARE(columnOf(plant.tables.at("s_chul"), "g5"),
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul"), "g5"),
                  (QVariantList{0., 0., 1., 2., 3., 0., 0., 0., 1., 2., 3., 0., 0., 1., 2., 3.}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul"), "sg1")[1], QVariant(1000.));
-        QCOMPARE(columnOf(plant.tables.at("s_chul"), "c4")[0], QVariant(0.));
-        QCOMPARE(columnOf(plant.tables.at("s_chul"), "batch")[1], QVariant(22.));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul"), "sg1")[1], QVariant(1000.));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul"), "c4")[0], QVariant(0.));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul"), "batch")[1], QVariant(22.));
         QCOMPARE(plant.tables.at("s_chul").recordCount(), 16);
         QCOMPARE(plant.dialogs.notices(),
                  (QStringList{"데이터 쿼리중...", "", "설정/계량/오차 합산 계산중", ""}));
@@ -189,11 +174,11 @@ private slots:
         QCOMPARE(plant.dialogs.shown(), QList<Shown>{});
         QVERIFY(collected);
         QCOMPARE(QFileInfo(collected->table).fileName().toLower(), QString("temps.dbf"));
-        QCOMPARE(columnOf(plant.tables.at("s_chul1"), "DATE"), (QVariantList{kDay, kDay.addDays(2)}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul1"), "g1"), (QVariantList{6440., 6440.}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul1"), "m3"), (QVariantList{7., 7.}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul1"), "w4"), (QVariantList{0., 0.}));
-        QCOMPARE(columnOf(plant.tables.at("s_chul1"), "bno")[0], QVariant("         1호기"));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul1"), "DATE"), (QVariantList{kDay, kDay.addDays(2)}));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul1"), "g1"), (QVariantList{6440., 6440.}));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul1"), "m3"), (QVariantList{7., 7.}));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul1"), "w4"), (QVariantList{0., 0.}));
+        QCOMPARE(test::columnOf(plant.tables.at("s_chul1"), "bno")[0], QVariant("         1호기"));
         QCOMPARE(plant.tables.at("s_chul1").recordCount(), 2);
     }
 

@@ -1,5 +1,6 @@
 #include "panel/panel_pages.h"
 #include "sim/demo_folder.h"
+#include "support/tovrel_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,24 +12,8 @@ using namespace tovrel;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QStringList lines;
-    QString errors;
-};
-
-Run runTovrel(const QString& work, const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TOVREL_DIALOGS", "console");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TOVREL_BINARY), QStringList{"--workdir", work} + args);
-    if (!process.waitForFinished(60000)) return {};
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using test::Run;
+using test::runTovrel;
 
 } // namespace
 
@@ -52,30 +37,30 @@ private slots:
     // the counts agree with it.
     void page2AndCounts() {
         const Run page = runTovrel(m_work, {"panel", "page", "2", "--date", "2024.03.05", "--format", "csv"});
-        QCOMPARE(page.code, 0);
-        QCOMPARE(page.lines.value(0), panel::page2Headers().join(u','));
-        QVERIFY(page.lines.size() > 1);
-        QVERIFY(page.lines[1].startsWith(QStringLiteral("2024.03.05,")));
-        QVERIFY(!page.lines[1].contains(QStringLiteral(", ")));
+        QCOMPARE(page.exitCode, 0);
+        QCOMPARE(page.lines().value(0), panel::page2Headers().join(u','));
+        QVERIFY(page.lines().size() > 1);
+        QVERIFY(page.lines()[1].startsWith(QStringLiteral("2024.03.05,")));
+        QVERIFY(!page.lines()[1].contains(QStringLiteral(", ")));
 
         const Run counts = runTovrel(m_work, {"panel", "counts", "--date", "2024.03.05"});
-        QCOMPARE(counts.code, 0);
-        QCOMPARE(counts.lines.size(), 3);
-        QVERIFY(counts.lines[0].startsWith(QStringLiteral("total_m3 ")));
-        QVERIFY(counts.lines[1].startsWith(QStringLiteral("batches ")));
-        QCOMPARE(counts.lines[2], QStringLiteral("errors %1").arg(page.lines.size() - 1));
+        QCOMPARE(counts.exitCode, 0);
+        QCOMPARE(counts.lines().size(), 3);
+        QVERIFY(counts.lines()[0].startsWith(QStringLiteral("total_m3 ")));
+        QVERIFY(counts.lines()[1].startsWith(QStringLiteral("batches ")));
+        QCOMPARE(counts.lines()[2], QStringLiteral("errors %1").arg(page.lines().size() - 1));
 
         const Run page1 = runTovrel(m_work, {"panel", "page", "1", "--date", "2024.03.05", "--unit", "2"});
-        QCOMPARE(page1.code, 0);
-        QVERIFY(page1.lines.value(0).startsWith(QStringLiteral("DATE  ")));
-        QVERIFY(page1.lines.size() > 20);
+        QCOMPARE(page1.exitCode, 0);
+        QVERIFY(page1.lines().value(0).startsWith(QStringLiteral("DATE  ")));
+        QVERIFY(page1.lines().size() > 20);
     }
 
     // The error-rate report as a PDF whose text holds the day's figures.
     void errorRatePdf() {
         const QString pdf = m_dir.filePath("ocha.pdf");
         const Run run = runTovrel(m_work, {"panel", "errors", "--date", "2024.03.05", "--pdf", pdf});
-        QCOMPARE(run.code, 0);
+        QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(pdf));
         QProcess text;
         text.start("pdftotext", {"-layout", pdf, "-"});
@@ -95,16 +80,16 @@ private slots:
 
     // Wrong arguments and a day the database cannot give.
     void failures() {
-        QCOMPARE(runTovrel(m_work, {"panel", "page", "3", "--date", "2024.03.05"}).code, 2);
-        QCOMPARE(runTovrel(m_work, {"panel", "counts"}).code, 2);
-        QCOMPARE(runTovrel(m_work, {"panel", "errors", "--date", "2024.03.05"}).code, 2);
+        QCOMPARE(runTovrel(m_work, {"panel", "page", "3", "--date", "2024.03.05"}).exitCode, 2);
+        QCOMPARE(runTovrel(m_work, {"panel", "counts"}).exitCode, 2);
+        QCOMPARE(runTovrel(m_work, {"panel", "errors", "--date", "2024.03.05"}).exitCode, 2);
         QTemporaryDir broken;
         const QString work = broken.filePath("plant");
         QVERIFY(QDir().mkpath(work));
         QVERIFY(QFile::copy(QDir(m_work).filePath("tovrel.ini"), QDir(work).filePath("tovrel.ini")));
         const Run run = runTovrel(work, {"panel", "counts", "--date", "2024.03.05"});
-        QCOMPARE(run.code, 1);
-        QVERIFY2(run.errors.contains(QStringLiteral("서버연결실패(1) 작업중지")), qPrintable(run.errors));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("서버연결실패(1) 작업중지")), qPrintable(run.err));
     }
 };
 

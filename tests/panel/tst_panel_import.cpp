@@ -126,13 +126,6 @@ struct PanelFixture {
     }
 };
 
-QVariantList texts(const QStringList& list) {
-    QVariantList out;
-    for (const QString& s : list)
-        out << s;
-    return out;
-}
-
 } // namespace
 
 class TestPanelImport : public QObject {
@@ -199,23 +192,23 @@ private slots:
         // Four loads: the batch rows of each, then its set sum, weighed sum and error.
         QCOMPARE(col("g5"),
                  (QVariantList{0., 0., 0., 1., 2., 3., 0., 1., 2., 3., 0., 1., 2., 3., 0., 1., 2., 3.}));
-        QCOMPARE(col("bno"), texts({"0011-1", "0012-1", "0011-1", "", "", "", "0022-1", "", "", "", "0022-1",
-                                    "", "", "", "0031-1", "", "", ""}));
-        QCOMPARE(col("BP"), texts({"1-1", "2-1", "1-1", "", "", "", "2-1", "", "", "", "2-1", "", "", "",
-                                   "1-1", "", "", ""}));
+        QCOMPARE(col("bno"), test::textValues({"0011-1", "0012-1", "0011-1", "", "", "", "0022-1", "", "", "",
+                                               "0022-1", "", "", "", "0031-1", "", "", ""}));
+        QCOMPARE(col("BP"), test::textValues({"1-1", "2-1", "1-1", "", "", "", "2-1", "", "", "", "2-1", "",
+                                              "", "", "1-1", "", "", ""}));
         QCOMPARE(col("Hogi").mid(0, 3), (QVariantList{1., 2., 1.}));
-        QCOMPARE(col("CNo").mid(0, 3), texts({"12", "12", "12"}));
-        QCOMPARE(col("type").mid(0, 3), texts({"25-024-150", "MO-000-000", "25-024-150"}));
+        QCOMPARE(col("CNo").mid(0, 3), test::textValues({"12", "12", "12"}));
+        QCOMPARE(col("type").mid(0, 3), test::textValues({"25-024-150", "MO-000-000", "25-024-150"}));
         QCOMPARE(col("type")[14], QVariant("25-024-018"));
         QCOMPARE(col("Time")[0], QVariant("08:01:00"));
         // Unit 1 rows belong to "0000"; unit 2's field code is cut to four characters.
-        QCOMPARE(col("cust_name").mid(0, 3), texts({"0000", "ABCD", "0000"}));
-        QCOMPARE(col("site_code").mid(0, 3), texts({"0000", "ABCD", "0000"}));
+        QCOMPARE(col("cust_name").mid(0, 3), test::textValues({"0000", "ABCD", "0000"}));
+        QCOMPARE(col("site_code").mid(0, 3), test::textValues({"0000", "ABCD", "0000"}));
         // Summary rows: the customer of the load's last batch in site_code on the set-sum
         // and error rows, in cust_name on the weighed-sum row.
-        QCOMPARE(col("site_code").mid(3, 3), texts({"0000", "", "0000"}));
-        QCOMPARE(col("cust_name").mid(3, 3), texts({"", "0000", ""}));
-        QCOMPARE(col("site_code").mid(7, 3), texts({"S01", "", "S01"}));
+        QCOMPARE(col("site_code").mid(3, 3), test::textValues({"0000", "", "0000"}));
+        QCOMPARE(col("cust_name").mid(3, 3), test::textValues({"", "0000", ""}));
+        QCOMPARE(col("site_code").mid(7, 3), test::textValues({"S01", "", "S01"}));
         // Load 1: set G1 3000, weighed 3040 → +1.3; W1 takes W3 in: set 330, weighed 340
         // → +3.0; G4 is the integer part of AD9: set 24, weighed 7 + 8 + 8 = 23 → −4.2.
         QCOMPARE(col("g1").mid(3, 3), (QVariantList{3000., 3040., 1.3}));
@@ -306,7 +299,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->rows, 3);
         // Ordered by unit, then identity; the other plant's record is left out.
-        QCOMPARE(test::columnOf(result->table, "bno"), texts({"2", "4", "1"}));
+        QCOMPARE(test::columnOf(result->table, "bno"), test::textValues({"2", "4", "1"}));
         QCOMPARE(test::columnOf(result->table, "site_code")[0], QVariant(siteCode));
         QCOMPARE(test::columnOf(result->table, "w1")[0], QVariant(105.));
         QCOMPARE(test::columnOf(result->table, "g1s2")[0], QVariant(7.));

@@ -94,17 +94,21 @@ private slots:
         QCOMPARE(page.totalM3, 6.0);
         QCOMPARE(page.currentRow, 13);
         QCOMPARE(page1Headers().size(), 33);
-        const QStringList& first = page.rows[0].cells;
-        QCOMPARE(first.mid(0, 7),
-                 (QStringList{"2024.03.05", "08:00:00", "1", "2524", "25-24-150", "12", "2.00"}));
-        QCOMPARE(first[page1Headers().indexOf("G1")], QStringLiteral("1010"));
-        QCOMPARE(first[page1Headers().indexOf("W1")], QStringLiteral(" 201"));
+        const auto cell = [&](int row, const char* header) {
+            return page.cell(row, page1Headers().indexOf(header));
+        };
+        QStringList first;
+        for (int c = 0; c < 7; ++c)
+            first << page.cell(0, c);
+        QCOMPARE(first, (QStringList{"2024.03.05", "08:00:00", "1", "2524", "25-24-150", "12", "2.00"}));
+        QCOMPARE(cell(0, "G1"), QStringLiteral("1010"));
+        QCOMPARE(cell(0, "W1"), QStringLiteral(" 201"));
         // The first load's weighed sums and its error row.
-        QCOMPARE(page.rows[3].cells[page1Headers().indexOf("G1")], QStringLiteral("2010"));
-        QCOMPARE(page.rows[4].kind, RowKind::Error);
-        QCOMPARE(page.rows[4].cells[page1Headers().indexOf("G1")], QStringLiteral(" 0.5"));
-        QCOMPARE(page.rows[4].cells[page1Headers().indexOf("배치")], QStringLiteral("1"));
-        QCOMPARE(page.rows[4].cells[page1Headers().indexOf("BNO")], QString());
+        QCOMPARE(cell(3, "G1"), QStringLiteral("2010"));
+        QCOMPARE(page.rows[4].kind(), RowKind::Error);
+        QCOMPARE(cell(4, "G1"), QStringLiteral(" 0.5"));
+        QCOMPARE(cell(4, "배치"), QStringLiteral("1"));
+        QCOMPARE(cell(4, "BNO"), QString());
     }
 
     // Page 2: the error rows with a flag per material; loads inside every band deleted;

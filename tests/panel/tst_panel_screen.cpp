@@ -331,6 +331,23 @@ private slots:
         QVERIFY(QFile::exists(QDir(m_work).filePath("excel/ocha_chul.dbf")));
         QVERIFY(s.station.state().cnt_bat > 0);
     }
+
+    // A read that fails: its words on the status line, the grid empty, the screen up.
+    void failedReadOnTheStatusLine() {
+        QVERIFY(!scalar(m_work, "alter table ds1000000 rename to ds_elsewhere", {}).isValid());
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        PanelScreen& screen = s.screen();
+        QVERIFY2(screen.statusText().endsWith(QStringLiteral(" 읽기 실패")), qPrintable(screen.statusText()));
+        QCOMPARE(screen.page1().rowCount(), 0);
+        screen.clickPage(2);
+        QVERIFY2(screen.secondStatusText().endsWith(QStringLiteral(" 읽기 실패")),
+                 qPrintable(screen.secondStatusText()));
+        QCOMPARE(screen.page2().rowCount(), 0);
+        QVERIFY(s.dialogs.shown().isEmpty());
+        QVERIFY(!s.ended);
+        QVERIFY(!scalar(m_work, "alter table ds_elsewhere rename to ds1000000", {}).isValid());
+    }
 };
 
 QTEST_MAIN(PanelScreenTest)

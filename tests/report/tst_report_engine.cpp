@@ -4,13 +4,21 @@
 #include "platform/report/layout_reader.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/value_format.h"
+#include "support/pdf_text.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace tovrel;
 using namespace tovrel::report;
@@ -28,7 +36,7 @@ const char* const kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
   <table row-height="10" header-height="10">
     <column field="name" title="품목명"/>
     <column field="qty" title="수량" align="right" format="8.1"/>
-    <row when="kind = 3" background="#c0c0c0" label-column="name" label="오차"/>
+    <row when="kind = 3" background="#c0c0c0" label-column="name" label="오차" keep-with-previous="true"/>
   </table>
   <summary height="20">
     <text>합계 {{sum qty if kind = 0:.1}}</text>
@@ -47,23 +55,21 @@ ReportRows fixtureRows(int n) {
     return ReportRows::fromValues({"name", "qty", "kind"}, rows);
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
+// The colour at a place of a page drawn at 50 dpi, in millimetres from the paper's corner.
+QColor colourAt(const QImage& page, double xMm, double yMm) {
+    return page.pixelColor(qRound(xMm / 25.4 * 50), qRound(yMm / 25.4 * 50));
 }
-// The page's text with its runs of blanks as one blank. Qt's PDF writer gives the blank of
-// the Nanum fonts the character code 1 in the text layer; it is read back as a blank.
-QString pageText(const QString& pdf, int page) {
-    return run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"})
-        .replace(QChar(1), u' ')
-        .simplified();
-}
-int pdfPages(const QString& pdf) {
-    const QString info = run("pdfinfo", {pdf});
-    const qsizetype at = info.indexOf("Pages:");
-    return at < 0 ? -1 : info.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+
+// Calls `answer` on the modal dialog of type D once it shows (then closes it).
+template <typename D> void whenModal(QTimer& poll, std::function<void(D*)> answer) {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, answer] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        answer(dialog);
+        dialog->reject();
+    });
+    poll.start(20);
 }
 
 } // namespace
@@ -85,6 +91,14 @@ class ReportEngineTest : public QObject {
         f.write(text);
     }
     ReportEngine engine() { return ReportEngine(*m_work, m_dialogs, m_clock); }
+    // The first page of a layout file on rows, drawn at 50 dpi; a null image when it cannot be.
+    QImage firstPage(const QString& name, const ReportRows& rows, const ReportValues& values) const {
+        std::variant<Layout, LayoutError> read = readLayoutFile(layoutFile(name));
+        if (!std::holds_alternative<Layout>(read)) return {};
+        auto made = ReportDocument::make(std::move(std::get<Layout>(read)), rows, values, m_clock.now());
+        if (!std::holds_alternative<ReportDocument>(made)) return {};
+        return pageImage(std::get<ReportDocument>(made), 0, 50);
+    }
 
 private slots:
     void initTestCase() {
@@ -93,6 +107,27 @@ private slots:
         writeLayout("FIXTURE", kFixture);
     }
     void init() { m_dialogs.clear(); }
+
+    void numberFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half away from zero") << ".1" << 2.25 << "2.3";
+        QTest::newRow("fewer decimals in the width") << "6.1" << 12345.67 << "12346";
+        QTest::newRow("whole part too wide") << "4.0" << 12345.0 << "****";
+        QTest::newRow("thousands") << ",.0" << 873042.4 << "873,042";
+        QTest::newRow("thousands, negative, decimals") << ",.2" << -1234567.891 << "-1,234,567.89";
+        QTest::newRow("no group below a thousand") << ",.0" << -999.0 << "-999";
+        QTest::newRow("no group in asterisks") << ",4.0" << 123456.0 << "****";
+    }
+    void numberFormats() {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const std::optional<NumberFormat> parsed = NumberFormat::parse(format);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->apply(value), text);
+    }
 
     void pageCount_data() {
         QTest::addColumn<int>("rows");
@@ -112,14 +147,18 @@ private slots:
 
     // Every page repeats the column header; rows continue where the page before ended; the
     // footer counts the pages; Korean text and the formatted numbers are real text.
-    void pdfText() {
+    void textOfEveryPage() {
         ReportEngine e = engine();
         const QString pdf = m_dir.filePath("all.pdf");
         QVERIFY(e.writePdf("FIXTURE", fixtureRows(50), m_values, pdf));
-        QCOMPARE(pdfPages(pdf), 3);
-        const QString first = pageText(pdf, 1);
-        const QString second = pageText(pdf, 2);
-        const QString third = pageText(pdf, 3);
+        QCOMPARE(pdfPageCount(pdf), 3);
+        const QStringList fonts = pdfEmbeddedFonts(pdf);
+        QVERIFY2(!fonts.isEmpty() &&
+                     fonts.filter(QRegularExpression("^NanumBarunGothic")).size() == fonts.size(),
+                 qPrintable(fonts.join(", ")));
+        const QString first = pdfText(pdf, 1);
+        const QString second = pdfText(pdf, 2);
+        const QString third = pdfText(pdf, 3);
         for (const QString& page : {first, second, third}) {
             QVERIFY2(page.contains("한빛레미콘 시험 보고서"), qPrintable(page));
             QVERIFY2(page.contains("품목명 수량"), qPrintable(page));
@@ -127,7 +166,7 @@ private slots:
         QVERIFY(first.contains("품목 1 1.3") && first.contains("품목 22 27.5") && !first.contains("품목 23"));
         QVERIFY(second.startsWith("한빛레미콘 시험 보고서 품목명 수량 품목 23 28.8"));
         QVERIFY2(first.contains("오차 6.3"), qPrintable(first)); // row 5, an error row, takes its label
-        QVERIFY(first.contains("1 / 3") && third.contains("3 / 3"));
+        QVERIFY(QString(first).remove(u' ').endsWith("1/3") && QString(third).remove(u' ').endsWith("3/3"));
         // The sum of the 40 rows of kind 0: 1.25 × (1 + … + 50 − 5 × (1 + … + 10)) = 1250.0
         QVERIFY2(third.contains("합계 1250.0"), qPrintable(third));
     }
@@ -139,7 +178,8 @@ private slots:
         QTest::addColumn<QString>("firstRow");
         QTest::newRow("pages 2 to 3") << 2 << 3 << 2 << "품목 23";
         QTest::newRow("page 2 alone") << 2 << 2 << 1 << "품목 23";
-        QTest::newRow("last page past the end") << 3 << 9 << 1 << "오차 56.3";
+        // Row 45, an error row, would open page 3: it takes row 44 along.
+        QTest::newRow("last page past the end") << 3 << 9 << 1 << "품목 44 55.0";
         QTest::newRow("0 as first page") << 0 << 2 << -1 << "";
         QTest::newRow("0 as last page") << 1 << 0 << -1 << "";
         QTest::newRow("first page past the end") << 4 << 5 << -1 << "";
@@ -158,25 +198,66 @@ private slots:
             QVERIFY(!QFile::exists(out));
             return;
         }
-        QCOMPARE(pdfPages(out), pages);
-        QVERIFY2(pageText(out, 1).contains("품목명 수량 " + firstRow + " "), qPrintable(pageText(out, 1)));
+        QCOMPARE(pdfPageCount(out), pages);
+        QVERIFY2(pdfText(out, 1).contains("품목명 수량 " + firstRow + " "), qPrintable(pdfText(out, 1)));
     }
 
     // The error row's background is the rule's grey; the batch row above it stays white.
     void rowStyleByKind() {
-        std::variant<Layout, LayoutError> read = readLayoutFile(layoutFile("FIXTURE"));
-        QVERIFY(std::holds_alternative<Layout>(read));
-        auto made =
-            ReportDocument::make(std::move(std::get<Layout>(read)), fixtureRows(6), m_values, m_clock.now());
-        QVERIFY(std::holds_alternative<ReportDocument>(made));
-        const QImage page = pageImage(std::get<ReportDocument>(made), 0, 50);
+        const QImage page = firstPage("FIXTURE", fixtureRows(6), m_values);
+        QVERIFY(!page.isNull());
         // Rows start 10 + 20 + 10 = 40 mm down; row 5 spans 80–90 mm. Sampled 1 mm in from
         // the right edge of the name column, away from any text.
-        auto at = [&](double xMm, double yMm) {
-            return page.pixelColor(qRound(xMm / 25.4 * 50), qRound(yMm / 25.4 * 50));
-        };
-        QCOMPARE(at(100, 85), QColor(0xc0, 0xc0, 0xc0));
-        QCOMPARE(at(100, 75), QColor(Qt::white));
+        QCOMPARE(colourAt(page, 100, 85), QColor(0xc0, 0xc0, 0xc0));
+        QCOMPARE(colourAt(page, 100, 75), QColor(Qt::white));
+    }
+
+    // The preview opens over its parent, maximized when asked, with every page.
+    void previewMaximized() {
+        QWidget screen;
+        screen.show();
+        bool maximized = false;
+        int pages = 0;
+        QWidget* parent = nullptr;
+        QTimer poll;
+        whenModal<QPrintPreviewDialog>(poll, [&](QPrintPreviewDialog* dialog) {
+            maximized = dialog->windowState().testFlag(Qt::WindowMaximized);
+            parent = dialog->parentWidget();
+            if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) pages = view->pageCount();
+        });
+        ReportEngine e = engine();
+        QVERIFY(e.preview("FIXTURE", fixtureRows(50), m_values, &screen, PreviewWindow::Maximized));
+        QVERIFY(maximized);
+        QCOMPARE(parent, &screen);
+        QCOMPARE(pages, 3);
+    }
+
+    void printerSetupCancelled() {
+        QWidget screen;
+        screen.show();
+        QTimer poll;
+        bool seen = false;
+        whenModal<QPrintDialog>(
+            poll, [&](QPrintDialog* dialog) { seen = dialog->windowTitle() == QStringLiteral("인쇄설정"); });
+        ReportEngine e = engine();
+        QVERIFY(!e.printerSetup(&screen));
+        QVERIFY(seen);
+    }
+
+    // An image element shows the picture a run value names (a chart a screen made).
+    void imageFromRunValue() {
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(QColor(0xd0, 0x10, 0x10));
+        const QString chart = m_dir.filePath("chart.png");
+        QVERIFY(red.save(chart));
+        writeLayout("IMAGE", R"(<report margins="10"><table><column field="name"/></table>
+            <summary height="40"><image x="20" y="5" width="80" height="40" src="{{chart}}"/></summary></report>)");
+        const QImage page = firstPage("IMAGE", fixtureRows(1), {{"chart", chart}});
+        QVERIFY(!page.isNull());
+        // Rows start 10 + 6 mm down; one 4.5 mm row; the summary at 20.5 mm, the picture 5 mm below,
+        // 80 × 40 mm fitted to its 2:1 shape: x 30–110 mm, y 25.5–65.5 mm.
+        QCOMPARE(colourAt(page, 70, 45), QColor(0xd0, 0x10, 0x10));
+        QCOMPARE(colourAt(page, 70, 70), QColor(Qt::white));
     }
 
     void brokenLayout_data() {
@@ -207,8 +288,8 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(QString, problem);
         QString text = QString::fromUtf8(kFixture);
-        const QString rule =
-            "<row when=\"kind = 3\" background=\"#c0c0c0\" label-column=\"name\" label=\"오차\"/>";
+        const QString rule = "<row when=\"kind = 3\" background=\"#c0c0c0\" label-column=\"name\" "
+                             "label=\"오차\" keep-with-previous=\"true\"/>";
         QVERIFY(text.contains(rule));
         text.replace(rule, change);
         writeLayout("BROKEN", text.toUtf8());
@@ -251,7 +332,7 @@ private slots:
         ReportEngine e = engine();
         const QString pdf = m_dir.filePath("table.pdf");
         QVERIFY(e.writePdf("FIXTURE", ReportRows::fromTable(table), m_values, pdf));
-        const QString text = pageText(pdf, 1);
+        const QString text = pdfText(pdf, 1);
         QVERIFY2(text.contains("품목 1 10.0 품목 3 30.0 합계 40.0"), qPrintable(text));
     }
 };

@@ -5,13 +5,14 @@
 #include "platform/report/shipped_layouts.h"
 #include "sim/production.h"
 #include "sim/report_tables.h"
+#include "support/pdf_text.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 using namespace tovrel;
 using namespace tovrel::test;
@@ -21,14 +22,6 @@ using localtable::TableData;
 namespace {
 
 const QDate kDay(2024, 3, 5);
-
-// The PDF's text, runs of blanks as one (the Nanum blank reads back as character 1).
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(1), u' ').simplified();
-}
 
 QString kg(double v) {
     return QString::number(qRound(v));
@@ -140,8 +133,9 @@ private slots:
                 m3 += b.m3;
                 c1 += b.weighed[sim::C1];
             }
-        QVERIFY2(text.contains("기간 합계 " + QString::number(m3, 'f', 2)), qPrintable(text.right(500)));
-        QVERIFY(text.contains("시멘트 합계 (C1~C4) " + kg(c1) + " /"));
+        const QLocale grouped(QLocale::English);
+        QVERIFY2(text.contains("기간 합계 " + grouped.toString(m3, 'f', 2)), qPrintable(text.right(500)));
+        QVERIFY(text.contains("시멘트 합계 (C1~C4) " + grouped.toString(qRound(c1)) + " /"));
     }
 
     void customerReports_data() {
@@ -153,7 +147,16 @@ private slots:
     void customerReports() {
         QFETCH(QString, layout);
         QFETCH(bool, kindA);
-        const sim::SimBatch& b = m_batches.front();
+        // The site and mix the day delivered most often.
+        std::map<std::pair<QString, int>, int> deliveries;
+        for (const sim::SimBatch& batch : m_batches)
+            ++deliveries[{batch.site->code, batch.mix->code}];
+        const auto most = std::max_element(deliveries.begin(), deliveries.end(),
+                                           [](const auto& a, const auto& c) { return a.second < c.second; });
+        const sim::SimBatch& b =
+            *std::find_if(m_batches.begin(), m_batches.end(), [&](const sim::SimBatch& batch) {
+                return batch.site->code == most->first.first && batch.mix->code == most->first.second;
+            });
         const TableData rows = sim::customerTable(m_day, b.site->code, b.mix->code, kindA);
         QVERIFY(rows.rowCount() > 0);
         const QString text = look(layout, ReportRows::fromData(rows), values());
@@ -161,7 +164,7 @@ private slots:
         double m3 = 0;
         int batches = 0;
         for (const sim::SimBatch& batch : m_batches)
-            if (batch.site == b.site && batch.mix == b.mix) {
+            if (batch.site->code == b.site->code && batch.mix->code == b.mix->code) {
                 m3 += batch.m3;
                 ++batches;
             }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace tovrel;
@@ -29,6 +30,7 @@ private slots:
         test::ScriptedDialogs dialogs;
         RecordBrowseWindow window(table, "t", {{"name", "이름", 6}, {"qty", "수량", 4}}, dialogs);
         RecordBrowseModel& model = window.model();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QString("1.5"));
         QVERIFY(model.setData(model.index(1, 1), "12.25", Qt::EditRole));
         QVERIFY(!model.setData(model.index(0, 1), "12345", Qt::EditRole));
@@ -52,6 +54,7 @@ private slots:
         table.setOrder({{"name"}});
         test::ScriptedDialogs dialogs;
         RecordBrowseWindow window(table, "t", {{"name", "이름", 6}, {"qty", "수량", 4}}, dialogs);
+        QAbstractItemModelTester tester(&window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(window.model().rowCount(), 3);
         window.setCurrentRow(1); // b
         window.addRecord();

@@ -68,7 +68,8 @@ struct RowRule {
     std::optional<NumberFormat> format; // in place of every column's number format
     bool hide = false;
     double spaceAfter = 0;
-    QString labelColumn; // a column whose text is replaced by `label` in these rows
+    bool keepWithPrevious = false; // never the first row of a page: it moves over with the row before
+    QString labelColumn;           // a column whose text is replaced by `label` in these rows
     QString label;
 };
 
@@ -107,7 +108,7 @@ struct Group {
     double spaceAfter = 0;
 };
 
-struct TableSpec {
+struct TableLayout {
     int line = 0;
     double rowHeight = 4.5;
     double headerHeight = 6;
@@ -127,11 +128,11 @@ struct Layout {
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10}; // left, top, right, bottom
-    TextStyle base{QStringLiteral("NanumGothic"), 8, false, QColor(Qt::black)};
+    TextStyle base{QStringLiteral("NanumBarunGothic"), 8, false, QColor(Qt::black)};
     Band pageHeader;
     Band pageFooter;
     Band summary; // after the last row
-    TableSpec table;
+    TableLayout table;
 };
 
 } // namespace tovrel::report

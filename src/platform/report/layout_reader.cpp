@@ -258,7 +258,7 @@ private:
         return std::move(*parsed);
     }
 
-    void readTable(TableSpec& table) {
+    void readTable(TableLayout& table) {
         allow({u"row-height", u"header-height", u"header-background", u"header-color", u"header-size",
                u"grid", u"size"});
         table.line = line();
@@ -312,7 +312,7 @@ private:
 
     RowRule readRule() {
         allow({u"when", u"background", u"color", u"bold", u"size", u"font", u"format", u"hide",
-               u"space-after", u"label", u"label-column"});
+               u"space-after", u"label", u"label-column", u"keep-with-previous"});
         RowRule r;
         r.line = line();
         r.when = condition(u"when");
@@ -321,6 +321,7 @@ private:
         r.format = format();
         r.hide = flag(u"hide").value_or(false);
         r.spaceAfter = number(u"space-after", 0);
+        r.keepWithPrevious = flag(u"keep-with-previous").value_or(false);
         r.label = attr(u"label");
         r.labelColumn = attr(u"label-column");
         if (!r.label.isEmpty() && r.labelColumn.isEmpty())

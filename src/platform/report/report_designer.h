@@ -39,8 +39,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updatePreview();
+    void showPage();
+
     struct Parts;
     QString m_file;
     ReportRows m_rows;

@@ -39,6 +39,8 @@ struct Item {
     int group = -1; // GroupHeader, GroupTotal
     double y = 0;   // from the top of the flow area
     double height = 0;
+    double spaceAfter = 0;
+    bool keepWithPrevious = false;
 };
 
 struct Page {
@@ -59,6 +61,7 @@ struct RowLook {
     const NumberFormat* format = nullptr;
     bool hide = false;
     double spaceAfter = 0;
+    bool keepWithPrevious = false;
     int labelAt = -1;
     const QString* label = nullptr;
 };
@@ -146,6 +149,7 @@ RowLook ReportDocument::Bound::look(int row) const {
         if (rule.format) look.format = &*rule.format;
         look.hide = look.hide || rule.hide;
         if (rule.spaceAfter > 0) look.spaceAfter = rule.spaceAfter;
+        look.keepWithPrevious = look.keepWithPrevious || rule.keepWithPrevious;
         if (ruleLabelAt[i] >= 0) {
             look.labelAt = ruleLabelAt[i];
             look.label = &rule.label;
@@ -166,7 +170,7 @@ QString ReportDocument::Bound::cellText(int row, int at, const RowLook& look) co
 }
 
 void ReportDocument::Bound::paginate() {
-    const TableSpec& table = layout.table;
+    const TableLayout& table = layout.table;
     const double available = flowBottom - flowTop;
     pages.clear();
     pages.emplace_back();
@@ -174,8 +178,34 @@ void ReportDocument::Bound::paginate() {
     auto place = [&](Item item, bool tableItem) {
         const double header = tableItem && !pages.back().table ? table.headerHeight : 0;
         if (y + header + item.height > available && !pages.back().items.empty()) {
+            // Rows kept with the row before them move over together with it, unless the
+            // chain fills the page anyway.
+            std::vector<Item> moved;
+            std::vector<Item>& items = pages.back().items;
+            if (item.keepWithPrevious) {
+                size_t head = items.size();
+                while (head > 0 && items[head - 1].kind == Item::Kind::Row &&
+                       items[head - 1].keepWithPrevious)
+                    --head;
+                if (head > 0 && items[head - 1].kind == Item::Kind::Row) --head;
+                if (head > 0) {
+                    moved.assign(items.begin() + static_cast<std::ptrdiff_t>(head), items.end());
+                    items.erase(items.begin() + static_cast<std::ptrdiff_t>(head), items.end());
+                }
+            }
             pages.emplace_back();
-            y = 0;
+            y = table.headerHeight;
+            pages.back().table = true;
+            for (Item& m : moved) {
+                m.y = y;
+                if (pages.back().firstRow < 0) pages.back().firstRow = m.row;
+                pages.back().items.push_back(m);
+                y += m.height + m.spaceAfter;
+            }
+            if (!tableItem && moved.empty()) {
+                pages.back().table = false;
+                y = 0;
+            }
         }
         if (tableItem && !pages.back().table) {
             pages.back().table = true;
@@ -184,7 +214,7 @@ void ReportDocument::Bound::paginate() {
         item.y = y;
         if (item.kind == Item::Kind::Row && pages.back().firstRow < 0) pages.back().firstRow = item.row;
         pages.back().items.push_back(item);
-        y += item.height;
+        y += item.height + item.spaceAfter;
     };
     for (size_t g = 0; g < groups.size(); ++g) {
         const Span span = groups[g];
@@ -198,8 +228,9 @@ void ReportDocument::Bound::paginate() {
         for (int row = span.first; row < span.last; ++row) {
             const RowLook rowLook = look(row);
             if (rowLook.hide) continue;
-            place({Item::Kind::Row, row, static_cast<int>(g), 0, table.rowHeight}, true);
-            y += rowLook.spaceAfter;
+            place({Item::Kind::Row, row, static_cast<int>(g), 0, table.rowHeight, rowLook.spaceAfter,
+                   rowLook.keepWithPrevious},
+                  true);
         }
         if (groupTotal.spec)
             place({Item::Kind::GroupTotal, -1, static_cast<int>(g), 0, table.rowHeight}, true);
@@ -226,7 +257,7 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     b.values = std::move(values);
     b.printed = printed;
     const QString& file = b.layout.file;
-    TableSpec& table = b.layout.table;
+    TableLayout& table = b.layout.table;
 
     auto positionOf = [&](const QString& field) {
         for (size_t i = 0; i < table.columns.size(); ++i)
@@ -234,15 +265,26 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
         return -1;
     };
 
+    // Rows without columns (a designer opened before any data is there) check no column: no
+    // row is ever read, the layout shows its bands and headers.
+    const bool noData = b.rows.count() == 0 && b.rows.columns().isEmpty();
+    auto columnError = [&](int line, const QString& element,
+                           const QString& name) -> std::optional<LayoutError> {
+        if (noData) return std::nullopt;
+        return LayoutError{file, line, element, missingColumn(name)};
+    };
+
     for (const Column& column : table.columns) {
         const int field = b.rows.columnIndex(column.field);
-        if (field < 0)
-            return LayoutError{file, column.line, QStringLiteral("column"), missingColumn(column.field)};
+        if (field < 0) {
+            if (auto e = columnError(column.line, QStringLiteral("column"), column.field)) return *e;
+        }
         b.columns.push_back({&column, field, 0, 0});
     }
     for (RowRule& rule : table.rules) {
-        if (const QString missing = rule.when.bind(b.rows); !missing.isEmpty())
-            return LayoutError{file, rule.line, QStringLiteral("row"), missingColumn(missing)};
+        if (const QString missing = rule.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(rule.line, QStringLiteral("row"), missing)) return *e;
+        }
         int at = -1;
         if (!rule.labelColumn.isEmpty()) {
             at = positionOf(rule.labelColumn);
@@ -254,8 +296,9 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
         b.ruleLabelAt.push_back(at);
     }
     for (CellMark& mark : table.marks) {
-        if (const QString missing = mark.when.bind(b.rows); !missing.isEmpty())
-            return LayoutError{file, mark.line, QStringLiteral("mark"), missingColumn(missing)};
+        if (const QString missing = mark.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(mark.line, QStringLiteral("mark"), missing)) return *e;
+        }
         BoundMark bm{&mark, std::vector<bool>(table.columns.size(), false),
                      std::vector<int>(table.columns.size(), -1)};
         for (const QString& name : mark.columns) {
@@ -266,9 +309,10 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
             bm.atColumn[static_cast<size_t>(at)] = true;
             if (!mark.flagSuffix.isEmpty()) {
                 const int flag = b.rows.columnIndex(name + mark.flagSuffix);
-                if (flag < 0)
-                    return LayoutError{file, mark.line, QStringLiteral("mark"),
-                                       missingColumn(name + mark.flagSuffix)};
+                if (flag < 0) {
+                    if (auto e = columnError(mark.line, QStringLiteral("mark"), name + mark.flagSuffix))
+                        return *e;
+                }
                 bm.flagField[static_cast<size_t>(at)] = flag;
             }
         }
@@ -276,8 +320,9 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     }
     auto bindTotal = [&](TotalRow& spec, BoundTotal& out) -> std::optional<LayoutError> {
         if (!spec.present) return std::nullopt;
-        if (const QString missing = spec.when.bind(b.rows); !missing.isEmpty())
-            return LayoutError{file, spec.line, QStringLiteral("total"), missingColumn(missing)};
+        if (const QString missing = spec.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(spec.line, QStringLiteral("total"), missing)) return *e;
+        }
         out.spec = &spec;
         out.fieldAt.assign(table.columns.size(), -1);
         out.labelAt = spec.labelColumn.isEmpty() ? 0 : positionOf(spec.labelColumn);
@@ -298,14 +343,14 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     if (auto error = bindTotal(table.group.total, b.groupTotal)) return *error;
 
     for (Band* band : {&b.layout.pageHeader, &b.layout.pageFooter, &b.layout.summary, &table.group.header})
-        if (auto error = bindBand(*band, b.rows, file)) return *error;
+        if (auto error = bindBand(*band, b.rows, file); error && !noData) return *error;
 
     // Groups: runs of one value of the group column; the whole report is one group without.
     if (table.group.present) {
         b.groupField = b.rows.columnIndex(table.group.by);
-        if (b.groupField < 0)
-            return LayoutError{file, table.group.line, QStringLiteral("group"),
-                               missingColumn(table.group.by)};
+        if (b.groupField < 0) {
+            if (auto e = columnError(table.group.line, QStringLiteral("group"), table.group.by)) return *e;
+        }
         int start = 0;
         for (int row = 1; row <= b.rows.count(); ++row) {
             if (row == b.rows.count() ||
@@ -455,7 +500,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
     const Bound& b = *m_bound;
     if (pageIndex < 0 || pageIndex >= pageCount()) return;
     const Page& page = b.pages[static_cast<size_t>(pageIndex)];
-    const TableSpec& table = b.layout.table;
+    const TableLayout& table = b.layout.table;
     PagePainter out(painter, b.layout);
     const Span all{0, b.rows.count()};
     const int pageRow = page.firstRow >= 0 ? page.firstRow : (b.rows.count() > 0 ? 0 : -1);

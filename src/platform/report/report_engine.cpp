@@ -4,6 +4,7 @@
 #include "platform/report/report_designer.h"
 #include "platform/report/report_document.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -19,10 +20,18 @@ namespace {
 
 const QString kPrintTitle = QStringLiteral("인쇄");
 
-// The application's one printer, kept for the run so the set-up dialog's choice holds.
+// The application's one printer, kept for the run so the set-up dialog's choice holds. It
+// goes with the application object, before the print system it talks to is torn down.
+QPrinter* g_printer = nullptr;
 QPrinter& applicationPrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    if (!g_printer) {
+        g_printer = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine([] {
+            delete g_printer;
+            g_printer = nullptr;
+        });
+    }
+    return *g_printer;
 }
 
 // Paints pages first to last (0-based, both included) on a paged device; false when the
@@ -196,7 +205,10 @@ std::optional<QStringList> ReportEngine::writePng(const QString& layout, const R
 
 ReportDesigner* ReportEngine::openDesigner(const QString& layout, const ReportRows& rows,
                                            const ReportValues& values, QWidget* parent) {
-    auto* designer = new ReportDesigner(layoutPath(layout), rows, values, m_dialogs, m_clock, parent);
+    // A window of its own, not the opener's child: an opener disabled later (by a form that
+    // locks the screen) would lock the designer with it. It closes when the opener goes.
+    auto* designer = new ReportDesigner(layoutPath(layout), rows, values, m_dialogs, m_clock);
+    if (parent) QObject::connect(parent, &QObject::destroyed, designer, &QWidget::close);
     designer->show();
     return designer;
 }

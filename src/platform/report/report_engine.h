@@ -66,8 +66,9 @@ public:
                                                       const ReportValues& values, const QString& folder,
                                                       int dpi = 96, int first = 0, int last = 0);
 
-    // The designer window on the layout (modeless, deleted when closed); its closed() signal
-    // tells the caller to resume what it paused. A missing layout opens as a new one.
+    // The designer window on the layout (modeless, deleted when closed, closed with `parent`);
+    // its closed() signal tells the caller to resume what it paused. A missing layout opens
+    // as a new one.
     ReportDesigner* openDesigner(const QString& layout, const ReportRows& rows, const ReportValues& values,
                                  QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "platform/report/report_rows.h"
 
 #include "platform/localtable/table.h"
+#include "platform/report/value_format.h"
 #include "platform/text/date_text.h"
 #include "platform/text/leading_number.h"
 
@@ -63,21 +64,10 @@ std::optional<double> ReportRows::number(int row, int column) const {
     if (m_fromTable) return m_data.number(m_tableRows[static_cast<size_t>(row)], column);
     const QVariant v = value(row, column);
     if (!v.isValid() || v.isNull()) return std::nullopt;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return v.toDouble();
-    default: {
-        const QString text = v.toString();
-        if (text.trimmed().isEmpty()) return std::nullopt;
-        return leadingNumber(text);
-    }
-    }
+    if (isNumber(v)) return v.toDouble();
+    const QString text = v.toString();
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return leadingNumber(text);
 }
 
 QString ReportRows::text(int row, int column) const {
@@ -95,16 +85,7 @@ QString ReportRows::text(int row, int column) const {
             return m_data.text(at, column);
         }
     }
-    const QVariant v = value(row, column);
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QDate:
-        return dateText(v.toDate());
-    default:
-        return v.toString();
-    }
+    return formatValue(value(row, column), {});
 }
 
 } // namespace tovrel::report

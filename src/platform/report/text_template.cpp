@@ -112,21 +112,10 @@ QString readValueTag(const QString& tag, Node& node) {
 
 bool isTruthy(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return false;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toDouble() != 0.0;
-    case QMetaType::QString:
-        return !v.toString().trimmed().isEmpty();
-    default:
-        return true;
-    }
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (isNumber(v)) return v.toDouble() != 0.0;
+    if (v.typeId() == QMetaType::QString) return !v.toString().trimmed().isEmpty();
+    return true;
 }
 
 } // namespace

@@ -116,6 +116,7 @@ QVariant RecordBrowseModel::headerData(int section, Qt::Orientation orientation,
 }
 
 Qt::ItemFlags RecordBrowseModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 
