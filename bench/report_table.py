@@ -70,6 +70,12 @@ GOALS = [
      "raw-material totals of a year, PostgreSQL (ODBC)"),
     ("panel_import_postgres", "product", "baseline:odbc_bound", "ratio", 1.5,
      "import of both units' busiest day, 2 panel servers (ODBC)"),
+    ("listing_sil", "product", "baseline:c_snprintf", "ratio", 2.0,
+     "actual listing (sil), 2,000 batches"),
+    ("listing_sup", "product", "baseline:c_snprintf", "ratio", 2.0,
+     "synthesized listing (sup), 2,000 batches"),
+    ("totals_by_mix", "product", "baseline:c_read", "ratio", 2.0,
+     "totals by mix, 365 days of capture files"),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "max", 300,
      "start-up to the QC screen painted"),
 ]

@@ -52,11 +52,12 @@ Commands:
                        print the day's total production, batch count and error count
   panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf
                        run the error-rate report of the day to a PDF file
-  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
+  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions | totals
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
                        dialog, the browse window of mix file N (1-9) of mdbf1, the browse
-                       window of the day's production data, the data-conditions dialog
+                       window of the day's production data, the data-conditions dialog,
+                       the super-print totals screen
   pipeline replay [FILE] [--printer PORT|FILE]
                        replay the panel's capture (default REPORT0.txt of the working
                        folder) through the print pipeline: records stored, printer text

@@ -8,13 +8,18 @@
 #include "basedata/production_browse.h"
 #include "basedata/production_browse_window.h"
 #include "basedata/super_screen.h"
+#include "listings/editor_report_viewer.h"
+#include "listings/totals_screen.h"
 #include "platform/core/clock.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/paths/drive_map.h"
 #include "platform/paths/work_folder.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/record_browse_window.h"
+#include "shell/config_sup.h"
 #include "shell/error_handler.h"
+#include "shell/plant_folders.h"
+#include "shell/plant_tables.h"
 #include "shell/run_cleanup.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
@@ -36,8 +41,8 @@ Settings loadedSettings(const QString& workdir) {
 // error handler with the clean-up that closes the tables.
 struct ScreenRun {
     explicit ScreenRun(const Invocation& inv)
-        : work(inv.workdir), settings(loadedSettings(inv.workdir)), drives(settings.driveMap()),
-          errors(dialogs, cleanup, endProcess) {
+        : clock(startDay(inv)), work(inv.workdir), settings(loadedSettings(inv.workdir)),
+          drives(settings.driveMap()), errors(dialogs, cleanup, endProcess) {
         state.setStartDay(clock.today());
         cleanup.add(QStringLiteral("tables"), [this] { tables.closeAll(); });
     }
@@ -45,7 +50,7 @@ struct ScreenRun {
 
     QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
 
-    SystemClock clock;
+    StartDayClock clock;
     WorkFolder work;
     Settings settings;
     DriveMap drives;
@@ -114,6 +119,28 @@ int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
     return app.exec();
 }
 
+// The super-print totals screen on the station's data folder; the current mix number (for
+// the mix code check) from unit 1's plant parameters.
+int runTotals(StationApplication& app, ScreenRun& run, QStringList& args) {
+    expectNoMoreArguments(args);
+    Com_Ini(run.state, run.work, run.dialogs);
+    db::Connections connections;
+    connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
+    if (run.state.connck != 0) return 1;
+    const std::optional<PpSettings> pp = readPpSettings(connections.connection(run.state.nhnd), run.state, 1);
+    connections.dropAll();
+    listings::EditorReportViewer viewer(run.dialogs);
+    auto* screen = new listings::TotalsScreen(
+        {run.drives.local(superPrintDataFolder(run.state)), run.work, pp ? pp->mixNumber() : 0, run.clock,
+         run.dialogs, LinePrinter(linePrinterTarget(run.settings)), viewer, nullptr});
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    run.dialogs.setParent(screen);
+    viewer.setParent(screen);
+    QObject::connect(screen, &QObject::destroyed, &app, &QCoreApplication::quit);
+    screen->show();
+    return app.exec();
+}
+
 using ScreenFunction = int (*)(StationApplication&, ScreenRun&, QStringList&);
 const std::pair<const char*, ScreenFunction> kScreens[] = {
     {"basedata", runBaseData},
@@ -121,6 +148,7 @@ const std::pair<const char*, ScreenFunction> kScreens[] = {
     {"mixbrowse", runMixBrowse},
     {"prodbrowse", runProductionBrowse},
     {"dataconditions", runDataConditions},
+    {"totals", runTotals},
 };
 
 } // namespace

@@ -1,11 +1,24 @@
 #include "listings/job_tables.h"
 
+#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace tovrel::listings {
+
+void writeJobFile(const QString& path, const QByteArray& bytes) {
+    localtable::replaceFileAtomically(
+        path,
+        [&bytes](const QString& temporary) {
+            QFile file(temporary);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                throw localtable::TableError(localtable::TableErrorKind::FileError, file.errorString());
+        },
+        localtable::Durability::Scratch);
+}
 
 void showTableFailure(const QString& name, const std::exception& error, Dialogs& dialogs) {
     const auto* tableError = dynamic_cast<const localtable::TableError*>(&error);

@@ -19,6 +19,11 @@ inline const QString kJobStopTitle = QStringLiteral("작업중지");
 std::unique_ptr<localtable::Table> openJobTable(const QString& folder, const QString& name, Dialogs& dialogs,
                                                 localtable::OpenMode mode = localtable::OpenMode::Exclusive);
 
+// A report or work file written anew: a whole new file swapped in for the old one, so a
+// reader sees the old file or the new one. Reports are rebuilt from their sources at every
+// run, so the swap does not wait for the disk. Throws TableError (FileError) on failure.
+void writeJobFile(const QString& path, const QByteArray& bytes);
+
 // The message for a local table that failed under a job.
 void showTableFailure(const QString& name, const std::exception& error, Dialogs& dialogs);
 

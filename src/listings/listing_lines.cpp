@@ -20,7 +20,7 @@ QByteArray blanks(int count) {
 }
 
 void put(QByteArray& out, double value, int width, int decimals) {
-    out += numberField(value, width, decimals).toLatin1();
+    appendNumberField(out, value, width, decimals);
 }
 
 // Each value after one blank.

@@ -3,7 +3,6 @@
 #include "listings/job_tables.h"
 #include "listings/listing_lines.h"
 #include "listings/sup_amounts.h"
-#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/table_error.h"
 
 #include <QDir>
@@ -170,12 +169,7 @@ std::optional<QString> writeListing(ListingKind kind, const std::vector<DayBatch
         const ListingText listing =
             kind == ListingKind::Sil ? silText(records, inputs) : supText(records, inputs, random);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        localtable::replaceFileAtomically(path, [&listing](const QString& temporary) {
-            QFile file(temporary);
-            if (!file.open(QIODevice::WriteOnly) || file.write(listing.text) != listing.text.size() ||
-                !file.flush())
-                throw localtable::TableError(localtable::TableErrorKind::FileError, file.errorString());
-        });
+        writeJobFile(path, listing.text);
         zeroDaySums(*dayhab, true);
     } catch (const localtable::TableError& error) {
         showTableFailure(error.kind() == localtable::TableErrorKind::FileError ? listingFileName(inputs.date)

@@ -2,7 +2,6 @@
 
 #include "listings/job_tables.h"
 #include "listings/totals_report.h"
-#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/fixed_width_import.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
@@ -12,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace tovrel::listings {
@@ -55,33 +55,22 @@ void filterLine(QByteArray& out, QByteArrayView line, TotalsOption option, bool&
 }
 
 double sumOf(localtable::Table& table, const char* field) {
+    const int index = table.fieldIndex(QString::fromLatin1(field));
     double sum = 0;
-    for (bool more = table.first(); more; more = table.next())
-        sum += table.number(QString::fromLatin1(field)).value_or(0);
+    for (const int recno : table.visibleRecords())
+        sum += table.data().number(recno - 1, index).value_or(0);
     return sum;
 }
 
-// Empties the work table and imports TOTAL.TXT into it.
-void refill(localtable::Table& table, const QString& totalText) {
-    table.zap();
-    localtable::importFixedWidth(table, totalText);
+// Empties the work table and fills it with the lines of TOTAL.TXT, in one new file.
+void refill(localtable::Table& table, const QByteArray& totalText) {
+    table.replaceWith(localtable::fixedWidthRecords(totalText, table.layout()));
 }
 
 QByteArray readFile(const QString& path, bool& exists) {
     QFile file(path);
     exists = file.open(QIODevice::ReadOnly);
     return exists ? file.readAll() : QByteArray();
-}
-
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    localtable::replaceFileAtomically(
-        path,
-        [&bytes](const QString& temporary) {
-            QFile file(temporary);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-                throw localtable::TableError(localtable::TableErrorKind::FileError, file.errorString());
-        },
-        localtable::Durability::Scratch);
 }
 
 } // namespace
@@ -126,20 +115,35 @@ void createTotalsWorkTables(const QString& folder) {
 QByteArray keptLines(const QByteArray& capture, TotalsOption option, bool& dateTotalMark, bool& lineTooLong,
                      const std::function<bool()>& escapePressed) {
     QByteArray out;
+    out.reserve(capture.size() / 2);
     QByteArray line;
     line.reserve(kLineLimit);
-    for (const char byte : capture) {
-        if (byte == '\n') {
-            filterLine(out, line, option, dateTotalMark);
-            line.clear();
+    const char* at = capture.constData();
+    const char* const end = at + capture.size();
+    while (at < end) {
+        const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!feed) break; // a last line without a line feed is not used
+        // The line without its carriage returns, at most 255 characters; most lines have
+        // neither and are read where they stand.
+        const qsizetype length = feed - at;
+        if (length <= kLineLimit && !std::memchr(at, '\r', static_cast<size_t>(length))) {
+            filterLine(out, QByteArrayView(at, length), option, dateTotalMark);
+            at = feed + 1;
             if (escapePressed && escapePressed()) break;
-        } else if (byte == '\r') {
             continue;
-        } else if (line.size() < kLineLimit) {
-            line += byte;
-        } else {
-            lineTooLong = true;
         }
+        line.clear();
+        for (const char* p = at; p < feed;) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(feed - p)));
+            const char* stop = cr ? cr : feed;
+            const qsizetype room = kLineLimit - line.size();
+            if (stop - p > room) lineTooLong = true;
+            line.append(p, std::min<qsizetype>(stop - p, room));
+            p = cr ? cr + 1 : feed;
+        }
+        filterLine(out, line, option, dateTotalMark);
+        at = feed + 1;
+        if (escapePressed && escapePressed()) break;
     }
     return out;
 }
@@ -179,8 +183,8 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
             if (tooLong) dialogs.message(kLineTooLong + u'\n' + printpipe::dayCaptureFileName(day));
         }
         QFile::remove(totalText);
-        writeWhole(totalText, kept);
-        refill(*work, totalText);
+        writeJobFile(totalText, kept);
+        refill(*work, kept);
 
         QByteArray report;
         if (byDate) {
@@ -203,7 +207,7 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
                 result.m3 += row.m3;
             report = mixListingReport(rows);
         }
-        writeWhole(reportPath, report);
+        writeJobFile(reportPath, report);
     } catch (const localtable::TableError& error) {
         busy(false);
         showTableFailure(byDate ? kDateTotalTable : kBatchTotalTable, error, dialogs);

@@ -6,12 +6,13 @@
 #include "platform/text/number_field.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tovrel::listings {
 namespace {
 
 void put(QByteArray& out, double value, int width, int decimals) {
-    out += numberField(value, width, decimals).toLatin1();
+    appendNumberField(out, value, width, decimals);
 }
 
 void putEach(QByteArray& out, const char* before, std::initializer_list<double> values, int width,
@@ -38,11 +39,19 @@ int shownDecimals(double value, int most) {
     return isWhole(value) ? 0 : 1;
 }
 
-BatchAmounts amountsOf(const localtable::Table& t) {
-    const auto v = [&t](const char* field) { return t.number(QString::fromLatin1(field)).value_or(0); };
-    return {v("M3"), v("G1"), v("G2"), v("S1"), v("S2"),  v("C1"),
-            v("C2"), v("C3"), v("W1"), v("W2"), v("AD1"), v("AD2")};
-}
+// The amount fields of a table by number, looked up once.
+struct AmountFields {
+    explicit AmountFields(const localtable::Table& t) {
+        int i = 0;
+        for (const char* name : {"M3", "G1", "G2", "S1", "S2", "C1", "C2", "C3", "W1", "W2", "AD1", "AD2"})
+            index[i++] = t.fieldIndex(QString::fromLatin1(name));
+    }
+    BatchAmounts of(const localtable::TableData& d, int row) const {
+        const auto v = [&](int i) { return d.number(row, index[i]).value_or(0); };
+        return {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11)};
+    }
+    int index[12];
+};
 
 } // namespace
 
@@ -63,9 +72,10 @@ BatchAmounts& BatchAmounts::operator+=(const BatchAmounts& o) {
 
 std::vector<BatchTotalRow> batchRows(localtable::Table& t) {
     std::vector<BatchTotalRow> rows;
+    const AmountFields fields(t);
     for (bool more = t.first(); more; more = t.next()) {
         BatchTotalRow row;
-        static_cast<BatchAmounts&>(row) = amountsOf(t);
+        static_cast<BatchAmounts&>(row) = fields.of(t.data(), t.recno() - 1);
         row.time = t.text(u"TIME"), row.sno = t.text(u"SNO"), row.cno = t.text(u"CNO"),
         row.type = t.text(u"TYPE");
         const auto v = [&t](const char* field) { return t.number(QString::fromLatin1(field)).value_or(0); };
@@ -77,20 +87,25 @@ std::vector<BatchTotalRow> batchRows(localtable::Table& t) {
 
 std::vector<MixTotal> mixTotals(localtable::Table& t, double& m3) {
     std::vector<MixTotal> totals;
+    std::map<QByteArray, size_t> byCode; // the trimmed code's bytes → its sums
     m3 = 0;
-    for (bool more = t.first(); more; more = t.next()) {
-        const BatchAmounts amounts = amountsOf(t);
+    const AmountFields fields(t);
+    const int sno = t.fieldIndex(u"SNO"), type = t.fieldIndex(u"TYPE");
+    const int snoWidth = t.layout().field(sno).width;
+    const localtable::TableData& d = t.data();
+    for (const int recno : t.visibleRecords()) {
+        const int row = recno - 1;
+        const BatchAmounts amounts = fields.of(d, row);
         m3 += amounts.m3;
-        const QString sno = t.text(u"SNO");
-        const auto found =
-            std::ranges::find_if(totals, [&](const MixTotal& m) { return m.sno.trimmed() == sno.trimmed(); });
-        if (found != totals.end()) {
-            *found += amounts;
+        const QByteArray code = QByteArray(d.cell(row, sno), snoWidth).trimmed();
+        const auto [found, added] = byCode.try_emplace(code, totals.size());
+        if (!added) {
+            totals[found->second] += amounts;
             continue;
         }
         MixTotal total;
         static_cast<BatchAmounts&>(total) = amounts;
-        total.sno = sno, total.type = t.text(u"TYPE");
+        total.sno = d.text(row, sno), total.type = d.text(row, type);
         totals.push_back(std::move(total));
     }
     std::ranges::stable_sort(totals, {}, &MixTotal::sno);

@@ -1,5 +1,7 @@
+#include "listings/day_batch.h"
 #include "listings/editor_report_viewer.h"
 #include "listings/totals_screen.h"
+#include "platform/localtable/table.h"
 #include "platform/text/control_marks.h"
 #include "platform/ui/text_editor_window.h"
 #include "shell/settings.h"
@@ -96,6 +98,22 @@ private slots:
         }
         const Run usage = tovrelRun({"--workdir", m_demo, "listing", "sil"});
         QCOMPARE(usage.code, 2);
+
+        // A local table of the day's records in place of the database's.
+        DayBatchRecord record;
+        record.time = QStringLiteral("09:41"), record.bno = QStringLiteral("7"),
+        record.cno = QStringLiteral("15");
+        record.type = QStringLiteral("25-24-150"), record.sno = 3, record.m3 = 2.5, record.g3 = 1,
+        record.g5 = 1;
+        record.g1 = 1234;
+        const QString table = m_root.filePath("day.dbf");
+        localtable::writeTable(table, dayBatchTable({record}));
+        const Run fromTable = tovrelRun({"--workdir", m_demo, "--today", "2024.03.08", "listing", "sil",
+                                         "--date", "2024.03.01", "--table", table});
+        QVERIFY2(fromTable.code == 0, qPrintable(fromTable.err));
+        const QByteArray listing = fileBytes(QDir(m_demo).filePath("pdata1/re20240301.txt"));
+        QVERIFY(listing.contains("   7 09:41    0003  25-24-150    15 2.50 1234"));
+        QCOMPARE(listing.count("09:41"), 1);
     }
 
     void totalsOnTheCommandLine() {
