@@ -19,8 +19,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include <memory>
 #include <QToolButton>
+#include <memory>
 
 using namespace tovrel;
 using basedata::SuperScreen;

@@ -1,11 +1,12 @@
 #include "platform/xlsx/biff2_writer.h"
 
+#include "platform/localtable/atomic_file.h"
+
 #include "platform/text/cp949.h"
 #include "platform/xlsx/numeric_variant.h"
 #include "platform/xlsx/xlsx_error.h"
 
 #include <QDate>
-#include <QSaveFile>
 
 #include <bit>
 #include <cmath>
@@ -29,7 +30,9 @@ constexpr quint16 kWorksheet = 0x0010;
 constexpr quint16 kKoreanCodepage = 949;
 constexpr quint8 kNumError = 0x24; // #NUM!
 
-void putU8(QByteArray& out, quint8 value) { out.append(static_cast<char>(value)); }
+void putU8(QByteArray& out, quint8 value) {
+    out.append(static_cast<char>(value));
+}
 
 void putU16(QByteArray& out, quint16 value) {
     putU8(out, static_cast<quint8>(value & 0xFF));
@@ -38,7 +41,8 @@ void putU16(QByteArray& out, quint16 value) {
 
 void putDouble(QByteArray& out, double value) {
     auto bits = std::bit_cast<quint64>(value);
-    for (int i = 0; i < 8; ++i, bits >>= 8) putU8(out, static_cast<quint8>(bits & 0xFF));
+    for (int i = 0; i < 8; ++i, bits >>= 8)
+        putU8(out, static_cast<quint8>(bits & 0xFF));
 }
 
 void putHeader(QByteArray& out, quint16 record, quint16 length) {
@@ -74,8 +78,11 @@ void Biff2Writer::addRow(std::span<const QVariant> values) {
     if (m_rows >= kMaxRows)
         throw XlsxError(QStringLiteral("2.0 형식 워크시트는 %1 행까지입니다").arg(kMaxRows));
     if (static_cast<int>(values.size()) > kMaxColumns)
-        throw XlsxError(QStringLiteral("2.0 형식 워크시트는 %1 열까지입니다 (%2 열)").arg(kMaxColumns).arg(values.size()));
-    for (std::size_t column = 0; column < values.size(); ++column) addCell(m_rows, static_cast<int>(column), values[column]);
+        throw XlsxError(QStringLiteral("2.0 형식 워크시트는 %1 열까지입니다 (%2 열)")
+                            .arg(kMaxColumns)
+                            .arg(values.size()));
+    for (std::size_t column = 0; column < values.size(); ++column)
+        addCell(m_rows, static_cast<int>(column), values[column]);
     m_columns = std::max(m_columns, static_cast<int>(values.size()));
     ++m_rows;
 }
@@ -102,8 +109,9 @@ void Biff2Writer::addCell(int row, int column, const QVariant& value) {
         return;
     case QMetaType::QDate:
     case QMetaType::QString: {
-        const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("yyyy.MM.dd"))
-                                                                : value.toString();
+        const QString text = value.typeId() == QMetaType::QDate
+                                 ? value.toDate().toString(QStringLiteral("yyyy.MM.dd"))
+                                 : value.toString();
         if (text.isEmpty()) return;
         const QByteArray bytes = cutAtCharacter(toCp949(text), kMaxLabelBytes);
         putCellStart(m_cells, Label, static_cast<quint16>(1 + bytes.size()), row, column);
@@ -139,12 +147,9 @@ QByteArray Biff2Writer::bytes() const {
 }
 
 void Biff2Writer::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw XlsxError(QStringLiteral("%1 을(를) 만들 수 없습니다: %2").arg(path, file.errorString()));
-    const QByteArray content = bytes();
-    if (file.write(content) != content.size() || !file.commit())
-        throw XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(path, file.errorString()));
+    // Checked on disk before it replaces an earlier export: a full disk keeps the old file.
+    if (const QString error = localtable::writeWholeFile(path, bytes()); !error.isEmpty())
+        throw XlsxError(error);
 }
 
 } // namespace tovrel::xlsx
