@@ -26,7 +26,8 @@ struct ExportFiles {
 using ItemNamesReader = std::function<ExportTable()>;
 
 inline const QString kExportTitle = QStringLiteral("작업종료");
-inline const QString kNothingToExport = QStringLiteral("엑셀로 저장할 데이터가 없습니다.\r입력값을 확인해주세요.");
+inline const QString kNothingToExport =
+    QStringLiteral("엑셀로 저장할 데이터가 없습니다.\r입력값을 확인해주세요.");
 inline const QString kExportSaved = QStringLiteral("으로 저장되었습니다.");
 
 // The spreadsheet export of the QC screen: the truck rows whose real surface moisture
@@ -41,7 +42,8 @@ inline const QString kExportSaved = QStringLiteral("으로 저장되었습니다
 using OpenPath = std::function<void(const QString& path)>;
 inline const QString kOpenFile = QStringLiteral("파일 열기");
 inline const QString kOpenFolder = QStringLiteral("폴더 열기");
-QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames, const QDate& workDate,
-                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs, const OpenPath& open = {});
+QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,
+                            const QDate& workDate, const ExportFiles& files, const Clock& clock,
+                            Dialogs& dialogs, const OpenPath& open = {});
 
 } // namespace tovrel::qc

@@ -5,7 +5,7 @@
 
 namespace tovrel::qc {
 
-FrozenColumnsView::FrozenColumnsView(QWidget* parent) : QTableView(parent), m_frozen(new QTableView(this)) {
+FrozenColumnsView::FrozenColumnsView(QWidget* parent) : QTableView(parent), m_frozen(new FrozenPart(this)) {
     m_frozen->setObjectName(QStringLiteral("frozenColumns"));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
@@ -36,6 +36,8 @@ void FrozenColumnsView::setFrozenColumnCount(int count) {
     m_frozen->setModel(model());
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setItemDelegate(itemDelegate());
+    // After a frozen cell's editor the keys go on to this view, which moves over all columns.
+    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { setFocus(); });
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setSelectionMode(selectionMode());
     m_frozen->setEditTriggers(editTriggers());
@@ -61,6 +63,12 @@ void FrozenColumnsView::updateFrozenGeometry() {
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth() + 2,
                           viewport()->height() + horizontalHeader()->height());
+}
+
+bool FrozenColumnsView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && index.column() < m_count && m_frozen->isVisible())
+        return m_frozen->editCell(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void FrozenColumnsView::updateGeometries() {

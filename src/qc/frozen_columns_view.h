@@ -7,6 +7,15 @@ namespace tovrel::qc {
 // A table view whose first columns stay in view while the others scroll sideways: a second
 // view over the left of this one shows them, on the same model, selection and delegate.
 class FrozenColumnsView final : public QTableView {
+    // The view over the frozen columns, which edits the cells it shows.
+    class FrozenPart final : public QTableView {
+    public:
+        using QTableView::QTableView;
+        bool editCell(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+            return edit(index, trigger, event);
+        }
+    };
+
 public:
     explicit FrozenColumnsView(QWidget* parent = nullptr);
 
@@ -21,12 +30,14 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // The row-number header grows with the rows: the frozen columns move with it.
     void updateGeometries() override;
+    // A frozen cell is edited where it is seen, over the columns beneath it.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void updateFrozenGeometry();
     int frozenWidth() const;
 
-    QTableView* m_frozen;
+    FrozenPart* m_frozen;
     int m_count = 0;
 };
 

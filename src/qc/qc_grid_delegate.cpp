@@ -26,12 +26,13 @@ int wholeDigits(const localtable::Field& field) {
 
 QString refusedHint(int column) {
     const localtable::Field field = QcGridModel::field(column);
-    if (!isNumberColumn(column))
-        return QStringLiteral("%1자까지 입력할 수 있습니다.").arg(field.width);
+    if (!isNumberColumn(column)) return QStringLiteral("%1자까지 입력할 수 있습니다.").arg(field.width);
     const QString largest = QString::number(QcGridDelegate::largestNumber(column), 'f', field.decimals);
     if (field.decimals == 0)
-        return QStringLiteral("0 이상의 정수만 입력할 수 있습니다 (최대 %1). 비우면 빈 값입니다.").arg(largest);
-    return QStringLiteral("0 이상의 숫자만 입력할 수 있습니다 (소수 %1자리까지, 최대 %2). 비우면 빈 값입니다.")
+        return QStringLiteral("0 이상의 정수만 입력할 수 있습니다 (최대 %1). 비우면 빈 값입니다.")
+            .arg(largest);
+    return QStringLiteral(
+               "0 이상의 숫자만 입력할 수 있습니다 (소수 %1자리까지, 최대 %2). 비우면 빈 값입니다.")
         .arg(field.decimals)
         .arg(largest);
 }
@@ -62,10 +63,10 @@ QWidget* QcGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     const localtable::Field field = QcGridModel::field(column);
     if (isNumberColumn(column)) {
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const QString pattern = field.decimals > 0 ? QStringLiteral("\\d{0,%1}(\\.\\d{0,%2})?")
-                                                         .arg(wholeDigits(field))
-                                                         .arg(field.decimals)
-                                                   : QStringLiteral("\\d{0,%1}").arg(field.width);
+        const QString pattern =
+            field.decimals > 0
+                ? QStringLiteral("\\d{0,%1}(\\.\\d{0,%2})?").arg(wholeDigits(field)).arg(field.decimals)
+                : QStringLiteral("\\d{0,%1}").arg(field.width);
         editor->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), editor));
     } else {
         editor->setMaxLength(field.width);
@@ -94,7 +95,8 @@ void QcGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     line->setText(text);
 }
 
-void QcGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void QcGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) {
         QStyledItemDelegate::setModelData(editor, model, index);

@@ -103,8 +103,12 @@ struct RunningStation {
         QTableView& grid = screen().grid();
         grid.setCurrentIndex(model().index(row, column));
         grid.edit(grid.currentIndex());
-        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        auto* editor = grid.findChild<QLineEdit*>();
         if (!editor) return QStringLiteral("(no editor)");
+        // A cell of the frozen columns is edited where it is seen, not under them.
+        auto* frozen = grid.findChild<QTableView*>("frozenColumns");
+        if ((column < Grid::kFrozenColumns) != (frozen && frozen->isAncestorOf(editor)))
+            return QStringLiteral("(editor in the wrong view)");
         if (clearFirst) editor->clear();
         QTest::keyClicks(editor, keys);
         const QString typed = editor->text();
@@ -319,6 +323,10 @@ private slots:
         QTest::newRow("spare text") << int(Grid::Spare1) << "18.5"
                                     << "18.5"
                                     << "18.5";
+        // Frozen columns, edited in the frozen part where they are seen.
+        QTest::newRow("real moisture") << int(Grid::RealMoisture) << "4.567"
+                                       << "4.56"
+                                       << "4.56";
     }
     void gridEditorsRefuseWhatDoesNotFit() {
         QFETCH(int, column);

@@ -204,6 +204,12 @@ private slots:
         screen.pressProductionQuery();
         QCOMPARE(screen.model().rowCount(), 1);
         QCOMPARE(ui.state.now_recno1, 1);
+        // A day without production says so.
+        screen.dateField().setDate(QcTestPlant::kDay.addDays(-10));
+        screen.pressProductionQuery();
+        QCOMPARE(screen.model().rowCount(), 0);
+        QVERIFY2(screen.text().endsWith(" 일자 조회 작업종료\r14:30:12 조회된 데이터가 없습니다."),
+                 qPrintable(screen.text()));
     }
 
     void saveAndWrittenQuery_data() { test::addBackendRows(); }

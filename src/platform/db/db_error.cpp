@@ -5,12 +5,12 @@
 namespace tovrel::db {
 
 QString DbError::sevenLineText() const {
-    const QString fields[] = {QString::number(number),      message,
-                              driverText,                   sqlState,
-                              QString::number(nativeError), QString::number(connectionHandle),
-                              QString()};
+    const QString fields[] = {
+        QString::number(number),           message,  driverText, sqlState, QString::number(nativeError),
+        QString::number(connectionHandle), QString()};
     QString out;
-    for (const QString& field : fields) out += field + u'\r';
+    for (const QString& field : fields)
+        out += field + u'\r';
     return out;
 }
 

@@ -38,7 +38,8 @@ StatementResult tryExecute(const Connection& connection, const QString& sql, con
     QSqlQuery query(connection.database);
     query.setForwardOnly(cursor == Cursor::ForwardOnly);
     if (!query.prepare(sql)) return {QSqlQuery(), statementError(connection, query)};
-    for (const QVariant& value : parameters) query.addBindValue(value);
+    for (const QVariant& value : parameters)
+        query.addBindValue(value);
     if (!query.exec()) {
         DbError error = statementError(connection, query);
         return {QSqlQuery(), std::move(error)};
@@ -59,7 +60,8 @@ PreparedStatement::PreparedStatement(const Connection& connection, const QString
 
 std::optional<DbError> PreparedStatement::run(const QVariantList& parameters) {
     if (m_prepareError) return m_prepareError;
-    for (int i = 0; i < parameters.size(); ++i) m_query.bindValue(i, parameters[i]);
+    for (int i = 0; i < parameters.size(); ++i)
+        m_query.bindValue(i, parameters[i]);
     if (!m_query.exec()) return statementError(m_connection, m_query);
     return std::nullopt;
 }

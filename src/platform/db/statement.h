@@ -29,7 +29,8 @@ struct StatementResult {
     bool ok() const { return !error; }
 };
 [[nodiscard]] StatementResult tryExecute(const Connection& connection, const QString& sql,
-                                         const QVariantList& parameters = {}, Cursor cursor = Cursor::ForwardOnly);
+                                         const QVariantList& parameters = {},
+                                         Cursor cursor = Cursor::ForwardOnly);
 
 // One statement prepared once and run again and again with new values, so that a loop of
 // writes does not have the server parse and plan it for every row.

@@ -25,10 +25,11 @@ DbError transactionError(const Connection& connection, const char* what) {
 
 } // namespace
 
-Transaction::Transaction(const Connection& connection, std::source_location where) : m_connection(connection) {
+Transaction::Transaction(const Connection& connection, std::source_location where)
+    : m_connection(connection) {
     if (!m_connection.isOpen() || !m_connection.database.transaction())
-        throw DbException(transactionError(m_connection, "Unable to begin transaction"), QStringLiteral("BEGIN"),
-                          where);
+        throw DbException(transactionError(m_connection, "Unable to begin transaction"),
+                          QStringLiteral("BEGIN"), where);
     m_active = true;
 }
 
@@ -44,7 +45,9 @@ Transaction::Transaction(const Connection& connection, NoThrow) : m_connection(c
     m_active = true;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 std::optional<DbError> Transaction::tryCommit() {
     if (m_beginError) return m_beginError;
@@ -59,7 +62,8 @@ std::optional<DbError> Transaction::tryCommit() {
 }
 
 void Transaction::commit(std::source_location where) {
-    if (const std::optional<DbError> error = tryCommit()) throw DbException(*error, QStringLiteral("COMMIT"), where);
+    if (const std::optional<DbError> error = tryCommit())
+        throw DbException(*error, QStringLiteral("COMMIT"), where);
 }
 
 void Transaction::rollback() {

@@ -13,7 +13,8 @@ namespace tovrel::db {
 class Transaction {
 public:
     // Throws DbException when the transaction cannot begin.
-    explicit Transaction(const Connection& connection, std::source_location where = std::source_location::current());
+    explicit Transaction(const Connection& connection,
+                         std::source_location where = std::source_location::current());
     // Begins without throwing, for routines that show a failure under their own title:
     // beginError() tells why it could not begin (a closed or lost connection).
     struct NoThrow {};

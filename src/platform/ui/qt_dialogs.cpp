@@ -1,10 +1,10 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QAbstractButton>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 #include <unistd.h>
 
@@ -13,11 +13,16 @@ namespace {
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Stop: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Stop:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -32,12 +37,15 @@ QString displayText(const QString& text) {
 
 } // namespace
 
-QtDialogs::~QtDialogs() { delete m_notice; }
+QtDialogs::~QtDialogs() {
+    delete m_notice;
+}
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
     // Started from a terminal, the message goes there too, where it can be copied.
     if (isatty(STDERR_FILENO))
-        std::fprintf(stderr, "tovrel: %s%s\n", title.isEmpty() ? "" : qPrintable(title + QStringLiteral(": ")),
+        std::fprintf(stderr, "tovrel: %s%s\n",
+                     title.isEmpty() ? "" : qPrintable(title + QStringLiteral(": ")),
                      qPrintable(displayText(text)));
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
     box.exec();
