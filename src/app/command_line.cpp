@@ -42,8 +42,11 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when there is nothing to export)
-  panel                open the panel-status screen as the main screen (the same start-up
-                       as the QC station; closing it ends the run)
+  panel                open the plant-room station: the panel-status screen as the main
+                       window (the same start-up as the QC station; closing it ends the
+                       run), a tool row to the basic data, mix files, mix browse,
+                       production browse, listing and super-print totals, and the print
+                       pipeline's status; F1 on either station tells what runs
   panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
                        print the rows of page 1 (every batch with its loads' set sums,
                        weighed sums and errors) or page 2 (the loads outside the bands)

@@ -8,8 +8,8 @@
 #include "platform/core/random.h"
 #include "platform/devices/single_instance.h"
 #include "printpipe/listener_state.h"
-#include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "support/no_update.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -34,17 +34,12 @@ namespace {
 const QDate kToday{2024, 3, 6};
 const QString kConnect = QStringLiteral("서버접속중...");
 
-class NoUpdate final : public UpdateSource {
-public:
-    double publishedVersion(const QString&, const QString&, const QString&) override { return 0; }
-};
-
 // The plant-room station on a demo folder, as `tovrel panel` starts it.
 struct Station {
     test::ScriptedDialogs dialogs;
     FixedClock clock{QDateTime(kToday, QTime(10, 0))};
     SeededRandom random{3};
-    NoUpdate updates;
+    test::NoUpdate updates;
     QTemporaryDir locks;
     bool ended = false;
     QcStation station;
