@@ -127,7 +127,7 @@ QcStation::Started QcStation::start() {
     else
         openQcScreen(iconFolder);
     auto* about = new QShortcut(QKeySequence(Qt::Key_F1), m_window.get());
-    about->setContext(Qt::ApplicationShortcut);
+    about->setContext(Qt::WindowShortcut);
     QObject::connect(about, &QShortcut::activated, m_window.get(), [this] { showAbout(); });
     m_window->show();
     return Started::Running;

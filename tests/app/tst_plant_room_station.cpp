@@ -6,8 +6,8 @@
 #include "panel/panel_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
-#include "platform/devices/single_instance.h"
 #include "printpipe/listener_state.h"
+#include "qc/qc_screen.h"
 #include "sim/demo_folder.h"
 #include "support/no_update.h"
 #include "support/scripted_dialogs.h"
@@ -45,8 +45,10 @@ struct Station {
     QcStation station;
 
     explicit Station(const QString& work,
-                     StationServices::Screen screen = StationServices::Screen::PanelStatus)
-        : station({work, dialogs, clock, random, &updates, nullptr, locks.path(), [](int) {}, screen}) {
+                     StationServices::Screen screen = StationServices::Screen::PanelStatus,
+                     const QString& lockFolder = {})
+        : station({work, dialogs, clock, random, &updates, nullptr,
+                   lockFolder.isEmpty() ? locks.path() : lockFolder, [](int) {}, screen}) {
         station.setOnEnd([this] { ended = true; });
     }
     panel::PanelScreen& panel() { return *station.panelScreen(); }
@@ -266,25 +268,33 @@ private slots:
         QFile::remove(stateFile);
     }
 
-    // F1 tells what runs; both station kinds hold locks of their own names, so they run side
-    // by side while a second copy of either is refused.
+    // Both station kinds hold locks of their own names, so they run side by side while a
+    // second copy of one is refused; F1 tells on each what runs.
     void aboutAndSingleInstancePerKind() {
-        Station panel(m_work);
+        QTemporaryDir locks;
+        Station panel(m_work, StationServices::Screen::PanelStatus, locks.path());
         QCOMPARE(panel.station.start(), QcStation::Started::Running);
-        QApplication::setActiveWindow(panel.station.window());
-        QTest::keyClick(&panel.panel(), Qt::Key_F1);
-        QCOMPARE(panel.dialogs.shown().size(), 1);
-        const test::Shown about = panel.dialogs.shown().front();
-        QCOMPARE(about.title, QStringLiteral("프로그램 정보"));
-        QVERIFY2(about.text.startsWith(QStringLiteral("tovrel ")), qPrintable(about.text));
-        QVERIFY(about.text.contains(QDir::toNativeSeparators(m_work)));
-        QVERIFY(about.text.contains(QStringLiteral("연결됨")));
+        Station qc(m_work, StationServices::Screen::Qc, locks.path());
+        QCOMPARE(qc.station.start(), QcStation::Started::Running);
+        Station secondPanel(m_work, StationServices::Screen::PanelStatus, locks.path());
+        QCOMPARE(secondPanel.station.start(), QcStation::Started::AlreadyRunning);
+        const QList<test::Shown> refused{{"이미 실행중인 프로그램입니다.", "중복실행", Icon::Exclamation}};
+        QCOMPARE(secondPanel.dialogs.shown(), refused);
 
-        QCOMPARE(QcStation::lockName(StationServices::Screen::Qc), QStringLiteral("keloDONGsys"));
-        SingleInstance qcHeld(panel.locks.path(), QcStation::lockName(StationServices::Screen::Qc));
-        QCOMPARE(qcHeld.acquire(), SingleInstance::Result::Acquired); // the panel's lock is another
-        SingleInstance second(panel.locks.path(), QcStation::lockName(StationServices::Screen::PanelStatus));
-        QCOMPARE(second.acquire(), SingleInstance::Result::HeldByAnother);
+        for (Station* s : {&panel, &qc}) {
+            QApplication::setActiveWindow(s->station.window());
+            QWidget* screen = s == &panel ? static_cast<QWidget*>(s->station.panelScreen())
+                                          : static_cast<QWidget*>(s->station.screen());
+            QTest::keyClick(screen, Qt::Key_F1);
+            QVERIFY2(s->dialogs.shown().size() == 1, s == &panel ? "panel" : "qc");
+            const test::Shown about = s->dialogs.shown().front();
+            QCOMPARE(about.title, QStringLiteral("프로그램 정보"));
+            QVERIFY2(about.text.startsWith(QStringLiteral("tovrel ")), qPrintable(about.text));
+            QVERIFY(about.text.contains(QDir::toNativeSeparators(m_work)));
+            QVERIFY(about.text.contains(QStringLiteral("연결됨")));
+            QVERIFY(about.text.contains(s == &panel ? QStringLiteral("동하중 관리")
+                                                    : QStringLiteral("생산 품질관리")));
+        }
     }
 
     // Closing the panel-status screen ends the station.
