@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "printpipe/listener_state.h"
 #include "qc/qc_screen.h"
+#include "shell/plant_tables.h"
 #include "sim/demo_folder.h"
 #include "support/no_update.h"
 #include "support/scripted_dialogs.h"
@@ -175,6 +176,35 @@ private slots:
         QVERIFY(s.dialogs.shown().isEmpty());
         opened->close();
         QVERIFY(pdata.entryList(dayFiles).join(" ").contains(".DBF", Qt::CaseInsensitive));
+    }
+
+    // A tool that cannot open says why in a message and gives the timer back: the mix browse
+    // with mix number 0 chosen (no mix file), and with the chosen mix file missing from mdbf1.
+    void aToolThatCannotOpenSaysWhy() {
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        const db::Connection qc = s.station.connections().connection(s.station.state().nhnd);
+        const QString original = readPpSettings(qc, s.station.state(), 1)->sx;
+        QVERIFY(!setCurrentMixNumber(qc, s.station.state(), 1, 0));
+        QVERIFY(!s.station.plantRoomTools()->open(Tool::MixBrowse));
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().front().title, QStringLiteral("배합 조회"));
+        QVERIFY(s.dialogs.shown().front().text.startsWith(QStringLiteral("현재 배합번호(0)")));
+        QVERIFY(s.panel().timer().isActive());
+
+        QVERIFY(!setCurrentMixNumber(qc, s.station.state(), 1, 9));
+        const QDir mdbf1(QDir(m_work).filePath("mdbf1"));
+        const QStringList nine = mdbf1.entryList({"mdesign9.*", "MDESIGN9.*"});
+        for (const QString& file : nine)
+            QVERIFY(QFile::rename(mdbf1.filePath(file), mdbf1.filePath(file + ".away")));
+        s.dialogs.clear();
+        QVERIFY(!s.station.plantRoomTools()->open(Tool::MixBrowse));
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().front().icon, Icon::Stop);
+        QVERIFY(s.panel().timer().isActive());
+        for (const QString& file : nine)
+            QVERIFY(QFile::rename(mdbf1.filePath(file + ".away"), mdbf1.filePath(file)));
+        QVERIFY(!setCurrentMixNumber(qc, s.station.state(), 1, original.toInt()));
     }
 
     // The pipeline's status under the panel-status screen: today's figures, red when records
