@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "platform/core/shown_text.h"
+#include "app/start_failure.h"
 
 #include "platform/text/date_text.h"
 
@@ -43,8 +44,11 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when there is nothing to export)
-  panel                open the panel-status screen as the main screen (the same start-up
-                       as the QC station; closing it ends the run)
+  panel                open the plant-room station: the panel-status screen as the main
+                       window (the same start-up as the QC station; closing it ends the
+                       run), a tool row to the basic data, mix files, mix browse,
+                       production browse, listing and super-print totals, and the print
+                       pipeline's status; F1 on either station tells what runs
   panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
                        print the rows of page 1 (every batch with its loads' set sums,
                        weighed sums and errors) or page 2 (the loads outside the bands)
@@ -150,6 +154,9 @@ int runCommandLine(int argc, char* argv[]) {
         QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
+    // The stations and screens, which a desktop may have started.
+    const bool screenCommand =
+        rest.isEmpty() || rest.first() == u"--screen" || (rest.first() == u"panel" && rest.size() == 1);
     try {
         if (rest.isEmpty()) return runQcStation(argc, argv, inv);
         const QString command = rest.takeFirst();
@@ -174,9 +181,11 @@ int runCommandLine(int argc, char* argv[]) {
         return 2;
     } catch (const UsageError& e) {
         printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 2;
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 1;
     }
 }

@@ -57,6 +57,22 @@ QStringList tablesOf(const QString& sqliteFile) {
     return tables;
 }
 
+// The actual records of batch 17 in the working folder's QC database.
+int actualRecordsOfBatch17(const QString& work) {
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
+        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(
+                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
+            if (query.next()) count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+    return count;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -252,24 +268,8 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
 
-        // The demo's own print records of batch 17, if any, are there before the line.
-        const auto printRecordsOf17 = [&] {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
-            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-            int count = -1;
-            if (db.open()) {
-                QSqlQuery query(
-                    QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
-                if (query.next()) count = query.value(0).toInt();
-            }
-            db.close();
-            db = {};
-            QSqlDatabase::removeDatabase(QStringLiteral("listened"));
-            return count;
-        };
-        const int before = printRecordsOf17();
-        QVERIFY(before >= 0);
-
+        // The demo's own actual records of its batch 17 stay as they are.
+        const int before = actualRecordsOfBatch17(work);
         const QString log = dir.filePath("listen.log");
         QProcess listen;
         listen.setStandardOutputFile(log);
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(listen.exitCode(), 0);
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
-        QCOMPARE(printRecordsOf17(), before + 2); // the line finished: its two print records
+        QCOMPARE(actualRecordsOfBatch17(work), before + 2);
         socat.terminate();
         socat.waitForFinished(2000);
     }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tovrel {
 namespace {
@@ -42,6 +44,11 @@ QtDialogs::~QtDialogs() {
 }
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
+    // Started from a terminal, the message goes there too, where it can be copied.
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "tovrel: %s%s\n",
+                     title.isEmpty() ? "" : qPrintable(title + QStringLiteral(": ")),
+                     qPrintable(displayText(text)));
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
