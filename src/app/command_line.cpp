@@ -80,9 +80,11 @@ Commands:
                        from the import of both units) as a PDF; prints the file and the rows
   chart trucks --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
   chart strength [--unit N] [--mix CODE] (--png OUT | --pdf OUT)
+  chart errors --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
                        draw a chart into a file without a window: the day's trucks
-                       (actual W/C and S/A against the mix design) or the 28-day strength
-                       control chart of the written data (mean, 2 and 3 sigma lines)
+                       (actual W/C and S/A against the mix design), the 28-day strength
+                       control chart of the written data (mean, 2 and 3 sigma lines), or
+                       the day's weighing errors per material with the tolerance bands
   report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
                        run the report layout LAYOUT of super1\print on a local table and
                        print its page count; write the report (or pages a to b) as a PDF
