@@ -43,17 +43,9 @@ ChartRequest parseRequest(QStringList args, const QDate& today) {
     if (request.kind != u"trucks" && request.kind != u"strength" && request.kind != u"errors")
         throw UsageError(kChartUsage);
 
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty() && request.kind != u"strength")
-        throw UsageError(QStringLiteral("chart %1 needs --date yyyy.mm.dd").arg(request.kind).toStdString());
-    request.date = date.isEmpty() ? today : parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isNull()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("chart ") + request.kind,
+                                  request.kind == u"strength" ? today : QDate());
+    request.unit = takeUnitOption(args);
     if (const QString mix = takeOption(args, QStringLiteral("--mix")); !mix.isEmpty()) {
         bool ok = false;
         request.mix = mix.toInt(&ok);
