@@ -3,7 +3,6 @@
 // Baselines: the same select into plain structs on the raw APIs.
 //   bench_day_query --workdir DIR [--postgres] [--runs N]
 // With --postgres the working folder's settings reach the throwaway server through ODBC.
-#include "qc/batch_row_reader.h"
 #include "common/measure.h"
 #include "common/plain_rows.h"
 #include "common/plant_days.h"
@@ -12,10 +11,12 @@
 #include "common/raw_pq.h"
 #include "common/raw_sqlite.h"
 #include "platform/db/statement.h"
+#include "qc/batch_row_reader.h"
 #include "qc/truck_sum.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <stdexcept>
 
 #include <cstdio>
 #include <exception>
@@ -53,7 +54,8 @@ std::vector<qc::BatchRow> fetchBatchesLean(const db::Connection& connection, con
 void run(const QStringList& args) {
     const int runs = runsOption(args);
     const bool postgres = args.contains(QStringLiteral("--postgres"));
-    const QString benchmark = postgres ? QStringLiteral("day_query_postgres") : QStringLiteral("day_query_sqlite");
+    const QString benchmark =
+        postgres ? QStringLiteral("day_query_postgres") : QStringLiteral("day_query_sqlite");
     QcFixture fixture(option(args, QStringLiteral("--workdir")));
     qc::QcSession& session = fixture.session();
 
@@ -67,33 +69,40 @@ void run(const QStringList& args) {
     std::vector<qc::BatchRow> batches;
     std::vector<qc::TruckRow> sums;
     const auto fetch = [&] { batches = fetchBatches(fixture.qc(), sql); };
-    const auto sum = [&] { sums = qc::productionTrucks(batches, session.itemNames().densities, fixture.random()); };
+    const auto sum = [&] {
+        sums = qc::productionTrucks(batches, session.itemNames().densities, fixture.random());
+    };
     const auto workTables = [&] {
-        fixture.workTables().writeBatches(batches);
-        fixture.workTables().writeTrucks(sums);
+        for (const auto& failed :
+             {fixture.workTables().writeBatches(batches), fixture.workTables().writeTrucks(sums)})
+            if (failed) throw std::runtime_error(failed->toStdString());
     };
 
     std::size_t leanRows = 0;
     const auto leanFetch = [&] { leanRows = fetchBatchesLean(fixture.qc(), sql).size(); };
 
     std::vector<std::function<void()>> jobs{product, fetch, sum, workTables, leanFetch};
-    QStringList names{"product", "part:fetch", "part:sum+derive", "part:work_tables", "part:fetch_lean_reader"};
+    QStringList names{"product", "part:fetch", "part:sum+derive", "part:work_tables",
+                      "part:fetch_lean_reader"};
     std::unique_ptr<RawSqlite> sqlite;
     std::unique_ptr<RawPq> pq;
     std::unique_ptr<RawOdbc> odbc;
     std::size_t rawRows = 0;
     if (postgres) {
-        const QString database = QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_QC_DB"));
+        const QString database =
+            QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_QC_DB"));
         odbc = std::make_unique<RawOdbc>(postgresOdbcString(database));
         pq = std::make_unique<RawPq>(database);
         const PlainLayout layout = PlainLayout::dayQuery();
         jobs.push_back([&, layout] { rawRows = odbc->fetch(daySelect('o'), kDayParameters, layout).size(); });
         jobs.push_back([&, layout] { rawRows = pq->fetch(daySelect('p'), kDayParameters, layout).size(); });
-        names << "baseline:odbc_bound" << "baseline:libpq";
+        names << "baseline:odbc_bound"
+              << "baseline:libpq";
     } else {
         sqlite = std::make_unique<RawSqlite>(fixture.settings().absolutePath(fixture.settings().qc.sqlite));
         const PlainLayout layout = PlainLayout::dayQuery();
-        jobs.push_back([&, layout] { rawRows = sqlite->fetch(daySelect('s'), kDayParameters, layout).size(); });
+        jobs.push_back(
+            [&, layout] { rawRows = sqlite->fetch(daySelect('s'), kDayParameters, layout).size(); });
         names << "baseline:sqlite3";
     }
 
@@ -102,9 +111,15 @@ void run(const QStringList& args) {
     for (std::size_t j = 0; j < figures.size(); ++j)
         report(benchmark, names[static_cast<qsizetype>(j)], figures[j]);
     note(QStringLiteral("%1: %2 batch rows (lean reader %3, baseline %4), %5 truck rows")
-             .arg(benchmark).arg(batches.size()).arg(leanRows).arg(rawRows).arg(trucks));
+             .arg(benchmark)
+             .arg(batches.size())
+             .arg(leanRows)
+             .arg(rawRows)
+             .arg(trucks));
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) { return benchMain(argc, argv, "bench_day_query", run); }
+int main(int argc, char* argv[]) {
+    return benchMain(argc, argv, "bench_day_query", run);
+}

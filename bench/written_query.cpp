@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <stdexcept>
 
 #include <cstdio>
 #include <exception>
@@ -58,7 +59,8 @@ void run(const QStringList& args) {
         if (!fixture.session().조회(kQueryDay, fixture.status())) fixture.expectNoMessages("조회");
         std::vector<qc::TruckRow> fetched;
         const double fetch = millisecondsOf([&] {
-            db::RowReader reader(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')), {1});
+            db::RowReader reader(fixture.silo(), QString::fromStdString(writtenSelect(postgres ? 'o' : 's')),
+                                 {1});
             db::TextPool texts;
             while (reader.next()) {
                 qc::BatchRow row;
@@ -68,9 +70,13 @@ void run(const QStringList& args) {
         });
         std::vector<qc::TruckRow> filled;
         const double fill = millisecondsOf([&] {
-            filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities, fixture.random());
+            filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities,
+                                     fixture.random());
         });
-        const double table = millisecondsOf([&] { fixture.workTables().writeTrucks(filled); });
+        const double table = millisecondsOf([&] {
+            if (const auto failed = fixture.workTables().writeTrucks(filled))
+                throw std::runtime_error(failed->toStdString());
+        });
         sample(benchmark, QStringLiteral("part:fetch"), fetch, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:fill+derive"), fill, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));
@@ -88,12 +94,14 @@ void run(const QStringList& args) {
     } else if (postgres) {
         RawPq pq(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB")));
         std::vector<PlainRow> plain;
-        ms = millisecondsOf([&] { plain = pq.fetch(writtenSelect('p'), {1LL}, PlainLayout::writtenQuery()); });
+        ms =
+            millisecondsOf([&] { plain = pq.fetch(writtenSelect('p'), {1LL}, PlainLayout::writtenQuery()); });
         rows = plain.size();
     } else {
         RawSqlite sqlite(fixture.settings().absolutePath(fixture.settings().silo.sqlite));
         std::vector<PlainRow> plain;
-        ms = millisecondsOf([&] { plain = sqlite.fetch(writtenSelect('s'), {1LL}, PlainLayout::writtenQuery()); });
+        ms = millisecondsOf(
+            [&] { plain = sqlite.fetch(writtenSelect('s'), {1LL}, PlainLayout::writtenQuery()); });
         rows = plain.size();
     }
     const QString variant = job == u"product"         ? QStringLiteral("product")
@@ -106,4 +114,6 @@ void run(const QStringList& args) {
 
 } // namespace
 
-int main(int argc, char* argv[]) { return benchMain(argc, argv, "bench_written_query", run); }
+int main(int argc, char* argv[]) {
+    return benchMain(argc, argv, "bench_written_query", run);
+}

@@ -12,7 +12,8 @@ PlainLayout layoutOf(const QStringList& names) {
     int texts = 0;
     int numbers = 0;
     for (const QString& name : names) {
-        const auto& field = qc::BatchRow::columns()[static_cast<std::size_t>(qc::BatchRow::columnIndex(name))].field;
+        const auto& field =
+            qc::BatchRow::columns()[static_cast<std::size_t>(qc::BatchRow::columnIndex(name))].field;
         const bool text = field.type != localtable::FieldType::Number;
         layout.isText.push_back(text);
         layout.slot.push_back(text ? texts++ : numbers++);
@@ -38,6 +39,17 @@ QString selectList(db::Dialect dialect, const QStringList& names) {
 }
 
 } // namespace
+
+PlainLayout PlainLayout::ofKinds(const std::vector<bool>& isText) {
+    PlainLayout layout;
+    int texts = 0;
+    int numbers = 0;
+    for (const bool text : isText) {
+        layout.isText.push_back(text);
+        layout.slot.push_back(text ? texts++ : numbers++);
+    }
+    return layout;
+}
 
 PlainParameter plainParameter(const QVariant& value) {
     if (value.isNull()) return std::monostate{};
@@ -79,10 +91,11 @@ PlainLayout PlainLayout::writtenQuery() {
 
 std::string daySelect(char dialect) {
     const db::Dialect d = dialectOf(dialect);
-    const QString placeholders = dialect == 'p' ? QStringLiteral("$1 and bp = $2") : QStringLiteral("? and bp = ?");
+    const QString placeholders =
+        dialect == 'p' ? QStringLiteral("$1 and bp = $2") : QStringLiteral("? and bp = ?");
     return QStringLiteral("select %1 from ds1000000 where %2 = %3 and gubun = 1 order by %4")
-        .arg(selectList(d, qc::BatchRow::columnNames()), db::quoteIdentifier(d, QStringLiteral("date")), placeholders,
-             db::quoteIdentifier(d, QStringLiteral("time")))
+        .arg(selectList(d, qc::BatchRow::columnNames()), db::quoteIdentifier(d, QStringLiteral("date")),
+             placeholders, db::quoteIdentifier(d, QStringLiteral("time")))
         .toStdString();
 }
 

@@ -21,6 +21,14 @@ struct PlainRow {
     std::bitset<kColumns> nulls;
 };
 
+// The same for selects of every batch record column (the panel-status day reads).
+struct WideRow {
+    static constexpr std::size_t kColumns = 80;
+    std::array<std::string, 16> texts;
+    std::array<double, 64> numbers{};
+    std::bitset<kColumns> nulls;
+};
+
 // Where each column of a select goes in a PlainRow: a text slot or a number slot.
 struct PlainLayout {
     std::vector<bool> isText;
@@ -28,6 +36,8 @@ struct PlainLayout {
     // The layout of the QC day query's columns (with bcnt) or of the written-data query's.
     static PlainLayout dayQuery();
     static PlainLayout writtenQuery();
+    // Slots in column order, a text slot where `isText` says so.
+    static PlainLayout ofKinds(const std::vector<bool>& isText);
 };
 
 // A statement parameter of the baselines: null, text, whole number or number.

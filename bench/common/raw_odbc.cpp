@@ -19,7 +19,8 @@ QString diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
-    return QString::fromUtf8(reinterpret_cast<char*>(state)) + u' ' + QString::fromUtf8(reinterpret_cast<char*>(text));
+    return QString::fromUtf8(reinterpret_cast<char*>(state)) + u' ' +
+           QString::fromUtf8(reinterpret_cast<char*>(text));
 }
 
 void check(SQLRETURN result, SQLSMALLINT type, SQLHANDLE handle, const std::string& what) {
@@ -34,8 +35,9 @@ constexpr SQLLEN kTextBytes = 96;
 QString postgresOdbcString(const QString& database) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     return QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd={%5}")
-        .arg(env.value(QStringLiteral("TOVREL_PG_HOST")), env.value(QStringLiteral("TOVREL_PG_PORT")), database,
-             env.value(QStringLiteral("TOVREL_PG_USER")), env.value(QStringLiteral("TOVREL_PG_PASSWORD")));
+        .arg(env.value(QStringLiteral("TOVREL_PG_HOST")), env.value(QStringLiteral("TOVREL_PG_PORT")),
+             database, env.value(QStringLiteral("TOVREL_PG_USER")),
+             env.value(QStringLiteral("TOVREL_PG_PASSWORD")));
 }
 
 RawOdbc::RawOdbc(const QString& connectionString) {
@@ -56,8 +58,9 @@ RawOdbc::~RawOdbc() {
     SQLFreeHandle(SQL_HANDLE_ENV, m_env);
 }
 
-std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
-                                     const PlainLayout& layout) {
+template <class Row>
+std::vector<Row> RawOdbc::fetchRows(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                                    const PlainLayout& layout) {
     SQLHSTMT statement = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement);
     struct Freed {
@@ -74,15 +77,15 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
         const auto position = static_cast<SQLUSMALLINT>(i + 1);
         if (const auto* text = std::get_if<std::string>(&parameters[i])) {
             texts[i] = *text;
-            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, texts[i].size(), 0,
-                             texts[i].data(), 0, &lengths[i]);
+            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, texts[i].size(),
+                             0, texts[i].data(), 0, &lengths[i]);
         } else {
             if (!std::holds_alternative<long long>(parameters[i]))
                 throw std::runtime_error("the raw ODBC fetch takes texts and whole numbers");
             integers[i] = std::get<long long>(parameters[i]);
             lengths[i] = 0;
-            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &integers[i], 0,
-                             nullptr);
+            SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                             &integers[i], 0, nullptr);
         }
     }
     check(SQLExecute(statement), SQL_HANDLE_STMT, statement, sql);
@@ -94,14 +97,15 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
     for (std::size_t c = 0; c < columns; ++c) {
         const auto position = static_cast<SQLUSMALLINT>(c + 1);
         if (layout.isText[c])
-            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes, &indicators[c]);
+            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes,
+                       &indicators[c]);
         else
             SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c], 0, &indicators[c]);
     }
-    std::vector<PlainRow> rows;
+    std::vector<Row> rows;
     SQLRETURN fetched = SQL_SUCCESS;
     while (SQL_SUCCEEDED(fetched = SQLFetch(statement))) {
-        PlainRow& row = rows.emplace_back();
+        Row& row = rows.emplace_back();
         for (std::size_t c = 0; c < columns; ++c) {
             const auto slot = static_cast<std::size_t>(layout.slot[c]);
             if (indicators[c] == SQL_NULL_DATA)
@@ -115,5 +119,10 @@ std::vector<PlainRow> RawOdbc::fetch(const std::string& sql, const std::vector<P
     if (fetched != SQL_NO_DATA) check(fetched, SQL_HANDLE_STMT, statement, sql);
     return rows;
 }
+
+template std::vector<PlainRow>
+RawOdbc::fetchRows<PlainRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
+template std::vector<WideRow>
+RawOdbc::fetchRows<WideRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 
 } // namespace tovrel::bench

@@ -18,7 +18,13 @@ public:
     // Runs a select (? markers) and copies every row into plain structs through columns
     // bound once: numbers as doubles, texts as UTF-8 bytes.
     std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
-                                const PlainLayout& layout);
+                                const PlainLayout& layout) {
+        return fetchRows<PlainRow>(sql, parameters, layout);
+    }
+    // The same into rows of another shape (PlainRow, WideRow).
+    template <class Row>
+    std::vector<Row> fetchRows(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                               const PlainLayout& layout);
 
 private:
     void* m_env = nullptr;

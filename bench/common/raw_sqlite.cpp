@@ -25,7 +25,8 @@ void bind(sqlite3_stmt* statement, const std::vector<PlainParameter>& parameters
         const int position = static_cast<int>(i) + 1;
         const PlainParameter& p = parameters[i];
         if (const auto* text = std::get_if<std::string>(&p))
-            sqlite3_bind_text(statement, position, text->c_str(), static_cast<int>(text->size()), SQLITE_STATIC);
+            sqlite3_bind_text(statement, position, text->c_str(), static_cast<int>(text->size()),
+                              SQLITE_STATIC);
         else if (const auto* integer = std::get_if<long long>(&p))
             sqlite3_bind_int64(statement, position, *integer);
         else if (const auto* number = std::get_if<double>(&p))
@@ -55,15 +56,16 @@ void RawSqlite::exec(const std::string& sql) {
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(m_db, sql);
 }
 
-std::vector<PlainRow> RawSqlite::fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
-                                       const PlainLayout& layout) {
+template <class Row>
+std::vector<Row> RawSqlite::fetchRows(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                                      const PlainLayout& layout) {
     sqlite3_stmt* statement = prepare(m_db, sql);
     bind(statement, parameters);
-    std::vector<PlainRow> rows;
+    std::vector<Row> rows;
     const int columns = static_cast<int>(layout.slot.size());
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
-        PlainRow& row = rows.emplace_back();
+        Row& row = rows.emplace_back();
         for (int c = 0; c < columns; ++c) {
             const auto slot = static_cast<std::size_t>(layout.slot[static_cast<std::size_t>(c)]);
             if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
@@ -94,5 +96,10 @@ void RawSqlite::run(const std::string& sql, const std::vector<PlainParameter>& p
     sqlite3_reset(statement);
     if (stepped != SQLITE_DONE) fail(m_db, sql);
 }
+
+template std::vector<PlainRow>
+RawSqlite::fetchRows<PlainRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
+template std::vector<WideRow>
+RawSqlite::fetchRows<WideRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 
 } // namespace tovrel::bench

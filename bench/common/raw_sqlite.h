@@ -19,7 +19,13 @@ public:
 
     // Runs a select and copies every row into plain structs.
     std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
-                                const PlainLayout& layout);
+                                const PlainLayout& layout) {
+        return fetchRows<PlainRow>(sql, parameters, layout);
+    }
+    // The same into rows of another shape (PlainRow, WideRow).
+    template <class Row>
+    std::vector<Row> fetchRows(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                               const PlainLayout& layout);
     // Runs a statement (prepared once, kept) with its parameters, in autocommit.
     void run(const std::string& sql, const std::vector<PlainParameter>& parameters);
     void exec(const std::string& sql);

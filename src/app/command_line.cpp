@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 
+#include "platform/text/date_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,12 +20,16 @@ Without a command, opens the production QC station on the working folder.
 Global options:
   --workdir DIR        the plant's working folder (default: the current directory)
   --seed N             fix the random source (tests, reproducible runs)
+  --today yyyy.mm.dd   the start-up date (a replay of a past day, tests): the day's
+                       tables and capture file, the totals' refusal of today's date
+  --version            the program's version
   -h, --help           this text
 
 Commands:
-  demo [--days N] [--seed S]
+  demo [--days N] [--seed S] [--written]
                        create the embedded demo working folder (SQLite databases filled
-                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini)
+                       by the plant simulator, config.sup, SampleApp.ini, tovrel.ini);
+                       with --written the silo's written-data copy is filled too
   db init [--plant]    create the schema on the configured QC and silo connections; with
                        --plant also the basic-data rows a new plant needs (pp, rand, etc)
   config show          print the config.sup fields as they are read at start
@@ -35,12 +41,23 @@ Commands:
   qc export --date yyyy.mm.dd [--written] [--unit N]
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
-                       (exit status 1 when no row had a real surface moisture)
-  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions
+                       (exit status 1 when there is nothing to export)
+  panel                open the panel-status screen as the main screen (the same start-up
+                       as the QC station; closing it ends the run)
+  panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
+                       print the rows of page 1 (every batch with its loads' set sums,
+                       weighed sums and errors) or page 2 (the loads outside the bands)
+                       as the screen shows them
+  panel counts --date yyyy.mm.dd [--unit N]
+                       print the day's total production, batch count and error count
+  panel errors --date yyyy.mm.dd [--unit N] --pdf OUT.pdf
+                       run the error-rate report of the day to a PDF file
+  --screen basedata | mixfiles | mixbrowse N | prodbrowse [--date yyyy.mm.dd] | dataconditions | totals
                        open one basic-data screen on the working folder: the basic-data
                        screen (mix designs, time bands, tolerances), the mix files
                        dialog, the browse window of mix file N (1-9) of mdbf1, the browse
-                       window of the day's production data, the data-conditions dialog
+                       window of the day's production data, the data-conditions dialog,
+                       the super-print totals screen
   pipeline replay [FILE] [--printer PORT|FILE]
                        replay the panel's capture (default REPORT0.txt of the working
                        folder) through the print pipeline: records stored, printer text
@@ -49,12 +66,33 @@ Commands:
   pipeline listen --port PORT [--printer PORT|FILE]
                        receive the panel's printer output on a serial port and handle
                        each line as the replay does, until stopped
+  panel collect day|period|actual|import --date yyyy.mm.dd [--to yyyy.mm.dd] [--unit N] [--kind A|B]
+                       run a report collector of the panel-status screen (day data, raw-
+                       material totals of a period, actual-weighing day, or the import of
+                       both units) and print the table it wrote and its row count
+  panel customer --date yyyy.mm.dd --customer CODE --mix M [--both] [--unit N] [--kind A|B] --pdf OUT.pdf
+                       write the per-customer report of one customer and mix (with --both
+                       from the import of both units) as a PDF; prints the file and the rows
+  chart trucks --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
+  chart strength [--unit N] [--mix CODE] (--png OUT | --pdf OUT)
+                       draw a chart into a file without a window: the day's trucks
+                       (actual W/C and S/A against the mix design) or the 28-day strength
+                       control chart of the written data (mean, 2 and 3 sigma lines)
   report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
                        run the report layout LAYOUT of super1\print on a local table and
                        print its page count; write the report (or pages a to b) as a PDF
                        file or as one PNG per page; --value gives a value the layout reads
                        (tot_m3=12.5, date_from=2024.03.05); exit status 1 when the layout or
                        the table cannot be used
+  listing sil|sup --date yyyy.mm.dd [--unit N] [--table FILE] [--print]
+                       write the day's production listing (sil: actual records against
+                       the set records, sup: amounts synthesized from the mix design) as
+                       pdata1/reyyyymmdd.txt and print its path; --table lists a local
+                       table of the day's records instead; --print copies it to LPT1
+  totals by-date|by-mix|mix --from yyyy.mm.dd --to yyyy.mm.dd [--code N] [--print]
+                       total the day capture files of the range (the day totals, the
+                       sums per mix code, or the batches of mix code N) into RETOT.TXT,
+                       print its path and the m3 total; --print copies it to LPT1
 )";
 
 void printError(const QString& text) {
@@ -76,7 +114,11 @@ int runCommandLine(int argc, char* argv[]) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == u"--workdir" || a == u"--seed") {
+        if (a == u"--version") {
+            std::puts("tovrel " TOVREL_VERSION);
+            return 0;
+        }
+        if (a == u"--workdir" || a == u"--seed" || a == u"--today") {
             if (i + 1 >= args.size()) {
                 printError(a + QStringLiteral(" needs a value"));
                 return 2;
@@ -84,6 +126,12 @@ int runCommandLine(int argc, char* argv[]) {
             const QString value = args[++i];
             if (a == u"--workdir") {
                 inv.workdir = value;
+            } else if (a == u"--today") {
+                inv.today = parseDateText(value);
+                if (!inv.today.isValid()) {
+                    printError(QStringLiteral("--today needs a date yyyy.mm.dd, not \"%1\"").arg(value));
+                    return 2;
+                }
             } else {
                 bool ok = false;
                 inv.seed = value.toULongLong(&ok);
@@ -109,9 +157,18 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"db") return runDbCommand(argc, argv, inv);
         if (command == u"config") return runConfigCommand(argc, argv, inv);
         if (command == u"qc") return runQcCommand(argc, argv, inv);
+        if (command == u"panel") {
+            if (rest.isEmpty()) return runPanelStation(argc, argv, inv);
+            if (rest.first() == u"collect" || rest.first() == u"customer")
+                return runPanelReportCommand(argc, argv, inv);
+            return runPanelCommand(argc, argv, inv);
+        }
         if (command == u"--screen") return runScreenCommand(argc, argv, inv);
         if (command == u"pipeline") return runPipelineCommand(argc, argv, inv);
+        if (command == u"chart") return runChartCommand(argc, argv, inv);
         if (command == u"report") return runReportCommand(argc, argv, inv);
+        if (command == u"listing") return runListingCommand(argc, argv, inv);
+        if (command == u"totals") return runTotalsCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

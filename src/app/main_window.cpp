@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace tovrel {
@@ -9,9 +11,27 @@ namespace tovrel {
 MainWindow::MainWindow(std::function<void()> onClose) : m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kCaption);
-    resize(1660, 780);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        fitInto(screen->availableGeometry());
+    else
+        resize(kSize);
     menuBar()->hide();
     statusBar()->hide();
+}
+
+QRect MainWindow::fittedGeometry(const QRect& available) {
+    if (!available.isValid()) return QRect(QPoint(0, 0), kSize);
+    const QSize size = kSize.boundedTo(available.size());
+    // Centred where it fits; from the area's corner where it takes all of it.
+    const QPoint offset((available.width() - size.width()) / 2, (available.height() - size.height()) / 2);
+    return QRect(available.topLeft() + offset, size);
+}
+
+void MainWindow::fitInto(const QRect& available) {
+    const QRect geometry = fittedGeometry(available);
+    resize(geometry.size());
+    move(geometry.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include "printpipe/live_reception.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
+#include "shell/plant_folders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,12 +98,13 @@ std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings&
 
 // The pipeline's run: settings, run-wide values, config.sup, the QC connection.
 struct PipelineRun {
-    explicit PipelineRun(const Invocation& inv) : work(inv.workdir) {
+    explicit PipelineRun(const Invocation& inv) : work(inv.workdir), clock(startDay(inv)) {
         SettingsResult loaded = loadSettings(inv.workdir, QProcessEnvironment::systemEnvironment());
         if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
         settings = *loaded.settings;
         state.setStartDay(clock.today());
         Com_Ini(state, work, dialogs);
+        capture = printpipe::DayCapture(settings.driveMap().local(superPrintDataFolder(state)));
         connectQcDatabases(settings, work, state, connections, dialogs);
         if (state.connck != 0) {
             connections.dropAll();
@@ -129,16 +131,17 @@ struct PipelineRun {
     void start(const QString& printerOption, Random& random) {
         printer = openPrinter(printerOption, settings, state);
         pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
-            state, connections.connection(state.nhnd), work, *printer, random, clock, dialogs, &status});
+            state, connections.connection(state.nhnd), work, *printer, random, clock, dialogs, &status, &capture});
     }
 
     WorkFolder work;
     Settings settings;
     RunState state;
-    SystemClock clock;
+    StartDayClock clock;
     ConsoleDialogs dialogs;
     ConsoleStatus status;
     db::Connections connections;
+    printpipe::DayCapture capture{QString()};
     std::unique_ptr<PlantPrinter> printer;
     std::unique_ptr<printpipe::PrintPipeline> pipeline;
 };

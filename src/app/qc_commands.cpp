@@ -1,11 +1,11 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
 #include "app/qc_session_open.h"
+#include "app/text_table.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
-#include "platform/text/date_text.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
 #include "qc/truck_rows_csv.h"
@@ -21,10 +21,6 @@ namespace {
 const char* const kQcUsage = "usage: tovrel qc query --date yyyy.mm.dd [--unit N] [--format csv]\n"
                              "       tovrel qc written [--date yyyy.mm.dd] [--unit N] [--format csv]\n"
                              "       tovrel qc export --date yyyy.mm.dd [--written] [--unit N]";
-
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
 
 // What the command line gave the qc command.
 struct QcRequest {
@@ -42,18 +38,9 @@ QcRequest parseRequest(QStringList args, const QDate& today) {
     if (request.action != u"query" && request.action != u"written" && request.action != u"export")
         throw UsageError(kQcUsage);
 
-    const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty() && request.action != u"written")
-        throw UsageError(QStringLiteral("qc %1 needs --date yyyy.mm.dd").arg(request.action).toStdString());
-    request.date = date.isEmpty() ? today : parseDateText(date);
-    if (!request.date.isValid())
-        throw UsageError(
-            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
-
-    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isEmpty()) {
-        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
-        request.unit = unit.toInt();
-    }
+    request.date = takeDateOption(args, QStringLiteral("qc ") + request.action,
+                                  request.action == u"written" ? today : QDate());
+    request.unit = takeUnitOption(args);
     if (request.action == u"export") {
         request.written = takeFlag(args, QStringLiteral("--written"));
     } else if (const QString format = takeOption(args, QStringLiteral("--format")); !format.isEmpty()) {
@@ -64,49 +51,19 @@ QcRequest parseRequest(QStringList args, const QDate& today) {
     return request;
 }
 
-// Korean letters and Chinese characters take two columns of a terminal.
-int displayWidth(const QString& text) {
-    int width = 0;
-    for (const QChar c : text)
-        width += c.script() == QChar::Script_Hangul || c.script() == QChar::Script_Han ? 2 : 1;
-    return width;
-}
-
 // The rows as the grid shows them: its captions over its cell texts, columns aligned.
 void printTable(std::vector<qc::TruckRow>& rows, const QStringList& spareCaptions) {
     qc::QcGridModel grid;
     grid.setSpareCaptions(spareCaptions);
     grid.showRows(rows);
-    const int columns = grid.columnCount();
-    std::vector<QStringList> lines(1);
-    for (int c = 0; c < columns; ++c)
-        lines[0].append(grid.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < columns; ++c)
-            cells.append(grid.data(grid.index(r, c), Qt::DisplayRole).toString());
-        lines.push_back(cells);
-    }
-    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
-    for (const QStringList& cells : lines)
-        for (int c = 0; c < columns; ++c)
-            widths[static_cast<std::size_t>(c)] =
-                std::max(widths[static_cast<std::size_t>(c)], displayWidth(cells[c]));
-    for (const QStringList& cells : lines) {
-        QString line;
-        for (int c = 0; c < columns; ++c) {
-            const QString& cell = cells[c];
-            if (c > 0) line += QStringLiteral("  ");
-            line += cell + QString(widths[static_cast<std::size_t>(c)] - displayWidth(cell), u' ');
-        }
-        print(line.trimmed());
-    }
+    for (const QString& line : alignedLines(gridLines(grid)))
+        printLine(line);
 }
 
 void printCsv(const std::vector<qc::TruckRow>& rows) {
-    print(qc::csvHeader());
+    printLine(qc::csvHeader());
     for (const qc::TruckRow& row : rows)
-        print(qc::csvLine(row));
+        printLine(qc::csvLine(row));
 }
 
 // The last line of the status label: what went wrong, in the screen's words.
@@ -137,10 +94,16 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv) {
     if (!loaded) throw std::runtime_error(lastStatusLine(status).toStdString());
 
     if (request.action == u"export") {
+        if (session.rows().empty())
+            throw std::runtime_error(
+                QStringLiteral("nothing to export: no %1 on %2 for unit %3")
+                    .arg(production ? QStringLiteral("production") : QStringLiteral("written rows"),
+                         request.date.toString(QStringLiteral("yyyy.MM.dd")))
+                    .arg(request.unit)
+                    .toStdString());
         const QString written = session.인쇄();
-        if (written.isEmpty())
-            throw std::runtime_error("no spreadsheet written: no row has a real surface moisture");
-        print(QDir::toNativeSeparators(written));
+        if (written.isEmpty()) throw std::runtime_error("no spreadsheet written (see the message above)");
+        printLine(QDir::toNativeSeparators(written));
         return 0;
     }
     if (request.csv)

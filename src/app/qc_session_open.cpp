@@ -9,15 +9,11 @@
 
 namespace tovrel {
 
-namespace {
-
 Settings settingsOrThrow(const QString& workdir) {
     SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
     if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
     return *loaded.settings;
 }
-
-} // namespace
 
 void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
                         db::Connections& connections, Dialogs& dialogs) {
@@ -28,9 +24,31 @@ void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunSta
 
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
                                              const Clock& clock, Random& random, const DriveMap& drives,
-                                             qc::WorkTables& workTables) {
+                                             qc::WorkTables& workTables, std::function<QString()> reconnect) {
     return std::make_unique<qc::QcSession>(
-        qc::QcContext{state, connections, dialogs, clock, random, drives, workTables});
+        qc::QcContext{state, connections, dialogs, clock, random, drives, workTables, std::move(reconnect)});
+}
+
+namespace {
+
+// Keeps the connect routine's failure message for the caller to show under its own title.
+class KeptMessage final : public Dialogs {
+public:
+    void message(const QString& text, const QString&, Icon) override { kept = text; }
+    bool ask(const QString&, const QString&, Icon) override { return false; }
+    void notice(const QString&) override {}
+    QString kept;
+};
+
+} // namespace
+
+std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder& work, RunState& state,
+                                     db::Connections& connections) {
+    return [&settings, &work, &state, &connections] {
+        KeptMessage failure;
+        connectQcDatabases(settings, work, state, connections, failure);
+        return state.connck == 0 ? QString() : failure.kept;
+    };
 }
 
 HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random)

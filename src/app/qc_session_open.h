@@ -7,6 +7,7 @@
 #include "shell/run_state.h"
 #include "shell/settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace tovrel {
@@ -18,6 +19,10 @@ namespace qc {
 class QcSession;
 }
 
+// The settings of a working folder; throws std::runtime_error with a clear text when they
+// are refused.
+Settings settingsOrThrow(const QString& workdir);
+
 // Step 8 of the start-up, the same for the station and the headless commands: the server
 // values of the settings into the run-wide values, then the QC and the silo connection
 // (sql_연결), the marker files looked up along the working folder's search path. `connck`
@@ -26,9 +31,17 @@ void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunSta
                         db::Connections& connections, Dialogs& dialogs);
 
 // The QC routines over the run's values and connections, their work tables in `work`.
+// `reconnect`: how they open the connections again after a failed opening (none: never).
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
                                              const Clock& clock, Random& random, const DriveMap& drives,
-                                             qc::WorkTables& workTables);
+                                             qc::WorkTables& workTables,
+                                             std::function<QString()> reconnect = {});
+
+// Step 8 again, for a station whose start could not open both connections: the text of
+// the failure instead of a message of its own (the routine that asked shows it under its
+// title), or empty when both are open now. The objects must outlive the function.
+std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder& work, RunState& state,
+                                     db::Connections& connections);
 
 // The QC routines without a screen, opened as the station opens them: the settings of the
 // working folder, the run-wide values as the QC screen sets them when it opens, both
@@ -43,6 +56,7 @@ public:
     HeadlessQc& operator=(const HeadlessQc&) = delete;
 
     RunState& state() { return m_state; }
+    db::Connections& connections() { return m_connections; }
     qc::QcSession& session() { return *m_session; }
 
 private:

@@ -3,9 +3,13 @@
 #include "app/main_window.h"
 #include "app/qc_session_open.h"
 #include "basedata/data_conditions_dialog.h"
+#include "panel/panel_screen.h"
+#include "panel/panel_session.h"
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
+#include "platform/report/report_engine.h"
 #include "qc/item_names_dialog.h"
+#include "qc/qc_charts.h"
 #include "qc/qc_screen.h"
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
@@ -14,6 +18,7 @@
 #include "shell/update_check.h"
 #include "shell/update_source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +34,9 @@ const QString kTestMarker = QStringLiteral("test.txt");
 } // namespace
 
 QcStation::QcStation(StationServices services)
-    : m_services(std::move(services)), m_work(m_services.workdir), m_settings(defaultSettings(m_services.workdir)),
-      m_drives(m_work), m_tables(std::make_unique<localtable::LocalTables>()),
+    : m_services(std::move(services)), m_work(m_services.workdir),
+      m_settings(defaultSettings(m_services.workdir)), m_drives(m_work),
+      m_tables(std::make_unique<localtable::LocalTables>()),
       m_errors(m_services.dialogs, m_cleanup, m_services.endProcess) {}
 
 QcStation::~QcStation() {
@@ -43,8 +49,11 @@ void QcStation::addCleanUpSteps() {
     m_cleanup.add(QStringLiteral("tables"), [this] { m_tables->closeAll(); });
     m_cleanup.add(QStringLiteral("screen"), [this] {
         m_screen = nullptr;
+        m_panelScreen = nullptr;
         m_window.reset();
         m_session.reset();
+        m_panelSession.reset();
+        m_reports.reset();
     });
     m_cleanup.add(QStringLiteral("connections"), [this] { m_connections.dropAll(); });
 }
@@ -61,7 +70,8 @@ QcStation::Started QcStation::start() {
             m_services.lockFolder.isEmpty() ? SingleInstance::defaultLockFolder() : m_services.lockFolder;
         m_instance = std::make_unique<SingleInstance>(folder);
         if (m_instance->acquire() == SingleInstance::Result::HeldByAnother) {
-            dialogs.message(QStringLiteral("이미 실행중인 프로그램입니다."), QStringLiteral("중복실행"), Icon::Exclamation);
+            dialogs.message(QStringLiteral("이미 실행중인 프로그램입니다."), QStringLiteral("중복실행"),
+                            Icon::Exclamation);
             return Started::AlreadyRunning;
         }
     }
@@ -104,28 +114,68 @@ QcStation::Started QcStation::start() {
     // 11. Today's day files keep the start day's name for the whole run.
     m_state.setStartDay(m_services.clock.today());
 
-    // 12. The production QC screen inside the main window, reachable as `tovrel`.
-    m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
-    m_session = makeQcSession(m_state, m_connections, dialogs, m_services.clock, m_services.random, m_drives,
-                              *m_workTables);
+    // 12. The main screen inside the main window, reachable as `tovrel`.
     const QString iconFolder = QDir(m_work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
+    if (m_services.screen == StationServices::Screen::PanelStatus)
+        openPanelScreen(iconFolder);
+    else
+        openQcScreen(iconFolder);
+    m_window->show();
+    return Started::Running;
+}
+
+void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
+    basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder}, parent);
+}
+
+void QcStation::openQcScreen(const QString& iconFolder) {
+    m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
+    m_session = makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_services.random,
+                              m_drives, *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
     // A failed read or update of the item names ends the run through the shutdown handler.
+    // A QC database that could not be reached at start is tried again first; while it
+    // stays out of reach the dialog does not open (and so does not end the run).
     m_screen->setOnItemNames([this, iconFolder] {
+        if (!m_session->connected(false, QStringLiteral("작업중지(3)"), {})) return false;
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
                                  [this] { m_errors.CLOSE_CHK(); }, iconFolder},
                                 m_screen);
+        return true;
     });
-    m_screen->setOnDataConditions([this, iconFolder] {
-        basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder}, m_screen);
+    m_screen->setOnCharts([this] {
+        qc::openQcCharts(*m_session, m_connections.connection(m_state.nhnd), m_services.dialogs, m_screen);
     });
+    // The dialog disables the screen while it is open: as the screen's child it would be
+    // disabled with it, so it belongs to the main window.
+    m_screen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
     m_window->setCentralWidget(m_screen);
     m_state.tovrel = m_screen;
-    m_window->show();
-    return Started::Running;
+}
+
+// The panel-status screen makes its connections afresh at every load: all of the run's
+// are dropped and opened again.
+void QcStation::openPanelScreen(const QString& iconFolder) {
+    m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
+    m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
+        m_state, m_connections, m_services.dialogs, m_services.clock, m_work,
+        [this] {
+            m_connections.dropAll();
+            connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
+        },
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, m_tables.get(),
+        panel::panelServers(m_settings)});
+    m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
+                                           iconFolder, m_window.get());
+    m_panelScreen->setOnClose([this] {
+        if (m_onEnd) m_onEnd();
+    });
+    m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
+    if (m_settings.customerPrints) panel::enableCustomerPrints(*m_panelScreen);
+    m_window->setCentralWidget(m_panelScreen);
 }
 
 } // namespace tovrel

@@ -22,6 +22,13 @@ class ProgramLauncher;
 namespace localtable {
 class LocalTables;
 }
+namespace panel {
+class PanelScreen;
+class PanelSession;
+} // namespace panel
+namespace report {
+class ReportEngine;
+}
 namespace qc {
 class QcScreen;
 class QcSession;
@@ -34,14 +41,16 @@ struct StationServices {
     Dialogs& dialogs;
     const Clock& clock;
     Random& random;
-    UpdateSource* updates = nullptr;      // null: the published-version source of the settings' drive map
-    ProgramLauncher* launcher = nullptr;  // null: start programs for real
-    QString lockFolder;                   // empty: the per-user runtime folder
-    std::function<void(int)> endProcess;  // how the error and shutdown handlers end the run
+    UpdateSource* updates = nullptr;     // null: the published-version source of the settings' drive map
+    ProgramLauncher* launcher = nullptr; // null: start programs for real
+    QString lockFolder;                  // empty: the per-user runtime folder
+    std::function<void(int)> endProcess; // how the error and shutdown handlers end the run
+    // The screen the start-up opens as the main screen.
+    enum class Screen { Qc, PanelStatus } screen = Screen::Qc;
 };
 
-// The production QC station: the start-up in its order, the run, and the clean-up on
-// every way out.
+// The station: the start-up in its order, the run, and the clean-up on every way out. Its
+// main screen is the production QC screen, or the panel-status screen when asked for.
 class QcStation {
 public:
     enum class Started { Running, AlreadyRunning, Updating, Refused };
@@ -60,6 +69,8 @@ public:
     MainWindow* window() { return m_window.get(); }
     qc::QcScreen* screen() { return m_screen; }
     qc::QcSession* session() { return m_session.get(); }
+    panel::PanelScreen* panelScreen() { return m_panelScreen; }
+    panel::PanelSession* panelSession() { return m_panelSession.get(); }
     const Settings& settings() const { return m_settings; }
     const DriveMap& drives() const { return m_drives; }
     // Called when the QC screen closes or the main window is closed from outside.
@@ -67,6 +78,9 @@ public:
 
 private:
     void addCleanUpSteps();
+    void openQcScreen(const QString& iconFolder);
+    void openPanelScreen(const QString& iconFolder);
+    void openDataConditions(QWidget* parent, const QString& iconFolder);
 
     StationServices m_services;
     RunState m_state;
@@ -82,6 +96,9 @@ private:
     std::unique_ptr<qc::WorkTables> m_workTables;
     std::unique_ptr<qc::QcSession> m_session;
     qc::QcScreen* m_screen = nullptr;
+    std::unique_ptr<report::ReportEngine> m_reports;
+    std::unique_ptr<panel::PanelSession> m_panelSession;
+    panel::PanelScreen* m_panelScreen = nullptr;
     std::function<void()> m_onEnd;
 };
 

@@ -16,9 +16,12 @@ namespace tovrel {
     std::_Exit(code);
 }
 
-int runQcStation(int argc, char* argv[], const Invocation& inv) {
+namespace {
+
+int runStation(int argc, char* argv[], const Invocation& inv, StationServices::Screen screen) {
     requireWorkFolder(inv);
     expectNoMoreArguments(inv.args);
+    requireDisplay();
     StationApplication app(argc, argv);
 
     QtDialogs screenDialogs;
@@ -28,21 +31,36 @@ int runQcStation(int argc, char* argv[], const Invocation& inv) {
     SystemClock clock;
     SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
 
-    QcStation station({inv.workdir, dialogs, clock, random, nullptr, nullptr, {}, endProcess});
+    QcStation station({inv.workdir, dialogs, clock, random, nullptr, nullptr, {}, endProcess, screen});
     app.setErrorSink([&station](const std::exception_ptr& error) { station.errors().handle(error); });
     OsSignals osSignals([&station] { station.errors().CLOSE_CHK(); });
     station.setOnEnd([&app] { app.quit(); });
 
     switch (station.start()) {
-    case QcStation::Started::Running: break;
-    case QcStation::Started::AlreadyRunning: return 1;
-    case QcStation::Started::Refused: station.cleanUp(); return 1;
-    case QcStation::Started::Updating: station.errors().CLOSE_CHK();
+    case QcStation::Started::Running:
+        break;
+    case QcStation::Started::AlreadyRunning:
+        return 1;
+    case QcStation::Started::Refused:
+        station.cleanUp();
+        return 1;
+    case QcStation::Started::Updating:
+        station.errors().CLOSE_CHK();
     }
     screenDialogs.setParent(station.window());
     const int code = app.exec();
     station.cleanUp();
     return code;
+}
+
+} // namespace
+
+int runQcStation(int argc, char* argv[], const Invocation& inv) {
+    return runStation(argc, argv, inv, StationServices::Screen::Qc);
+}
+
+int runPanelStation(int argc, char* argv[], const Invocation& inv) {
+    return runStation(argc, argv, inv, StationServices::Screen::PanelStatus);
 }
 
 } // namespace tovrel

@@ -8,13 +8,18 @@
 #include "basedata/production_browse.h"
 #include "basedata/production_browse_window.h"
 #include "basedata/super_screen.h"
+#include "listings/editor_report_viewer.h"
+#include "listings/totals_screen.h"
 #include "platform/core/clock.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/paths/drive_map.h"
 #include "platform/paths/work_folder.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/record_browse_window.h"
+#include "shell/config_sup.h"
 #include "shell/error_handler.h"
+#include "shell/plant_folders.h"
+#include "shell/plant_tables.h"
 #include "shell/run_cleanup.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
@@ -36,8 +41,8 @@ Settings loadedSettings(const QString& workdir) {
 // error handler with the clean-up that closes the tables.
 struct ScreenRun {
     explicit ScreenRun(const Invocation& inv)
-        : work(inv.workdir), settings(loadedSettings(inv.workdir)), drives(settings.driveMap()),
-          errors(dialogs, cleanup, endProcess) {
+        : clock(startDay(inv)), work(inv.workdir), settings(loadedSettings(inv.workdir)),
+          drives(settings.driveMap()), errors(dialogs, cleanup, endProcess) {
         state.setStartDay(clock.today());
         cleanup.add(QStringLiteral("tables"), [this] { tables.closeAll(); });
     }
@@ -45,7 +50,7 @@ struct ScreenRun {
 
     QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
 
-    SystemClock clock;
+    StartDayClock clock;
     WorkFolder work;
     Settings settings;
     DriveMap drives;
@@ -77,22 +82,26 @@ int runMixBrowse(StationApplication& app, ScreenRun& run, QStringList& args) {
     const QString n = args.takeFirst();
     expectNoMoreArguments(args);
     if (!basedata::isMixFileNumber(n))
-        throw UsageError(QStringLiteral("the mix number is one digit 1 to 9, not \"%1\"").arg(n).toStdString());
+        throw UsageError(
+            QStringLiteral("the mix number is one digit 1 to 9, not \"%1\"").arg(n).toStdString());
     return runBrowse(app, basedata::openMixBrowseWindow(run.tables, run.work, n, run.dialogs));
 }
 
 int runProductionBrowse(StationApplication& app, ScreenRun& run, QStringList& args) {
     const QString dateText = takeOption(args, QStringLiteral("--date"));
     expectNoMoreArguments(args);
-    const QDate day = dateText.isEmpty() ? run.state.ddate : QDate::fromString(dateText, QStringLiteral("yyyy.MM.dd"));
-    if (!day.isValid()) throw UsageError(QStringLiteral("--date needs yyyy.mm.dd, not \"%1\"").arg(dateText).toStdString());
+    const QDate day =
+        dateText.isEmpty() ? run.state.ddate : QDate::fromString(dateText, QStringLiteral("yyyy.MM.dd"));
+    if (!day.isValid())
+        throw UsageError(QStringLiteral("--date needs yyyy.mm.dd, not \"%1\"").arg(dateText).toStdString());
     basedata::openProductionData(run.tables, run.work, day);
     return runBrowse(app, basedata::openProductionBrowseWindow(run.tables, run.dialogs));
 }
 
 int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
-    basedata::openDataConditionsDialog({run.tables, run.state, run.work, run.dialogs, run.iconFolder()}, nullptr);
+    basedata::openDataConditionsDialog({run.tables, run.state, run.work, run.dialogs, run.iconFolder()},
+                                       nullptr);
     return 0;
 }
 
@@ -102,10 +111,33 @@ int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
     db::Connections connections;
     connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
     if (run.state.connck != 0) return 1;
-    auto* screen = new basedata::SuperScreen({run.state, connections, run.dialogs}, run.clock, run.iconFolder());
+    auto* screen =
+        new basedata::SuperScreen({run.state, connections, run.dialogs}, run.clock, run.iconFolder());
     run.dialogs.setParent(screen);
     QObject::connect(screen, &QObject::destroyed, &app, &QCoreApplication::quit);
     screen->showMaximized();
+    return app.exec();
+}
+
+// The super-print totals screen on the station's data folder; the current mix number (for
+// the mix code check) from unit 1's plant parameters.
+int runTotals(StationApplication& app, ScreenRun& run, QStringList& args) {
+    expectNoMoreArguments(args);
+    Com_Ini(run.state, run.work, run.dialogs);
+    db::Connections connections;
+    connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
+    if (run.state.connck != 0) return 1;
+    const std::optional<PpSettings> pp = readPpSettings(connections.connection(run.state.nhnd), run.state, 1);
+    connections.dropAll();
+    listings::EditorReportViewer viewer(run.dialogs);
+    auto* screen = new listings::TotalsScreen(
+        {run.drives.local(superPrintDataFolder(run.state)), run.work, pp ? pp->mixNumber() : 0, run.clock,
+         run.dialogs, LinePrinter(linePrinterTarget(run.settings)), viewer, nullptr});
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    run.dialogs.setParent(screen);
+    viewer.setParent(screen);
+    QObject::connect(screen, &QObject::destroyed, &app, &QCoreApplication::quit);
+    screen->show();
     return app.exec();
 }
 
@@ -116,6 +148,7 @@ const std::pair<const char*, ScreenFunction> kScreens[] = {
     {"mixbrowse", runMixBrowse},
     {"prodbrowse", runProductionBrowse},
     {"dataconditions", runDataConditions},
+    {"totals", runTotals},
 };
 
 } // namespace
@@ -124,17 +157,22 @@ int runScreenCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
     QStringList args = inv.args;
     QStringList names;
-    for (const auto& [name, function] : kScreens) names << QString::fromLatin1(name);
-    if (args.isEmpty()) throw UsageError(("--screen needs a name: " + names.join(QStringLiteral(", "))).toStdString());
+    for (const auto& [name, function] : kScreens)
+        names << QString::fromLatin1(name);
+    if (args.isEmpty())
+        throw UsageError(("--screen needs a name: " + names.join(QStringLiteral(", "))).toStdString());
     const QString name = args.takeFirst();
     for (const auto& [screen, function] : kScreens) {
         if (name != QLatin1String(screen)) continue;
+        requireDisplay();
         StationApplication app(argc, argv);
         ScreenRun run(inv);
         app.setErrorSink([&run](const std::exception_ptr& error) { run.errors.handle(error); });
         return function(app, run, args);
     }
-    throw UsageError(QStringLiteral("unknown screen \"%1\" (%2)").arg(name, names.join(QStringLiteral(", "))).toStdString());
+    throw UsageError(QStringLiteral("unknown screen \"%1\" (%2)")
+                         .arg(name, names.join(QStringLiteral(", ")))
+                         .toStdString());
 }
 
 } // namespace tovrel

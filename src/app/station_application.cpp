@@ -1,10 +1,16 @@
 #include "app/station_application.h"
 
+#include <QLibraryInfo>
+
 #include <cstdlib>
 
 namespace tovrel {
 
-StationApplication::StationApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+StationApplication::StationApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    m_koreanInstalled =
+        m_qtKorean.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        installTranslator(&m_qtKorean);
+}
 
 bool StationApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <functional>
 
 namespace tovrel {
 
 // The GUI application object. An exception escaping any event handler is caught here, in
 // one place, and handed to the global error handler instead of ending the run unexplained.
+// Qt's own texts (Yes/No/OK of the message boxes, the calendar's buttons) are in Korean
+// where the system has Qt's translations installed.
 class StationApplication final : public QApplication {
 public:
     using ErrorSink = std::function<void(const std::exception_ptr&)>;
@@ -15,9 +18,13 @@ public:
     void setErrorSink(ErrorSink sink) { m_sink = std::move(sink); }
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Whether Qt's Korean translation was found and installed.
+    bool koreanInstalled() const { return m_koreanInstalled; }
 
 private:
     ErrorSink m_sink;
+    QTranslator m_qtKorean;
+    bool m_koreanInstalled = false;
 };
 
 } // namespace tovrel

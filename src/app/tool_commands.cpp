@@ -22,7 +22,9 @@
 namespace tovrel {
 namespace {
 
-void print(const QString& line) { std::fprintf(stdout, "%s\n", line.toUtf8().constData()); }
+void print(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+}
 
 Settings loadOrThrow(const QString& workdir) {
     SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
@@ -37,6 +39,7 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
     QStringList args = inv.args;
     sim::DemoOptions options;
     options.workdir = inv.workdir;
+    options.today = inv.today; // invalid: the current date
     if (inv.seedGiven) options.seed = inv.seed;
     if (const QString days = takeOption(args, QStringLiteral("--days")); !days.isEmpty()) {
         bool ok = false;
@@ -48,9 +51,14 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
         options.seed = seed.toULongLong(&ok);
         if (!ok) throw UsageError("--seed needs a whole number");
     }
+    // The silo's written-data copy filled as years of saves leave it (typed strengths for the
+    // charts and the written-data query); without it the copy starts empty, as at a new plant.
+    options.writtenCopy = takeFlag(args, QStringLiteral("--written"));
     expectNoMoreArguments(args);
     sim::makeDemoFolder(options);
-    print(QStringLiteral("demo working folder %1: %2 days up to %3").arg(inv.workdir).arg(options.days)
+    print(QStringLiteral("demo working folder %1: %2 days up to %3")
+              .arg(inv.workdir)
+              .arg(options.days)
               .arg(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
     return 0;
 }
@@ -64,21 +72,27 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
     if (args.isEmpty() || args.takeFirst() != u"init") throw UsageError("usage: tovrel db init [--plant]");
     const bool plant = takeFlag(args, QStringLiteral("--plant"));
     expectNoMoreArguments(args);
-    requireWorkFolder(inv);
+    // A new plant's working folder is made here, before its databases.
+    if (!QDir().mkpath(inv.workdir))
+        throw std::runtime_error(
+            QStringLiteral("the working folder %1 cannot be created").arg(inv.workdir).toStdString());
 
     const Settings settings = loadOrThrow(inv.workdir);
     RunState state;
     putSettings(settings, state);
     ConnectSettings connect = connectSettings(settings);
     if (settings.backend == DatabaseBackend::Sqlite) {
-        for (const QString& file : {connect.qcSqlite, connect.siloSqlite}) QDir().mkpath(QFileInfo(file).absolutePath());
+        for (const QString& file : {connect.qcSqlite, connect.siloSqlite})
+            QDir().mkpath(QFileInfo(file).absolutePath());
         connect.createSqliteFiles = true;
     }
     db::Connections connections;
     ConsoleDialogs dialogs;
     const WorkFolder work(inv.workdir);
-    sql_연결(state, connections, connect, dialogs, [&work](const QString& name) { return !work.find(name).isEmpty(); });
-    if (state.connck != 0) throw std::runtime_error("the databases cannot be reached (see the message above)");
+    sql_연결(state, connections, connect, dialogs,
+             [&work](const QString& name) { return !work.find(name).isEmpty(); });
+    if (state.connck != 0)
+        throw std::runtime_error("the databases cannot be reached (see the message above)");
 
     const struct {
         int handle;
@@ -114,20 +128,38 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
 
     RunState state;
     ConsoleDialogs dialogs;
-    Com_Ini(state, WorkFolder(inv.workdir), dialogs);
+    const WorkFolder work(inv.workdir);
+    Com_Ini(state, work, dialogs);
+    // The station starts without the file (on built-in values); the command says it is missing.
+    if (work.find(QStringLiteral("config.sup")).isEmpty())
+        throw std::runtime_error("no config.sup in the working folder or along its search path");
     const ConfigSupFields& c = state.config;
     const QList<std::pair<const char*, QString>> fields = {
-        {"config_hok", c.config_hok}, {"config_com", QString::number(c.config_com)},
-        {"lpt", QString::number(c.lpt)}, {"drv", c.drv}, {"bpan", c.bpan},
-        {"com1_port", c.com1_port}, {"com1_speed", c.com1_speed}, {"com1_chk", c.com1_chk},
-        {"com1_data", c.com1_data}, {"com1_stop", c.com1_stop},
-        {"com2_port", c.com2_port}, {"com2_speed", c.com2_speed}, {"com2_chk", c.com2_chk},
-        {"com2_data", c.com2_data}, {"com2_stop", c.com2_stop},
-        {"ram_d", c.ram_d}, {"company", QString::number(c.company)}, {"ch_lisa", c.ch_lisa},
-        {"as_re", c.as_re}, {"t_majin", QString::number(c.t_majin)},
-        {"sha_d", state.sha_d}, {"def_dir", state.def_dir},
+        {"config_hok", c.config_hok},
+        {"config_com", QString::number(c.config_com)},
+        {"lpt", QString::number(c.lpt)},
+        {"drv", c.drv},
+        {"bpan", c.bpan},
+        {"com1_port", c.com1_port},
+        {"com1_speed", c.com1_speed},
+        {"com1_chk", c.com1_chk},
+        {"com1_data", c.com1_data},
+        {"com1_stop", c.com1_stop},
+        {"com2_port", c.com2_port},
+        {"com2_speed", c.com2_speed},
+        {"com2_chk", c.com2_chk},
+        {"com2_data", c.com2_data},
+        {"com2_stop", c.com2_stop},
+        {"ram_d", c.ram_d},
+        {"company", QString::number(c.company)},
+        {"ch_lisa", c.ch_lisa},
+        {"as_re", c.as_re},
+        {"t_majin", QString::number(c.t_majin)},
+        {"sha_d", state.sha_d},
+        {"def_dir", state.def_dir},
     };
-    for (const auto& [name, value] : fields) print(QString::fromLatin1(name) + QStringLiteral("=") + value);
+    for (const auto& [name, value] : fields)
+        print(QString::fromLatin1(name) + QStringLiteral("=") + value);
     return 0;
 }
 

@@ -14,7 +14,10 @@ namespace tovrel::printpipe {
 // lies on a multiple of a fractional increment (7.32 of 0.02) is recognised as one. An
 // increment of 0 or below snaps nothing. An amount per m³ of 0 gives 0. Every call takes
 // exactly one draw, so the materials of a batch draw in step whatever their amounts.
+//
+// `fullStepUp`: an upward draw always adds increment − remainder, so an amount that lies on a
+// multiple rises by a whole increment (the synthesized production listing draws so).
 double F_RAND(double amountPerM3, double volume, double tolerance, double increment, int decimals,
-              Random& random);
+              Random& random, bool fullStepUp = false);
 
 } // namespace tovrel::printpipe

@@ -200,6 +200,7 @@ LineWork PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
     // Read first: a busy dayhab keeps the whole line waiting, nothing printed.
     const DayTotals totals = TotalsTables::dayTotalsOf(*m_totals.open(TotalsTable::Dayhab));
     print_data(dayTotalLines(line, totals));
+    capture(dayTotalCaptureLines(m_context.clock.today(), totals));
     LineWork work;
     work.steps = {LocalStep::ResetDayhab, LocalStep::EmptyHab};
     return work;
@@ -314,6 +315,14 @@ void PrintPipeline::databaseFailed(const db::DbError& error) {
 void PrintPipeline::print_data(const QByteArray& text) {
     if (!m_context.printer.write(text) && m_context.status)
         m_context.status->set(QStringLiteral("프린터 출력 실패: ") + m_context.printer.error());
+    capture(text);
+}
+
+void PrintPipeline::capture(const QByteArray& text) {
+    if (!m_context.capture) return;
+    if (const QString error = m_context.capture->append(m_context.clock.today(), text);
+        !error.isEmpty() && m_context.status)
+        m_context.status->set(QStringLiteral("출력 자료 저장 실패: ") + error);
 }
 
 RecordKeys PrintPipeline::keys(const QString& msx) const {

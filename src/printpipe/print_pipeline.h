@@ -8,6 +8,7 @@
 #include "platform/devices/plant_printer.h"
 #include "platform/paths/work_folder.h"
 #include "printpipe/correction_readings.h"
+#include "printpipe/day_capture.h"
 #include "printpipe/line_work.h"
 #include "printpipe/marker_file.h"
 #include "printpipe/pipeline_settings.h"
@@ -39,6 +40,8 @@ struct PipelineContext {
     const Clock& clock;
     Dialogs& dialogs;
     StatusText* status = nullptr;
+    // The day capture file every printed text is appended to; none: nothing is kept.
+    const DayCapture* capture = nullptr;
 };
 
 // The spool of the working folder.
@@ -70,6 +73,7 @@ public:
 
     // `print_data`: one finished text to the plant printer, unchanged.
     void print_data(const QByteArray& text);
+    void capture(const QByteArray& text);
 
 private:
     // Prints the line and gives its work; nullopt when it could not be dispatched (nothing

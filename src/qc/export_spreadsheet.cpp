@@ -19,9 +19,9 @@ constexpr int kNamesRow = 4;
 
 // The data columns of the sheet, from column 1, by the work table's column names.
 constexpr std::array<const char*, 29> kDataColumns = {
-    "date",  "time", "cn",   "type",   "ssms1", "sms1", "w1",    "w2",    "g1",    "g2",
-    "s1",    "s2",   "c1",   "c2",     "c3",    "ad1",  "ad2",   "ad3",   "ad4",   "s_gol1",
-    "s_w1",  "s_wc1", "s_sa1", "spare1", "spare2", "spare3", "spare4", "n28t", "n28c"};
+    "date", "time",  "cn",    "type",   "ssms1",  "sms1",   "w1",     "w2",   "g1",  "g2",
+    "s1",   "s2",    "c1",    "c2",     "c3",     "ad1",    "ad2",    "ad3",  "ad4", "s_gol1",
+    "s_w1", "s_wc1", "s_sa1", "spare1", "spare2", "spare3", "spare4", "n28t", "n28c"};
 constexpr int kDateColumn = 1;
 constexpr int kTimeColumn = 2;
 
@@ -30,10 +30,23 @@ struct NameCell {
     int column;
     const char* name;
 };
-constexpr std::array<NameCell, 17> kNameCells = {{{7, "w1"},   {8, "w2"},   {9, "g1"},      {10, "g2"},     {11, "s1"},
-                                                  {12, "s2"},  {13, "c1"},  {14, "c2"},     {15, "c3"},     {16, "ad1"},
-                                                  {17, "ad2"}, {18, "ad3"}, {19, "ad4"},    {24, "spare1"}, {25, "spare2"},
-                                                  {26, "spare3"}, {27, "spare4"}}};
+constexpr std::array<NameCell, 17> kNameCells = {{{7, "w1"},
+                                                  {8, "w2"},
+                                                  {9, "g1"},
+                                                  {10, "g2"},
+                                                  {11, "s1"},
+                                                  {12, "s2"},
+                                                  {13, "c1"},
+                                                  {14, "c2"},
+                                                  {15, "c3"},
+                                                  {16, "ad1"},
+                                                  {17, "ad2"},
+                                                  {18, "ad3"},
+                                                  {19, "ad4"},
+                                                  {24, "spare1"},
+                                                  {25, "spare2"},
+                                                  {26, "spare3"},
+                                                  {27, "spare4"}}};
 
 // Row 1: the densities.
 struct DensityCell {
@@ -41,27 +54,32 @@ struct DensityCell {
     const char* label;
     const char* name;
 };
-constexpr std::array<DensityCell, 3> kDensityCells = {{{1, "S1밀도 =", "s1m"}, {3, "S2밀도 =", "s2m"}, {5, "G밀도 =", "g1m"}}};
+constexpr std::array<DensityCell, 3> kDensityCells = {
+    {{1, "S1밀도 =", "s1m"}, {3, "S2밀도 =", "s2m"}, {5, "G밀도 =", "g1m"}}};
 
 // A number of a row, whether the driver gave it as a number or as text (psqlODBC does).
 std::optional<double> numberOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     bool ok = false;
-    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    const double number =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
 int requiredColumn(const ExportRows& rows, const char* name) {
     const int index = rows.columnIndex(QString::fromLatin1(name));
-    if (index < 0) throw LocatedError(0, QStringLiteral("내보낼 행에 %1 열이 없습니다").arg(QLatin1String(name)));
+    if (index < 0)
+        throw LocatedError(0, QStringLiteral("내보낼 행에 %1 열이 없습니다").arg(QLatin1String(name)));
     return index;
 }
 
 // The production day as the plant writes dates; SQLite hands dates over as ISO text.
 QVariant dateText(const QVariant& value) {
     QDate date;
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) date = value.toDate();
-    else if (value.typeId() == QMetaType::QString) date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        date = value.toDate();
+    else if (value.typeId() == QMetaType::QString)
+        date = QDate::fromString(value.toString().left(10), Qt::ISODate);
     if (date.isValid()) return date.toString(QStringLiteral("yyyy.MM.dd"));
     return value;
 }
@@ -79,17 +97,21 @@ void writeItemNames(xlsx::Worksheet& sheet, const ExportTable& itemNames) {
     };
     for (const DensityCell& cell : kDensityCells) {
         const double density = numberOf(value(cell.name)).value_or(0);
-        sheet.setText(1, cell.column, QString::fromUtf8(cell.label) + u' ' + QString::number(density, 'f', 2));
+        sheet.setText(1, cell.column,
+                      QString::fromUtf8(cell.label) + u' ' + QString::number(density, 'f', 2));
     }
-    for (const NameCell& cell : kNameCells) sheet.setText(kNamesRow, cell.column, value(cell.name).toString().trimmed());
+    for (const NameCell& cell : kNameCells)
+        sheet.setText(kNamesRow, cell.column, value(cell.name).toString().trimmed());
 }
 
 } // namespace
 
-QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames, const QDate& workDate,
-                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs) {
+QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,
+                            const QDate& workDate, const ExportFiles& files, const Clock& clock,
+                            Dialogs& dialogs, const OpenPath& open) {
     std::array<int, kDataColumns.size()> source{};
-    for (std::size_t i = 0; i < kDataColumns.size(); ++i) source[i] = requiredColumn(truckRows, kDataColumns[i]);
+    for (std::size_t i = 0; i < kDataColumns.size(); ++i)
+        source[i] = requiredColumn(truckRows, kDataColumns[i]);
     const int moisture = requiredColumn(truckRows, "ssms1");
 
     std::vector<qsizetype> selected;
@@ -101,7 +123,9 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
     }
 
     if (!QDir().mkpath(files.outputFolder))
-        throw LocatedError(0, QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QDir::toNativeSeparators(files.outputFolder)));
+        throw LocatedError(
+            0,
+            QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QDir::toNativeSeparators(files.outputFolder)));
     const QString output = QDir(files.outputFolder).filePath(exportFileName(workDate, clock));
 
     xlsx::XlsxWorkbook book(files.templateFile);
@@ -113,15 +137,24 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
         for (std::size_t i = 0; i < kDataColumns.size(); ++i) {
             const int column = static_cast<int>(i) + 1;
             QVariant value = truckRows.value(row, source[i]);
-            if (column == kDateColumn) value = dateText(value);
-            else if (column == kTimeColumn) value = trimmedText(value);
+            if (column == kDateColumn)
+                value = dateText(value);
+            else if (column == kTimeColumn)
+                value = trimmedText(value);
             sheet.set(sheetRow, column, value);
         }
         ++sheetRow;
     }
     book.saveAs(output);
 
-    dialogs.message(QDir::toNativeSeparators(output) + kExportSaved, kExportTitle);
+    const QString saved = QDir::toNativeSeparators(output) + kExportSaved;
+    if (!open) {
+        dialogs.message(saved, kExportTitle);
+        return output;
+    }
+    const int choice = dialogs.messageWithChoices(saved, kExportTitle, {kOpenFile, kOpenFolder});
+    if (choice == 0) open(output);
+    if (choice == 1) open(files.outputFolder);
     return output;
 }
 

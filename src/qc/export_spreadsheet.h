@@ -26,7 +26,8 @@ struct ExportFiles {
 using ItemNamesReader = std::function<ExportTable()>;
 
 inline const QString kExportTitle = QStringLiteral("작업종료");
-inline const QString kNothingToExport = QStringLiteral("엑셀로 저장할 데이터가 없습니다.\r입력값을 확인해주세요.");
+inline const QString kNothingToExport =
+    QStringLiteral("엑셀로 저장할 데이터가 없습니다.\r입력값을 확인해주세요.");
 inline const QString kExportSaved = QStringLiteral("으로 저장되었습니다.");
 
 // The spreadsheet export of the QC screen: the truck rows whose real surface moisture
@@ -36,7 +37,13 @@ inline const QString kExportSaved = QStringLiteral("으로 저장되었습니다
 // that there was nothing to export; returns the file's path, or empty when none was written.
 // A missing or damaged template, a failing read of the item names or a file that cannot be
 // written throw (they end the run through the error handler).
-QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames, const QDate& workDate,
-                            const ExportFiles& files, const Clock& clock, Dialogs& dialogs);
+// With `open` set, the message offers to open the file or its folder and hands the chosen
+// path to it.
+using OpenPath = std::function<void(const QString& path)>;
+inline const QString kOpenFile = QStringLiteral("파일 열기");
+inline const QString kOpenFolder = QStringLiteral("폴더 열기");
+QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,
+                            const QDate& workDate, const ExportFiles& files, const Clock& clock,
+                            Dialogs& dialogs, const OpenPath& open = {});
 
 } // namespace tovrel::qc

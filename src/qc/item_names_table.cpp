@@ -31,22 +31,37 @@ ItemNamesRead readItemNames(const db::Connection& qc) {
 }
 
 std::optional<db::DbError> saveItemNames(const db::Connection& qc, const ItemNames& names) {
-    QStringList assignments;
+    QStringList columns;
     QVariantList values;
     for (const auto& [column, member] : ItemNames::nameColumns()) {
-        assignments.append(db::quoteIdentifier(qc.dialect, QString::fromLatin1(column)) +
-                           QStringLiteral(" = ?"));
+        columns.append(db::quoteIdentifier(qc.dialect, QString::fromLatin1(column)));
         values.append((names.*member).trimmed());
     }
     for (const auto& [column, member] : ItemNames::densityColumns()) {
-        assignments.append(db::quoteIdentifier(qc.dialect, QString::fromLatin1(column)) +
-                           QStringLiteral(" = ?"));
+        columns.append(db::quoteIdentifier(qc.dialect, QString::fromLatin1(column)));
         values.append(names.densities.*member);
     }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2")
-                            .arg(db::quoteIdentifier(qc.dialect, QStringLiteral("headers")),
-                                 assignments.join(QStringLiteral(", ")));
-    return db::tryExecute(qc, sql, values).error;
+    const QString table = db::quoteIdentifier(qc.dialect, QStringLiteral("headers"));
+    const db::StatementResult update =
+        db::tryExecute(qc,
+                       QStringLiteral("UPDATE %1 SET %2")
+                           .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?")),
+                       values);
+    if (!update.ok() || update.query.numRowsAffected() > 0) return update.error;
+    // An update that changed nothing found no row to change: the names go into a new one.
+    const QString markers = QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const db::StatementResult insert =
+        db::tryExecute(qc,
+                       QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, columns.join(QStringLiteral(", ")), markers),
+                       values);
+    if (!insert.ok()) return insert.error;
+    if (insert.query.numRowsAffected() == 1) return std::nullopt;
+    db::DbError nothing;
+    nothing.number = db::DbError::Statement;
+    nothing.message = QStringLiteral("headers 테이블에 항목명이 저장되지 않았습니다 (바뀐 행 없음)");
+    nothing.connectionHandle = qc.handle;
+    return nothing;
 }
 
 } // namespace tovrel::qc

@@ -21,7 +21,8 @@ struct ItemNamesRead {
 ItemNamesRead readItemNames(const db::Connection& qc);
 
 // Sets the 17 names (blanks trimmed) and the densities s1m, s2m and g1m on every row of
-// headers, all values as parameters. The error of a failed update, nothing on success.
-std::optional<db::DbError> saveItemNames(const db::Connection& qc, const ItemNames& names);
+// headers, all values as parameters; a table without a row (a new plant) gets one. The
+// error of a failed statement, nothing on success.
+[[nodiscard]] std::optional<db::DbError> saveItemNames(const db::Connection& qc, const ItemNames& names);
 
 } // namespace tovrel::qc

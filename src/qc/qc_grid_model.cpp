@@ -51,11 +51,23 @@ constexpr GridColumn kColumns[QcGridModel::ColumnCount] = {
     {"SPARE4", "spare4"},
 };
 
+// A value as the grid shows it: dates as the plant writes them, numbers with the field's
+// decimals, texts trimmed; empty for a null value.
+QString shownText(const QVariant& value, const localtable::Field& field) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QDate) return dateText(value.toDate());
+    if (field.type == localtable::FieldType::Number) return decimalText(value.toDouble(), field.decimals);
+    return value.toString().trimmed();
+}
+
 } // namespace
 
 const QColor QcGridModel::kCurrentRow(255, 157, 255);
 const QColor QcGridModel::kEvenRow(230, 255, 230);
 const QColor QcGridModel::kOddRow(255, 255, 255);
+const QColor QcGridModel::kChangedInput(255, 236, 140);
+const QColor QcGridModel::kChangedOther(255, 170, 90);
+const QColor QcGridModel::kInputHeader(255, 226, 160);
 
 QcGridModel::QcGridModel(QObject* parent) : QAbstractTableModel(parent) {
     for (const GridColumn& column : kColumns) {
@@ -67,6 +79,36 @@ QcGridModel::QcGridModel(QObject* parent) : QAbstractTableModel(parent) {
 QString QcGridModel::columnName(int column) {
     if (column < 0 || column >= ColumnCount) return {};
     return QString::fromLatin1(kColumns[column].name);
+}
+
+localtable::Field QcGridModel::field(int column) {
+    static const std::vector<localtable::Field> fields = [] {
+        std::vector<localtable::Field> out;
+        for (const GridColumn& grid : kColumns)
+            out.push_back(TruckRow::columns()[static_cast<std::size_t>(
+                                                  TruckRow::columnIndex(QString::fromLatin1(grid.name)))]
+                              .field);
+        return out;
+    }();
+    if (column < 0 || column >= ColumnCount) return {};
+    return fields[static_cast<std::size_t>(column)];
+}
+
+bool QcGridModel::isInputColumn(int column) {
+    return column == RealMoisture || (column >= Test28 && column <= Spare4);
+}
+
+void QcGridModel::markSaved(std::span<const std::size_t> rows) {
+    for (const std::size_t row : rows) {
+        const int r = static_cast<int>(row);
+        bool any = false;
+        for (auto it = m_original.lower_bound({r, 0}); it != m_original.end() && it->first.first == r;) {
+            it = m_original.erase(it);
+            any = true;
+        }
+        if (any)
+            emit dataChanged(index(r, 0), index(r, ColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+    }
 }
 
 void QcGridModel::showRows(std::vector<TruckRow>& rows, std::size_t count) {
@@ -81,6 +123,7 @@ void QcGridModel::showRows(std::vector<TruckRow>& rows, std::size_t count) {
     beginResetModel();
     m_rows = &rows;
     m_shown = count;
+    m_original.clear();
     endResetModel();
 }
 
@@ -88,6 +131,7 @@ void QcGridModel::clear() {
     beginResetModel();
     m_rows = nullptr;
     m_shown = 0;
+    m_original.clear();
     endResetModel();
 }
 
@@ -123,9 +167,17 @@ int QcGridModel::columnCount(const QModelIndex& parent) const {
 QVariant QcGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int rowNumber = index.row() + 1;
+    const auto changed = m_original.find({index.row(), index.column()});
     if (role == Qt::BackgroundRole) {
+        if (changed != m_original.end()) return isInputColumn(index.column()) ? kChangedInput : kChangedOther;
         if (rowNumber == m_current) return kCurrentRow;
         return rowNumber % 2 == 0 ? kEvenRow : kOddRow;
+    }
+    if (role == Qt::ToolTipRole) {
+        if (changed == m_original.end()) return {};
+        const QString was = shownText(changed->second, field(index.column()));
+        return QStringLiteral("저장하지 않은 입력 (조회값: %1)")
+            .arg(was.isEmpty() ? QStringLiteral("빈 값") : was);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole) return {};
 
@@ -139,22 +191,32 @@ QVariant QcGridModel::data(const QModelIndex& index, int role) const {
     if (!row) return {};
     const QVariant value = row->value(column);
     if (role == Qt::EditRole) return value;
-    if (value.isNull()) return QString();
-    if (value.typeId() == QMetaType::QDate) return dateText(value.toDate());
-    if (isNumber) return decimalText(value.toDouble(), field.decimals);
-    return value.toString().trimmed();
+    return shownText(value, field);
 }
 
 bool QcGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     TruckRow* row = shownRow(index);
     if (!row || role != Qt::EditRole) return false;
     const int column = m_rowColumn[static_cast<std::size_t>(index.column())];
+    const QVariant before = row->value(column);
     if (!row->setValue(column, value)) return false;
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    const QVariant after = row->value(column);
+    if (after == before && after.isNull() == before.isNull()) return true;
+    const std::pair<int, int> cell{index.row(), index.column()};
+    const auto original = m_original.find(cell);
+    if (original == m_original.end())
+        m_original.emplace(cell, before);
+    else if (original->second == after && original->second.isNull() == after.isNull())
+        m_original.erase(original); // typed back to what the query gave
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole, Qt::ToolTipRole});
     return true;
 }
 
 QVariant QcGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && isInputColumn(section)) {
+        if (role == Qt::BackgroundRole) return kInputHeader;
+        if (role == Qt::ToolTipRole) return QStringLiteral("입력 열: 값을 입력한 뒤 저장을 누르세요.");
+    }
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     return section >= 0 && section < ColumnCount ? QVariant(m_captions[section]) : QVariant();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/localtable/field.h"
 #include "qc/truck_row.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <map>
+#include <span>
 #include <vector>
 
 namespace tovrel::qc {
@@ -51,6 +54,14 @@ public:
     static const QColor kCurrentRow;
     static const QColor kEvenRow;
     static const QColor kOddRow;
+    // A typed value not yet saved: in an input column, and (a warning) over a weighed,
+    // derived or identifying value, whose query value the tooltip names.
+    static const QColor kChangedInput;
+    static const QColor kChangedOther;
+    // The header of the columns the user types into.
+    static const QColor kInputHeader;
+    // The columns at the left that identify a truck and stay in view while scrolling.
+    static constexpr int kFrozenColumns = MixType + 1;
 
     explicit QcGridModel(QObject* parent = nullptr);
 
@@ -68,8 +79,17 @@ public:
     void setCurrentRow(int rowNumber);
     int currentRow() const { return m_current; }
 
-    // The table column name behind a grid column (e.g. "ssms1").
+    // The table column name behind a grid column (e.g. "ssms1"), and its work-table field.
     static QString columnName(int column);
+    static localtable::Field field(int column);
+    // The columns that are typed into: the real surface moisture, the two 28-day values and
+    // the four spare values.
+    static bool isInputColumn(int column);
+
+    // Cells typed into since the rows were shown or last saved.
+    bool hasChanges() const { return !m_original.empty(); }
+    // The rows (indexes) that were saved: their cells are no longer marked.
+    void markSaved(std::span<const std::size_t> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -88,6 +108,7 @@ private:
     QStringList m_captions;
     std::vector<int> m_rowColumn; // grid column → TruckRow column
     int m_current = 1;
+    std::map<std::pair<int, int>, QVariant> m_original; // (row, grid column) → the value before typing
 };
 
 } // namespace tovrel::qc

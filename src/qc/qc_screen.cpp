@@ -1,19 +1,26 @@
 #include "qc/qc_screen.h"
 
 #include "platform/ui/plant_icon.h"
+#include "qc/frozen_columns_view.h"
+#include "qc/qc_grid_delegate.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
 #include "shell/run_state.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tovrel::qc {
@@ -43,6 +50,11 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     m_date->setObjectName(QStringLiteral("workDate"));
     m_date->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     m_date->setCalendarPopup(true);
+    // The calendar reads Korean (월요일, 3월 …) whatever the machine's language.
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    m_date->setLocale(korean);
+    m_date->calendarWidget()->setLocale(korean);
+    m_date->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
 
     QPushButton* query = addButton(QStringLiteral("생산조회"), "productionQuery", kQueryTip,
                                    "search_find.ico", "edit-find", QStyle::SP_FileDialogContentsView);
@@ -81,7 +93,16 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     m_status->setMinimumWidth(320);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_grid = new QTableView(this);
+    // Shown while the grid holds the written rows, which cannot be saved.
+    m_mode = new QLabel(QStringLiteral("작성조회 상태: 저장한 데이터를 보는 중 (저장 불가)"), this);
+    m_mode->setObjectName(QStringLiteral("mode"));
+    m_mode->setStyleSheet(
+        QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
+                       " padding: 4px 8px; font-weight: bold; }"));
+    m_mode->hide();
+
+    auto* grid = new FrozenColumnsView(this);
+    m_grid = grid;
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -92,7 +113,19 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setDefaultSectionSize(64);
     m_grid->setColumnWidth(QcGridModel::Date, 84);
+    m_grid->setColumnWidth(QcGridModel::RealMoisture, 56);
+    m_grid->setColumnWidth(QcGridModel::PanelMoisture, 56);
+    m_grid->setColumnWidth(QcGridModel::Time, 68);
+    m_grid->setColumnWidth(QcGridModel::Batch, 48);
+    m_grid->setColumnWidth(QcGridModel::MixCode, 48);
     m_grid->setColumnWidth(QcGridModel::MixType, 110);
+    // The spare columns carry the plant's names ("예상슬럼프1"): wide enough to read them.
+    for (int column = QcGridModel::Spare1; column <= QcGridModel::Spare4; ++column)
+        m_grid->setColumnWidth(column, 92);
+    auto* delegate = new QcGridDelegate(m_grid);
+    delegate->setOnEnter([this] { moveDown(); });
+    m_grid->setItemDelegate(delegate);
+    grid->setFrozenColumnCount(QcGridModel::kFrozenColumns);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followCurrentRow(current); });
 
@@ -110,6 +143,14 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     controls->addWidget(unitLabel);
     controls->addWidget(m_unit);
     controls->addStretch();
+    // Apart from the station's own buttons, at the row's far end.
+    auto* chartsButton = new QToolButton(this);
+    chartsButton->setObjectName(QStringLiteral("charts"));
+    chartsButton->setText(QStringLiteral("차트"));
+    chartsButton->setToolTip(QStringLiteral("차트 (F8): 생산조회한 날의 차량별 실W/C·실S/A와 표면수, "
+                                            "작성조회 때는 28일 강도(실험 대 예측, 관리도)를 봅니다."));
+    connect(chartsButton, &QToolButton::clicked, this, &QcScreen::pressCharts);
+    controls->addWidget(chartsButton);
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -120,7 +161,17 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_mode);
     layout->addWidget(m_grid, 1);
+
+    // F5 queries the day again, Ctrl+S saves, wherever the focus is on the screen.
+    const auto shortcut = [this](const QKeySequence& keys, void (QcScreen::*press)()) {
+        auto* key = new QShortcut(keys, this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, press);
+    };
+    shortcut(QKeySequence(Qt::Key_F5), &QcScreen::pressProductionQuery);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &QcScreen::pressSave);
 
     m_session.screenOpened();
     m_model->setCurrentRow(1);
@@ -152,14 +203,26 @@ QString QcScreen::text() const {
     return m_statusText;
 }
 
+bool QcScreen::typedValuesMayGo() {
+    return m_session.discardAllowed(m_model->hasChanges());
+}
+
 void QcScreen::pressProductionQuery() {
+    if (!typedValuesMayGo()) return;
+    runProductionQuery();
+}
+
+void QcScreen::runProductionQuery() {
     m_session.state().clickbtnval = 1;
+    m_mode->hide();
     m_model->clear();
     bindResult(m_session.조회(m_date->date(), *this), false);
 }
 
 void QcScreen::pressWrittenQuery() {
+    if (!typedValuesMayGo()) return;
     m_session.state().clickbtnval = 2;
+    m_mode->show();
     m_model->clear();
     // A year of written rows takes seconds: the grid shows each piece of the session's rows
     // as it comes, while the keys and clicks wait until the query is done.
@@ -187,28 +250,50 @@ void QcScreen::followCurrentRow(const QModelIndex& current) {
     m_model->setCurrentRow(current.row() + 1);
 }
 
+void QcScreen::moveDown() {
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || current.row() + 1 >= m_model->rowCount()) return;
+    m_grid->setCurrentIndex(m_model->index(current.row() + 1, current.column()));
+}
+
 void QcScreen::pressSave() {
     if (!m_session.saveAllowed()) return;
-    m_session.저장(*this);
+    const SaveResult saved = m_session.저장(*this);
+    m_model->markSaved(saved.saved);
 }
 
 void QcScreen::pressExport() {
     if (!m_session.exportAllowed()) return;
-    m_session.인쇄();
+    m_session.인쇄([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
 }
 
 void QcScreen::pressItemNames() {
-    if (m_onItemNames) m_onItemNames();
-    pressProductionQuery();
+    if (m_onItemNames && !m_onItemNames()) return;
+    if (!typedValuesMayGo()) return;
+    runProductionQuery();
 }
 
 void QcScreen::pressExit() {
+    if (!typedValuesMayGo()) return;
     if (m_onClose) m_onClose();
+}
+
+void QcScreen::pressCharts() {
+    if (m_onCharts) m_onCharts();
 }
 
 void QcScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         pressExit();
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        pressCharts();
+        return;
+    }
+    // The same as the shortcuts, for a key that reaches the screen without them.
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        pressProductionQuery();
         return;
     }
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;

@@ -30,8 +30,11 @@ public:
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     // What Ctrl+Alt+Y opens (the data-conditions dialog); nothing until it is set.
     void setOnDataConditions(std::function<void()> open) { m_onDataConditions = std::move(open); }
-    // What the 품목명 button opens; it returns when the dialog has closed.
-    void setOnItemNames(std::function<void()> open) { m_onItemNames = std::move(open); }
+    // What the 품목명 button opens; it returns when the dialog has closed, false when it
+    // could not open (its message has been shown; the day is not queried again then).
+    void setOnItemNames(std::function<bool()> open) { m_onItemNames = std::move(open); }
+    // The chart window of the shown rows (the chart button and F8).
+    void setOnCharts(std::function<void()> open) { m_onCharts = std::move(open); }
 
     // The buttons, in the order the user meets them.
     void pressProductionQuery();
@@ -40,6 +43,7 @@ public:
     void pressExport();
     void pressItemNames();
     void pressExit();
+    void pressCharts();
 
     QcGridModel& model() { return *m_model; }
     QDateEdit& dateField() { return *m_date; }
@@ -58,6 +62,11 @@ protected:
 private:
     QPushButton* addButton(const QString& caption, const QString& objectName, const QString& tooltip,
                            const QString& iconFile, const QString& themeIcon, int fallback);
+    // False when the grid holds typed values that are not saved and the user keeps them.
+    bool typedValuesMayGo();
+    void runProductionQuery();
+    // Enter in the grid: the cell below becomes current.
+    void moveDown();
     // rowsShown: the grid already holds the session's rows.
     void bindResult(bool loaded, bool rowsShown);
     void followCurrentRow(const QModelIndex& current);
@@ -68,11 +77,13 @@ private:
     QDateEdit* m_date = nullptr;
     QComboBox* m_unit = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_mode = nullptr;
     QTableView* m_grid = nullptr;
     QString m_statusText;
     std::function<void()> m_onClose;
     std::function<void()> m_onDataConditions;
-    std::function<void()> m_onItemNames;
+    std::function<bool()> m_onItemNames;
+    std::function<void()> m_onCharts;
 };
 
 } // namespace tovrel::qc

@@ -35,6 +35,17 @@ struct QcContext {
     Random& random;
     const DriveMap& drives;
     WorkTables& workTables;
+    // Opens the connections again when one a routine needs is not open (a start with a
+    // server down): the text of the failure when one is still not open, else empty.
+    // Unset: no second attempt.
+    std::function<QString()> reconnect = {};
+};
+
+// What a save wrote: the rows (indexes into rows()) whose values went to both databases,
+// and whether it ran to the end.
+struct SaveResult {
+    bool completed = false;
+    std::vector<std::size_t> saved;
 };
 
 // The routines of the production QC screen without its widgets: the production query
@@ -58,12 +69,20 @@ public:
     using RowPieces = std::function<void(std::span<const TruckRow>)>;
     bool 조회2(const QDate& date, StatusText& status, const RowPieces& shown = {});
 
+    // Asked before a query or the end of the screen lets typed values that are not saved
+    // go: true to go on (always, when there are none).
+    bool discardAllowed(bool unsavedInput);
+    // Whether the QC connection (and with `silo` the silo connection) is open, after one
+    // more attempt to open them when not; when not, the failure is shown under the
+    // routine's own title for the database that is down.
+    bool connected(bool silo, const QString& qcTitle, const QString& siloTitle);
     // Guards of the save and export buttons, with their messages.
     bool saveAllowed();
     bool exportAllowed();
-    void 저장(StatusText& status);
+    SaveResult 저장(StatusText& status);
     // The spreadsheet export; the written file's path, or empty when nothing was written.
-    QString 인쇄();
+    // With `open`, the message offers to open the file or its folder through it.
+    QString 인쇄(const std::function<void(const QString& path)>& open = {});
 
     const std::vector<TruckRow>& rows() const { return m_rows; }
     // The grid shows these rows and writes the user's edits into them.
@@ -74,9 +93,13 @@ public:
 
 private:
     bool readItemNames(StatusText& status);
+    // A work table that cannot be written stops the routine with a message, never the run.
+    bool written(const std::optional<QString>& failure);
     QString clockTime() const;
     QString dateLine(const QString& phrase) const;
     void finishQuery(StatusText& status, const QString& line);
+    // A query whose work table could not be written leaves the screen empty.
+    bool failQuery(StatusText& status);
 
     QcContext m_ctx;
     std::vector<TruckRow> m_rows;

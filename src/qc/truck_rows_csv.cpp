@@ -1,22 +1,12 @@
 #include "qc/truck_rows_csv.h"
 
+#include "platform/text/csv_field.h"
 #include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
 
 #include <QStringList>
 
 namespace tovrel::qc {
-namespace {
-
-QString csvText(QString text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + text + u'"';
-}
-
-} // namespace
-
 QString csvHeader() {
     return TruckRow::columnNames().join(u',');
 }
@@ -34,7 +24,7 @@ QString csvLine(const TruckRow& row) {
         else if (field.type == localtable::FieldType::Number)
             fields.append(decimalText(value.toDouble(), field.decimals));
         else
-            fields.append(csvText(value.toString()));
+            fields.append(csvField(value.toString()));
     }
     return fields.join(u',');
 }

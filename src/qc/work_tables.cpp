@@ -4,12 +4,12 @@
 #include "platform/localtable/atomic_file.h"
 #include "platform/localtable/cell_codec.h"
 #include "platform/localtable/dbf_writer.h"
+#include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 
 namespace tovrel::qc {
 namespace {
@@ -62,7 +62,8 @@ public:
             slot.written = number;
             slot.encoded = true;
         }
-        for (const auto& slot : m_texts) localtable::encodeText(slot.field, row.*slot.member, record + slot.offset);
+        for (const auto& slot : m_texts)
+            localtable::encodeText(slot.field, row.*slot.member, record + slot.offset);
         for (Slot<Row, QDate>& slot : m_dates) {
             const QDate& date = row.*slot.member;
             if (slot.encoded && date == slot.written) continue;
@@ -101,13 +102,16 @@ private:
 class BatchRecords {
 public:
     explicit BatchRecords(const localtable::Layout& layout)
-        : m_layout(layout), m_record(layout.recordLength(), ' '), m_encoder(layout, BatchRow::columns(), 2, m_record) {
+        : m_layout(layout), m_record(layout.recordLength(), ' '),
+          m_encoder(layout, BatchRow::columns(), 2, m_record) {
         RecordEncoder<TruckRow>(layout, TruckRow::columns(), 0, m_record).encode(TruckRow(BatchRow()));
     }
 
     QByteArrayView encode(const BatchRow& row) {
-        localtable::encodeText(m_layout.field(0), QStringView(row.bno).trimmed(), m_record.data() + m_layout.offset(0));
-        localtable::encodeText(m_layout.field(1), QStringView(row.cno).trimmed(), m_record.data() + m_layout.offset(1));
+        localtable::encodeText(m_layout.field(0), QStringView(row.bno).trimmed(),
+                               m_record.data() + m_layout.offset(0));
+        localtable::encodeText(m_layout.field(1), QStringView(row.cno).trimmed(),
+                               m_record.data() + m_layout.offset(1));
         m_encoder.encode(row);
         return m_record;
     }
@@ -128,7 +132,8 @@ const localtable::DbfHeader& workTableHeader() {
     return header;
 }
 
-template <class Row> using RecordsOf = std::conditional_t<std::is_same_v<Row, TruckRow>, TruckRecords, BatchRecords>;
+template <class Row>
+using RecordsOf = std::conditional_t<std::is_same_v<Row, TruckRow>, TruckRecords, BatchRecords>;
 
 } // namespace
 
@@ -136,31 +141,41 @@ WorkTables::WorkTables(const WorkFolder& work, const Clock& clock) : m_work(work
 
 // The batch work table has the truck table's fields: bn, cn, the query's columns, the
 // derived columns (all 0 at first). Records go to the file as they are made.
-template <class Row> void WorkTables::write(const QString& table, std::span<const Row> rows) {
+template <class Row>
+std::optional<QString> WorkTables::write(const QString& table, std::span<const Row> rows) {
     const QString file = path(table);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    localtable::replaceFileAtomically(file, [&](const QString& temp) {
-        RecordsOf<Row> records(workTableLayout());
-        localtable::DbfWriter writer(temp, workTableHeader());
-        for (const Row& row : rows) writer.append(records.encode(row));
-        writer.finish(m_clock.today());
-    }, localtable::Durability::Scratch);
+    try {
+        localtable::replaceFileAtomically(
+            file,
+            [&](const QString& temp) {
+                RecordsOf<Row> records(workTableLayout());
+                localtable::DbfWriter writer(temp, workTableHeader());
+                for (const Row& row : rows)
+                    writer.append(records.encode(row));
+                writer.finish(m_clock.today());
+            },
+            localtable::Durability::Scratch);
+    } catch (const localtable::TableError& error) {
+        return QStringLiteral("작업 테이블 %1을(를) 쓸 수 없습니다.\r%2").arg(table, error.message());
+    }
+    return std::nullopt;
 }
 
 QString WorkTables::path(const QString& table) const {
     return localtable::tableFilePath(m_work.path(QStringLiteral("data/") + table + QStringLiteral(".dbf")));
 }
 
-void WorkTables::writeBatches(std::span<const BatchRow> batches) {
-    write(QStringLiteral("saveBps_E"), batches);
+std::optional<QString> WorkTables::writeBatches(std::span<const BatchRow> batches) {
+    return write(QStringLiteral("saveBps_E"), batches);
 }
 
-void WorkTables::writeTrucks(std::span<const TruckRow> trucks) {
-    write(QStringLiteral("saveBps"), trucks);
+std::optional<QString> WorkTables::writeTrucks(std::span<const TruckRow> trucks) {
+    return write(QStringLiteral("saveBps"), trucks);
 }
 
-void WorkTables::writeSelection(std::span<const TruckRow> trucks) {
-    write(QStringLiteral("saveValues"), trucks);
+std::optional<QString> WorkTables::writeSelection(std::span<const TruckRow> trucks) {
+    return write(QStringLiteral("saveValues"), trucks);
 }
 
 } // namespace tovrel::qc

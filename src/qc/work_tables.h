@@ -3,6 +3,7 @@
 #include "qc/batch_row.h"
 #include "qc/truck_row.h"
 
+#include <optional>
 #include <span>
 
 namespace tovrel {
@@ -23,15 +24,17 @@ public:
     // The files carry the clock's day as their last change.
     WorkTables(const WorkFolder& work, const Clock& clock);
 
-    void writeBatches(std::span<const BatchRow> batches);
-    void writeTrucks(std::span<const TruckRow> trucks);
-    void writeSelection(std::span<const TruckRow> trucks);
+    // Each returns why the table could not be written (a value too wide for its field, a
+    // file that cannot be made), or nothing; the previous table then stays as it was.
+    [[nodiscard]] std::optional<QString> writeBatches(std::span<const BatchRow> batches);
+    [[nodiscard]] std::optional<QString> writeTrucks(std::span<const TruckRow> trucks);
+    [[nodiscard]] std::optional<QString> writeSelection(std::span<const TruckRow> trucks);
 
     // The file a work table is written to ("saveBps" → <working folder>/data/saveBps.dbf).
     QString path(const QString& table) const;
 
 private:
-    template <class Row> void write(const QString& table, std::span<const Row> rows);
+    template <class Row> std::optional<QString> write(const QString& table, std::span<const Row> rows);
 
     const WorkFolder& m_work;
     const Clock& m_clock;

@@ -1,5 +1,6 @@
 #include "shell/plant_init.h"
 
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "shell/plant_statements.h"
 #include "shell/plant_tables.h"
@@ -40,9 +41,12 @@ RandRow newPlantRand() {
     return row;
 }
 
-EtcRow newPlantEtc() { return {0, 1, 1}; }
+EtcRow newPlantEtc() {
+    return {0, 1, 1};
+}
 
-void insert(const db::Connection& connection, const RunState& state, const QString& table, const NamedValues& row) {
+void insert(const db::Connection& connection, const RunState& state, const QString& table,
+            const NamedValues& row) {
     QStringList columns;
     QVariantList values;
     for (const auto& [column, value] : row) {
@@ -51,6 +55,44 @@ void insert(const db::Connection& connection, const RunState& state, const QStri
     }
     db::StatementResult result = insertPlantRow(connection, state, table, columns, values);
     if (!result.ok()) throw db::DbException(*result.error, QStringLiteral("INSERT INTO ") + table);
+}
+
+// The item names and densities of a new plant: the grid's own captions and the densities
+// of common sands and gravel, so that the sand-aggregate ratio means something from the
+// first day; the QC staff change them in the item-names dialog.
+NamedValues newPlantHeaders() {
+    NamedValues row;
+    for (const char* material :
+         {"g1", "g2", "s1", "s2", "w1", "w2", "c1", "c2", "c3", "ad1", "ad2", "ad3", "ad4"})
+        row.append({QString::fromLatin1(material), QString::fromLatin1(material).toUpper()});
+    row.append({QStringLiteral("spare1"), QStringLiteral("슬럼프예측1")});
+    row.append({QStringLiteral("spare2"), QStringLiteral("슬럼프예측2")});
+    row.append({QStringLiteral("spare3"), QStringLiteral("슬럼프예측3")});
+    row.append({QStringLiteral("spare4"), QStringLiteral("SPARE4")});
+    row.append({QStringLiteral("s1m"), 2.60});
+    row.append({QStringLiteral("s2m"), 2.60});
+    row.append({QStringLiteral("g1m"), 2.65});
+    return row;
+}
+
+// The item-names table holds one row for the whole database, without plant codes.
+bool hasHeadersRow(const db::Connection& connection) {
+    QSqlQuery count = db::execute(connection, QStringLiteral("SELECT COUNT(*) FROM headers"));
+    return count.next() && count.value(0).toLongLong() > 0;
+}
+
+void insertHeaders(const db::Connection& connection) {
+    QStringList columns, markers;
+    QVariantList values;
+    for (const auto& [column, value] : newPlantHeaders()) {
+        columns << db::quoteIdentifier(connection.dialect, column);
+        markers << QStringLiteral("?");
+        values << value;
+    }
+    const QString sql = QStringLiteral("INSERT INTO headers (%1) VALUES (%2)")
+                            .arg(columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+    const db::StatementResult result = db::tryExecute(connection, sql, values);
+    if (!result.ok()) throw db::DbException(*result.error, sql);
 }
 
 } // namespace
@@ -78,6 +120,10 @@ QStringList initialisePlant(const db::Connection& connection, const RunState& st
             insert(connection, state, etc, namedValues(newPlantEtc()));
             added << etc;
         }
+    }
+    if (!hasHeadersRow(connection)) {
+        insertHeaders(connection);
+        added << QStringLiteral("headers");
     }
     transaction.commit();
     return added;

@@ -46,6 +46,13 @@ struct RunState {
     int chk_hogi = 1;  // unit choice the panel-status routines read
     QString 구분;      // data kind the panel-status routines read
     int now_recno1 = 1;
+    // Panel-status screen: highlighted row of page 2, per-customer print mode and the
+    // error-rate print's figures of the day.
+    int now_recno2 = 1;
+    int hogi_prt = 0;
+    double tot_m3 = 0;
+    int cnt_bat = 0;
+    int ocha_cnt = 0;
     QString excelfilename;
 
     // Mix numbers

@@ -58,6 +58,16 @@ QString Settings::absolutePath(const QString& path) const {
     return QDir::cleanPath(QDir(workFolder).absoluteFilePath(path));
 }
 
+LinePrinterTarget linePrinterTarget(const Settings& settings) {
+    using Kind = LinePrinterTarget::Kind;
+    const PrinterSettings& printer = settings.printer;
+    if (!printer.lptQueue.trimmed().isEmpty()) return {Kind::Queue, printer.lptQueue.trimmed()};
+    const QString path = printer.lpt.trimmed();
+    if (path.isEmpty()) return {};
+    if (path.startsWith(u"/dev/")) return {Kind::Device, path};
+    return {Kind::File, settings.absolutePath(path)};
+}
+
 Settings defaultSettings(const QString& workFolder) {
     Settings settings;
     settings.workFolder = QDir(workFolder).absolutePath();
@@ -110,6 +120,13 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     }
 
     settings.companyName = text(ini, "plant", "company_name");
+    const QString customerPrints = text(ini, "panel", "customer_prints", QStringLiteral("off"));
+    if (customerPrints.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+        settings.customerPrints = true;
+    else if (customerPrints.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0)
+        return {std::nullopt,
+                QStringLiteral("설정 파일 %1: [panel] customer_prints 는 on 또는 off 여야 합니다 (%2).")
+                    .arg(path, customerPrints)};
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const QString key(QLatin1Char{letter});
         if (ini.contains(QStringLiteral("drives"), key))
@@ -127,6 +144,7 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
                 QStringLiteral("설정 파일 %1: [printer] flowcontrol 은(는) none, hardware, software 중 "
                                "하나여야 합니다.")
                     .arg(path)};
+    printer.lptQueue = text(ini, "printer", "lptqueue");
     for (const auto& [key, value] : {std::pair{"baud", &printer.baud}, {"databits", &printer.dataBits}})
         if (!optionalNumber(ini, key, *value))
             return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
@@ -161,6 +179,8 @@ QString writeSettings(const Settings& settings) {
         set(g.group, QStringLiteral("sqlite"), s.sqlite);
     }
     set("plant", QStringLiteral("company_name"), settings.companyName);
+    set("panel", QStringLiteral("customer_prints"),
+        settings.customerPrints ? QStringLiteral("on") : QStringLiteral("off"));
     for (auto it = settings.drives.cbegin(); it != settings.drives.cend(); ++it)
         set("drives", QString(it.key().toLower()), it.value());
     const PrinterSettings& printer = settings.printer;
@@ -172,6 +192,7 @@ QString writeSettings(const Settings& settings) {
     set("printer", QStringLiteral("stopbits"), printer.stopBits);
     set("printer", QStringLiteral("flowcontrol"), printer.flowControl);
     set("printer", QStringLiteral("lpt"), printer.lpt);
+    set("printer", QStringLiteral("lptqueue"), printer.lptQueue);
     if (QString error; !ini.save(path, &error))
         return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다: %2").arg(path, error);
     return {};

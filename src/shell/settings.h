@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/devices/line_printer.h"
 #include "platform/paths/drive_map.h"
 
 #include <QProcessEnvironment>
@@ -32,7 +33,8 @@ struct PrinterSettings {
     std::optional<int> dataBits;
     QString stopBits;
     QString flowControl; // "none" (also when empty), "hardware" (RTS/CTS) or "software" (XON/XOFF)
-    QString lpt;         // a device path or a print command
+    QString lpt;      // "LPT1": a printer device (/dev/usb/lp0, /dev/lp0) or a file
+    QString lptQueue; // "LPT1" as a CUPS queue printed raw; wins over lpt when set
 };
 
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
@@ -44,6 +46,9 @@ struct Settings {
     ServerSettings panel1;
     ServerSettings panel2;
     QString companyName;
+    // The panel-status screen's three customer-print buttons, hidden and disabled unless a
+    // plant with a panel server per unit turns them on.
+    bool customerPrints = false;
     DriveMap::Drives drives;
     PrinterSettings printer;
 
@@ -53,6 +58,10 @@ struct Settings {
 };
 
 inline const QString settingsFileName = QStringLiteral("tovrel.ini");
+
+// Where "LPT1" goes, from [printer] lptqueue, else lpt: a path under /dev is a device,
+// any other a file (relative to the working folder).
+LinePrinterTarget linePrinterTarget(const Settings& settings);
 
 // Every key at its default.
 Settings defaultSettings(const QString& workFolder);

@@ -1,6 +1,7 @@
 #include "shell/sql_connect.h"
 
 #include "platform/db/connection_string.h"
+#include "shell/connection_failure.h"
 
 namespace tovrel {
 namespace {
@@ -27,9 +28,11 @@ db::ConnectionRequest specFor(const Target& target, const ConnectSettings& setti
     return request;
 }
 
-// The seven-line text, then the server and the database (never the password).
-void showFailure(Dialogs& dialogs, const db::DbError& error, const Target& target, const QString& title) {
-    dialogs.message(error.sevenLineText() + target.server + u'\r' + target.database, title);
+// The embedded back end's "server" is its file.
+void showFailure(Dialogs& dialogs, PlantDatabase which, const db::DbError& error, const Target& target,
+                 const QString& title) {
+    const QString& place = target.server.isEmpty() ? target.sqlite : target.server;
+    dialogs.message(connectionFailureText(which, place, target.server, target.database, error), title);
 }
 
 } // namespace
@@ -44,23 +47,26 @@ ConnectSettings connectSettings(const Settings& settings) {
     return out;
 }
 
-void sql_연결(RunState& state, db::Connections& connections, const ConnectSettings& settings, Dialogs& dialogs,
-              const std::function<bool(const QString&)>& markerExists) {
+void sql_연결(RunState& state, db::Connections& connections, const ConnectSettings& settings,
+              Dialogs& dialogs, const std::function<bool(const QString&)>& markerExists) {
     state.connck = 1;
     const bool byDataSource = settings.backend == DatabaseBackend::Odbc && markerExists(odbcMarkerFile);
 
-    const Target qc{state.panbpip, state.panbpdb, state.panbpid, state.panbppwd, settings.qcDriver, settings.qcSqlite};
+    const Target qc{state.panbpip,  state.panbpdb,     state.panbpid,
+                    state.panbppwd, settings.qcDriver, settings.qcSqlite};
     state.nhnd = connections.open(specFor(qc, settings, byDataSource));
     if (state.nhnd < 0) {
-        showFailure(dialogs, connections.lastError(), qc, QStringLiteral("서버연결실패(1) 작업중지"));
+        showFailure(dialogs, PlantDatabase::Qc, connections.lastError(), qc,
+                    QStringLiteral("서버연결실패(1) 작업중지"));
         return;
     }
 
-    const Target silo{state.panbpip2,   state.panbpdb2,      state.panbpid2,
-                      state.panbppwd2,  settings.siloDriver, settings.siloSqlite};
+    const Target silo{state.panbpip2,  state.panbpdb2,      state.panbpid2,
+                      state.panbppwd2, settings.siloDriver, settings.siloSqlite};
     state.nhnd2 = connections.open(specFor(silo, settings, byDataSource));
     if (state.nhnd2 < 0) {
-        showFailure(dialogs, connections.lastError(), silo, QStringLiteral("서버연결실패(2) 작업중지"));
+        showFailure(dialogs, PlantDatabase::Silo, connections.lastError(), silo,
+                    QStringLiteral("서버연결실패(2) 작업중지"));
         return;
     }
 

@@ -21,7 +21,53 @@ const QStringList kTailColumns{"g1",    "g2",  "g3",   "g4",   "s1",    "s2",   
                                "ad1",   "ad2", "ad3",  "ad4",  "ad5",   "ad6",     "ad7", "g5", "sl",
                                "gubun", "bp",  "bcnt", "saho", "hcode", "mixtime", "air"};
 
+const QStringList kPrintColumns{"법인코드", "공장코드", "date", "time", "bno",  "cno",  "sno",  "type", "m3",
+                                "smg1",     "smg2",     "sms1", "sms2", "g1s1", "g2s2", "s1g1", "s2g2", "g1",
+                                "g2",       "g3",       "g4",   "s1",   "s2",   "c1",   "c2",   "c3",   "w1",
+                                "w2",       "ad1",      "ad2",  "ad3",  "ad4",  "msx",  "g5"};
+
 const QVariant kNull = QVariant(QMetaType::fromType<double>());
+
+// A print record of the batch: kind 1 the actual record, 2 the field-corrected one.
+QVariantList printValues(const SimBatch& batch, const RunState& plant, int kind) {
+    const TimeBand& band = *batch.band;
+    const Quantities& q = kind == 1 ? batch.weighed : batch.set;
+    const QString time = batch.time.toString(kind == 1 ? QStringLiteral("hh:mm") : QStringLiteral("hhmm"));
+    return {plant.V_법인코드,
+            plant.V_공장코드,
+            batch.date.toString(Qt::ISODate),
+            time,
+            QString::number(batch.number),
+            QString::number(batch.truck),
+            batch.mix->code,
+            batch.mix->typeText(),
+            batch.m3,
+            band.smg1,
+            band.smg2,
+            band.sms1,
+            band.sms2,
+            band.ejg1s1,
+            band.ejg2s2,
+            band.ejs1g1,
+            band.ejs2g2,
+            q[G1],
+            q[G2],
+            kind,
+            kind == 1 ? 0 : 1,
+            q[S1],
+            q[S2],
+            q[C1],
+            q[C2],
+            q[C3],
+            q[W1],
+            q[W2],
+            q[AD1],
+            q[AD2],
+            0,
+            0,
+            batch.mix->msx,
+            0};
+}
 
 QVariantList headValues(const SimBatch& batch, const RunState& plant) {
     const TimeBand& band = *batch.band;
@@ -95,7 +141,8 @@ QVariantList tailValues(const SimBatch& batch, const Quantities& q, int gubun) {
 
 BatchRecordWriter::BatchRecordWriter(SqliteFile& qc)
     : m_ds(qc, insertInto("ds1000000", kHeadColumns + kDsGradingColumns + kTailColumns)),
-      m_da(qc, insertInto("da1000000", kHeadColumns + kDaGradingColumns + kTailColumns)) {}
+      m_da(qc, insertInto("da1000000", kHeadColumns + kDaGradingColumns + kTailColumns)),
+      m_print(qc, insertInto("da1000000", kPrintColumns)) {}
 
 void BatchRecordWriter::write(std::span<const SimBatch> batches) {
     const RunState plant;
@@ -109,6 +156,9 @@ void BatchRecordWriter::write(std::span<const SimBatch> batches) {
             m_ds.run(head + dsGrading + tail);
             m_da.run(head + daGrading + tail);
         }
+        if (batch.unit == 1)
+            for (const int kind : {1, 2})
+                m_print.run(printValues(batch, plant, kind));
     }
 }
 

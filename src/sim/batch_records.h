@@ -8,7 +8,10 @@
 namespace tovrel::sim {
 
 // Writes what the plant's data collection leaves in the QC database for each batch: a set
-// row (gubun 0) and a weighed row (gubun 1), into ds1000000 and into da1000000 alike.
+// row (gubun 0) and a weighed row (gubun 1), into ds1000000 and into da1000000 alike. For
+// unit 1, whose panel prints through the station, also the print records the pipeline
+// leaves in da1000000: the actual record (g3 1, g4 0, time hh:mm) of the weighed values
+// and the field-corrected record (g3 2, g4 1, time hhmm) of the set values.
 class BatchRecordWriter {
 public:
     explicit BatchRecordWriter(SqliteFile& qc);
@@ -17,6 +20,7 @@ public:
 private:
     Statement m_ds;
     Statement m_da;
+    Statement m_print;
 };
 
 } // namespace tovrel::sim

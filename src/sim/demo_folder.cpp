@@ -7,11 +7,21 @@
 #include "sim/panel_days.h"
 #include "sim/plant_tables.h"
 #include "sim/sqlite_file.h"
-#include "sim/station_local_tables.h"
 #include "sim/station_files.h"
+#include "sim/station_local_tables.h"
 #include "sim/written_copy.h"
 
+#include "listings/listing_report.h"
+#include "listings/totals_job.h"
+#include "platform/localtable/table.h"
+#include "platform/paths/drive_map.h"
+#include "printpipe/day_capture.h"
+#include "printpipe/totals_tables.h"
+#include "shell/plant_folders.h"
+
 #include <QDir>
+#include <QFile>
+#include <map>
 
 #include <stdexcept>
 
@@ -37,7 +47,28 @@ void makeFolders(const QString& workdir) {
 
 // The entered values of a day's written rows depend only on the seed, the day and the unit.
 std::uint64_t writtenSeed(std::uint64_t seed, const QDate& day, int unit) {
-    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u + static_cast<std::uint64_t>(unit);
+    return seed * 1000003u + static_cast<std::uint64_t>(day.toJulianDay()) * 2u +
+           static_cast<std::uint64_t>(unit);
+}
+
+// The day capture files of every demo day with the totals screen's work tables beside them,
+// and the day and month sums of the listings.
+void writeSuperPrintFiles(const QString& workdir, const std::map<QDate, std::vector<SimBatch>>& days) {
+    RunState state;
+    state.def_dir = kDemoInstallFolder + u'\\';
+    state.config.bpan = kDemoPanelDigit;
+    const WorkFolder work(workdir);
+    const QString folder = DriveMap(work).local(superPrintDataFolder(state));
+    listings::createTotalsWorkTables(folder);
+    for (const auto& [day, batches] : days) {
+        QFile file(QDir(folder).filePath(printpipe::dayCaptureFileName(day)));
+        const QByteArray text = dayCaptureText(day, batches);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+    }
+    localtable::writeTable(work.path(QStringLiteral("sdbf/MONHAB.DBF")),
+                           localtable::TableData(listings::monhabFields()));
+    printpipe::resetDayTotals(work);
 }
 
 } // namespace
@@ -75,15 +106,20 @@ void makeDemoFolder(const DemoOptions& options) {
     panel1.begin();
     panel2.begin();
     writePlantTables(qc);
+    std::map<QDate, std::vector<SimBatch>> printedDays; // unit 1's, whose printer output is captured
     {
         BatchRecordWriter records(qc);
         WrittenCopyWriter written(silo);
         for (QDate day = today.addDays(1 - options.days); day <= today; day = day.addDays(1)) {
+            const std::vector<SimBatch> units[] = {
+                simulateDay(1, day, day == today, options.production, options.seed),
+                simulateDay(2, day, day == today, options.production, options.seed)};
+            const PlantSerials serials(units[0], units[1]);
             for (const int unit : {1, 2}) {
-                const std::vector<SimBatch> batches =
-                    simulateDay(unit, day, day == today, options.production, options.seed);
+                const std::vector<SimBatch>& batches = units[unit - 1];
                 records.write(batches);
-                writePanelDay(*panels[unit - 1], unit, day, batches);
+                if (unit == 1) printedDays[day] = batches;
+                writePanelDay(*panels[unit - 1], unit, day, batches, serials);
                 if (options.writtenCopy) written.write(batches, writtenSeed(options.seed, day, unit));
             }
         }
@@ -100,6 +136,7 @@ void makeDemoFolder(const DemoOptions& options) {
     writeExportTemplate(options.workdir);
     writePanelCapture(options.workdir, today, options.seed);
     report::installShippedLayouts(WorkFolder(options.workdir));
+    writeSuperPrintFiles(options.workdir, printedDays);
 }
 
 } // namespace tovrel::sim

@@ -3,6 +3,10 @@
 #include "shell/schema.h"
 #include "sim/sqlite_file.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace tovrel::sim {
 
 namespace {
@@ -38,17 +42,29 @@ QVariantList gradingValues(int unit, const SimBatch& batch) {
 
 } // namespace
 
-void writePanelDay(SqliteFile& panel, int unit, const QDate& day, std::span<const SimBatch> batches) {
+PlantSerials::PlantSerials(std::span<const SimBatch> unit1, std::span<const SimBatch> unit2) {
+    std::vector<std::tuple<QTime, int, int>> starts; // time, unit, load of the unit
+    for (const auto batches : {unit1, unit2})
+        for (const SimBatch& batch : batches)
+            if (batch.indexInLoad == 1) starts.emplace_back(batch.time, batch.unit, batch.loadSerial);
+    std::sort(starts.begin(), starts.end());
+    int serial = 0;
+    for (const auto& [time, unit, load] : starts)
+        m_serials[{unit, load}] = ++serial;
+}
+
+void writePanelDay(SqliteFile& panel, int unit, const QDate& day, std::span<const SimBatch> batches,
+                   const PlantSerials& serials) {
     panel.exec(panelDayTableStatements(db::Dialect::Sqlite, day, unit));
     Statement insert(panel, insertInto(panelDayTableName(day),
                                        kCommonColumns + (unit == 1 ? kUnit1Columns : kUnit2Columns)));
     for (const SimBatch& batch : batches) {
         insert.run(QVariantList{
                        batch.date.toString(Qt::ISODate), batch.time.toString(QStringLiteral("hh:mm:ss.zzz")),
-                       QStringLiteral("%1").arg(batch.loadSerial, 4, 10, QLatin1Char('0')), batch.indexInLoad,
-                       QStringLiteral("1"), QString::number(batch.truck).rightJustified(4), batch.mix->code,
-                       batch.mix->panelItemName(), batch.m3, batch.band->smg1, batch.band->smg2,
-                       batch.band->sms1, batch.band->sms2} +
+                       QStringLiteral("%1").arg(serials.of(batch), 4, 10, QLatin1Char('0')),
+                       batch.indexInLoad, QStringLiteral("1"), QString::number(batch.truck).rightJustified(4),
+                       batch.mix->code, batch.mix->panelItemName(), batch.m3, batch.band->smg1,
+                       batch.band->smg2, batch.band->sms1, batch.band->sms2} +
                    scaleValues(batch.weighed) + scaleValues(batch.set) + gradingValues(unit, batch));
     }
 }

@@ -37,19 +37,19 @@ void writeConfigSup(const QString& workdir) {
     const auto put = [&record](int position, const QByteArray& field) {
         record.replace(position - 1, field.size(), field);
     };
-    put(1, "1");            // config_hok
-    put(2, "1");            // config_com
-    put(3, "1");            // lpt
-    put(4, "C");            // drv
-    put(5, "1");            // bpan: the plant data lie in "data1"
-    put(9, "19600 N81");    // first serial link: port, speed, parity, data and stop bits
-    put(21, "29600 N81");   // second serial link: the plant printer
-    put(31, "1");           // company
-    put(32, "0000");        // ch_lisa
-    put(36, "0");           // as_re
-    put(37, "D");           // sha_d
-    put(38, "20");          // t_majin
-    put(40, " plant\\bp1"); // def_dir, read trimmed
+    put(1, "1");                        // config_hok
+    put(2, "1");                        // config_com
+    put(3, "1");                        // lpt
+    put(4, "C");                        // drv
+    put(5, kDemoPanelDigit.toLatin1()); // bpan: the plant data lie in "data1"
+    put(9, "19600 N81");                // first serial link: port, speed, parity, data and stop bits
+    put(21, "29600 N81");               // second serial link: the plant printer
+    put(31, "1");                       // company
+    put(32, "0000");                    // ch_lisa
+    put(36, "0");                       // as_re
+    put(37, "D");                       // sha_d
+    put(38, "20");                      // t_majin
+    put(40, ' ' + kDemoInstallFolder.toLatin1()); // def_dir, read trimmed
     writeFile(QDir(workdir).filePath(QStringLiteral("config.sup")), record);
 }
 

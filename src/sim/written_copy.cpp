@@ -47,6 +47,9 @@ void WrittenCopyWriter::write(std::span<const SimBatch> batches, std::uint64_t s
 
         const MixDesign& mix = *batch.mix;
         const double tested = std::round(mix.strength * (1.05 + 0.2 * random.next()) * 10) / 10;
+        // The QC office's prediction follows the load's own early tests, so it misses the
+        // 28-day result by a few percent either way.
+        const double predicted = std::round(tested * (0.92 + 0.14 * random.next()) * 10) / 10;
         m_insert.run({batch.date.toString(Qt::ISODate),
                       QString::number(batch.number),
                       mix.code,
@@ -58,7 +61,7 @@ void WrittenCopyWriter::write(std::span<const SimBatch> batches, std::uint64_t s
                       batch.band->sms1,
                       storedMoisture(batch, random),
                       tested,
-                      round2(mix.strength * 1.12),
+                      predicted,
                       slump(mix, random),
                       slump(mix, random),
                       slump(mix, random),

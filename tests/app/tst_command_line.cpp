@@ -18,8 +18,15 @@ struct Run {
     QString err;
 };
 
-Run tovrel(const QStringList& args) {
+// `withoutDisplay`: as on a machine with no display and no platform chosen.
+Run tovrel(const QStringList& args, bool withoutDisplay = false) {
     QProcess process;
+    if (withoutDisplay) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        process.setProcessEnvironment(env);
+    }
     process.start(QStringLiteral(TOVREL_BINARY), args);
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -75,11 +82,63 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
+    // What a command cannot do, it says, with a non-zero exit code: screens without a
+    // display, config show without config.sup, an export of a day without production.
+    void commandsSayWhatIsWrong_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("withoutDisplay");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("station without display")
+            << QStringList{} << true << 2 << "needs a display (or QT_QPA_PLATFORM=offscreen)";
+        QTest::newRow("screen without display") << QStringList{"--screen", "mixfiles"} << true << 2
+                                                << "needs a display (or QT_QPA_PLATFORM=offscreen)";
+        QTest::newRow("config show without config.sup")
+            << QStringList{"config", "show"} << false << 1 << "no config.sup";
+        QTest::newRow("export of a day without production")
+            << QStringList{"qc", "export", "--date", "2001.01.01"} << false << 1
+            << "nothing to export: no production on 2001.01.01 for unit 1";
+    }
+    void commandsSayWhatIsWrong() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, withoutDisplay);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        static QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        if (!QFileInfo::exists(work)) QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        QFile::remove(QDir(work).filePath("config.sup"));
+        const Run run = tovrel(QStringList{"--workdir", work} + args, withoutDisplay);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void versionIsPrinted() {
+        const Run run = tovrel({"--version"});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out, QStringLiteral("tovrel 1.0\n"));
+    }
+
+    // --help and the README's command list name the same commands and options.
     void helpListsTheCommands() {
         const Run run = tovrel({"--help"});
         QCOMPARE(run.code, 0);
-        for (const char* command : {"demo", "db init", "config show", "--workdir"})
+        QFile readme(QStringLiteral(TOVREL_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString listed = QString::fromUtf8(readme.readAll());
+        for (const char* command :
+             {"demo [--days N] [--seed S]", "db init [--plant]", "config show", "--workdir DIR", "--seed N",
+              "--version", "qc query --date yyyy.mm.dd [--unit N] [--format csv]",
+              "qc written [--date yyyy.mm.dd] [--unit N] [--format csv]",
+              "qc export --date yyyy.mm.dd [--written] [--unit N]", "prodbrowse [--date yyyy.mm.dd]",
+              "pipeline replay [FILE] [--printer PORT|FILE]",
+              "pipeline listen --port PORT [--printer PORT|FILE]", "--today yyyy.mm.dd",
+              "panel counts --date yyyy.mm.dd [--unit N]", "report LAYOUT --table FILE",
+              "listing sil|sup --date yyyy.mm.dd [--unit N] [--table FILE] [--print]",
+              "totals by-date|by-mix|mix --from yyyy.mm.dd --to yyyy.mm.dd [--code N] [--print]"}) {
             QVERIFY2(run.out.contains(QLatin1String(command)), command);
+            QVERIFY2(listed.contains(QLatin1String(command)), command);
+        }
     }
 
     // The same seed makes the same plant, byte for byte; a new folder gets the empty schema.
@@ -92,17 +151,19 @@ private slots:
                          fileHash(dir.filePath(QStringLiteral("demo-b/") + file)),
                      file);
 
-        QVERIFY(QDir().mkpath(dir.filePath("fresh")));
+        // A new plant's folder need not exist yet.
         const Run init = tovrel({"--workdir", dir.filePath("fresh"), "db", "init"});
-        QCOMPARE(init.code, 0);
+        QVERIFY2(init.code == 0, qPrintable(init.err));
         const QStringList qc = tablesOf(dir.filePath("fresh/data/qc.sqlite"));
         for (const char* table :
              {"ds1000000", "da1000000", "headers", "mdesign", "pp1", "pp2", "rand1", "rand2", "etc1", "etc2"})
             QVERIFY2(qc.contains(QLatin1String(table)), table);
         QVERIFY(!qc.contains(QStringLiteral("(not empty)")));
         QVERIFY(tablesOf(dir.filePath("fresh/data/silo.sqlite")).contains(QStringLiteral("ds1000000")));
-        // Running it again changes nothing and still succeeds.
+        // Running it again changes nothing and still succeeds; --plant adds the item names.
         QCOMPARE(tovrel({"--workdir", dir.filePath("fresh"), "db", "init"}).code, 0);
+        const Run plant = tovrel({"--workdir", dir.filePath("fresh"), "db", "init", "--plant"});
+        QVERIFY2(plant.code == 0 && plant.out.contains("headers"), qPrintable(plant.out + plant.err));
     }
 
     // config.sup as the start-up reads it; the two folder fields before the built-in values replace them.
@@ -185,6 +246,24 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
 
+        // The demo's own print records of batch 17, if any, are there before the line.
+        const auto printRecordsOf17 = [&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
+            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+            int count = -1;
+            if (db.open()) {
+                QSqlQuery query(
+                    QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
+                if (query.next()) count = query.value(0).toInt();
+            }
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+            return count;
+        };
+        const int before = printRecordsOf17();
+        QVERIFY(before >= 0);
+
         const QString log = dir.filePath("listen.log");
         QProcess listen;
         listen.setStandardOutputFile(log);
@@ -211,18 +290,7 @@ private slots:
         QCOMPARE(listen.exitCode(), 0);
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
-        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-        QVERIFY(db.open());
-        {
-            QSqlQuery query(
-                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
-            QVERIFY(query.next());
-            QCOMPARE(query.value(0).toInt(), 2);
-        }
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+        QCOMPARE(printRecordsOf17(), before + 2); // the line finished: its two print records
         socat.terminate();
         socat.waitForFinished(2000);
     }

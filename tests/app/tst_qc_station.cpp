@@ -9,10 +9,12 @@
 #include "sim/demo_folder.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,7 +44,9 @@ public:
     QStringList started;
 };
 
-QString tovrelBinary() { return QStringLiteral(TOVREL_BINARY); }
+QString tovrelBinary() {
+    return QStringLiteral(TOVREL_BINARY);
+}
 
 // A station process with console dialogs and its own runtime folder for the lock.
 QProcess* startStation(const QString& workdir, const QString& runtime, QObject* parent) {
@@ -89,6 +93,7 @@ private slots:
         QCOMPARE(station.start(), QcStation::Started::Running);
         QVERIFY2(dialogs.shown().isEmpty(), qPrintable(dialogs.texts().join(" | ")));
 
+        // On the 1920 × 1080 screen of this test the plant's own size.
         QCOMPARE(station.window()->size(), QSize(1660, 780));
         QCOMPARE(station.window()->windowTitle(), QStringLiteral("qonaSystemViewer"));
         RunState& state = station.state();
@@ -97,7 +102,8 @@ private slots:
         QCOMPARE(state.nhnd1, state.nhnd);
         QCOMPARE(state.sha_d, QStringLiteral("D:"));
         QCOMPARE(state.def_dir, QStringLiteral("util_pro\\zkchul\\bp1\\"));
-        QCOMPARE(state.lcdsfname, QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
+        QCOMPARE(state.lcdsfname,
+                 QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
         QCOMPARE(state.V_법인코드, QStringLiteral("159"));
         QVERIFY(state.tovrel != nullptr);
 
@@ -110,15 +116,24 @@ private slots:
             screen.dateField().setDate(QDate::currentDate().addDays(-back));
             screen.pressProductionQuery();
         }
-        QCOMPARE(state.lcdsfname, QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
+        QCOMPARE(state.lcdsfname,
+                 QStringLiteral("PDATA\\DS") + QDate::currentDate().toString("yyMMdd") + ".DBF");
         QVERIFY(screen.model().rowCount() > 0);
-        QVERIFY2(screen.text().endsWith(QStringLiteral(" 일자 조회 작업종료")), qPrintable(screen.text()));
+        QVERIFY2(screen.text().contains(QStringLiteral(" 일자 조회 작업종료\r")), qPrintable(screen.text()));
         QCOMPARE(state.o_bno, 1);
 
+        // The screen as the QC clerk sees it, on a wide screen and on a 1366 × 768 laptop
+        // (a taskbar takes 40 pixels), scrolled to the input columns.
         const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");
         if (!screenshots.isEmpty()) {
             QDir().mkpath(screenshots);
+            screen.model().setData(screen.model().index(0, qc::QcGridModel::Test28), 27.5, Qt::EditRole);
+            screen.model().setData(screen.model().index(1, qc::QcGridModel::G1), 9999.0, Qt::EditRole);
             QVERIFY(station.window()->grab().save(QDir(screenshots).filePath("qc-screen.png")));
+            station.window()->fitInto(QRect(0, 0, 1366, 728));
+            QCoreApplication::processEvents();
+            screen.grid().scrollTo(screen.model().index(0, qc::QcGridModel::Spare4));
+            QVERIFY(station.window()->grab().save(QDir(screenshots).filePath("qc-screen-1366.png")));
         }
 
         const QString marker = station.drives().local(QStringLiteral("c:\\통합관리\\KS.$$$"));
@@ -128,6 +143,21 @@ private slots:
         station.cleanUp();
         QVERIFY(!QFile::exists(marker));
         QVERIFY(!station.connections().isOpen(state.nhnd));
+    }
+
+    // The window keeps the plant's 1660 × 780 where the screen's free area holds it, and
+    // takes that area on a smaller screen.
+    void windowFitsTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("window");
+        QTest::newRow("1920 x 1080, taskbar") << QRect(0, 0, 1920, 1040) << QRect(130, 130, 1660, 780);
+        QTest::newRow("1366 x 768, taskbar") << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728);
+        QTest::newRow("1600 x 900, second screen") << QRect(1920, 0, 1600, 900) << QRect(1920, 60, 1600, 780);
+    }
+    void windowFitsTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, window);
+        QCOMPARE(MainWindow::fittedGeometry(available), window);
     }
 
     // A newer published version ends the start before any connection, with the updater started.
@@ -213,5 +243,18 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQcStation)
+// The station runs on a 1920 × 1080 screen of the offscreen platform (its own default
+// screen is smaller than the plant's window).
+int main(int argc, char* argv[]) {
+    QTemporaryDir config;
+    QFile screens(config.filePath("screens.json"));
+    if (!screens.open(QIODevice::WriteOnly)) return 1;
+    screens.write(R"({"screens": [{"name": "plant", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toLocal8Bit());
+    QApplication app(argc, argv);
+    TestQcStation test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qc_station.moc"

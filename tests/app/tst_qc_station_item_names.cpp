@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,8 +37,17 @@ class TestQcStationItemNames : public QObject {
     Q_OBJECT
 private slots:
     // The station's 품목명 opens the dialog over the screen on the QC connection; what it
-    // saves shows in the captions of the query that follows.
+    // saves shows in the captions of the query that follows, also on a plant whose item-names
+    // table has no row yet (the save makes it).
+    void itemNamesButtonOpensTheDialog_data() {
+        QTest::addColumn<bool>("withoutRow");
+        QTest::addColumn<QString>("spare4Before");
+        QTest::newRow("row") << false << "비고";
+        QTest::newRow("no row yet") << true << "";
+    }
     void itemNamesButtonOpensTheDialog() {
+        QFETCH(bool, withoutRow);
+        QFETCH(QString, spare4Before);
         QTemporaryDir dir;
         const QDate today = QDate::currentDate();
         sim::DemoOptions options;
@@ -44,6 +56,15 @@ private slots:
         options.seed = 7;
         options.today = today;
         sim::makeDemoFolder(options);
+        if (withoutRow) {
+            {
+                QSqlDatabase qc = QSqlDatabase::addDatabase("QSQLITE", "emptied");
+                qc.setDatabaseName(QDir(options.workdir).filePath("data/qc.sqlite"));
+                QVERIFY(qc.open());
+                QVERIFY(QSqlQuery(qc).exec("DELETE FROM headers"));
+            }
+            QSqlDatabase::removeDatabase("emptied");
+        }
 
         test::ScriptedDialogs dialogs;
         FixedClock clock(QDateTime(today, QTime(10, 0, 0)));
@@ -69,12 +90,12 @@ private slots:
         screen.findChild<QPushButton*>("itemNames")->click();
 
         QCOMPARE(dialogParent, &screen);
-        QCOMPARE(shownSpare4, QStringLiteral("비고"));
+        QCOMPARE(shownSpare4, spare4Before);
         QCOMPARE(dialogs.texts(), QStringList{"항목명 업데이트 완료."});
         QCOMPARE(
             screen.model().headerData(qc::QcGridModel::Spare4, Qt::Horizontal, Qt::DisplayRole).toString(),
             QStringLiteral("슬럼프4"));
-        QVERIFY2(screen.text().endsWith(QStringLiteral(" 일자 조회 작업종료")), qPrintable(screen.text()));
+        QVERIFY2(screen.text().contains(QStringLiteral(" 일자 조회 작업종료\r")), qPrintable(screen.text()));
         station.cleanUp();
     }
 };

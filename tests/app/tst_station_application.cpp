@@ -4,6 +4,7 @@
 #include "shell/run_cleanup.h"
 #include "support/scripted_dialogs.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,7 +16,9 @@ struct Ended {
     int code;
 };
 
-void 저장() { throw LocatedError(7, QStringLiteral("update failed"), QStringLiteral("update ds1000000 set n28t = ?")); }
+void 저장() {
+    throw LocatedError(7, QStringLiteral("update failed"), QStringLiteral("update ds1000000 set n28t = ?"));
+}
 
 } // namespace
 
@@ -54,6 +57,18 @@ private slots:
         QCOMPARE(lines[2], QStringLiteral("발 생  라 인: update ds1000000 set n28t = ?"));
         QVERIFY2(lines[4].endsWith(QStringLiteral("저장")), qPrintable(lines[4]));
         app.setErrorSink({});
+    }
+
+    // Qt's own buttons read Korean: the message boxes' 예/아니요/확인.
+    void qtButtonsInKorean() {
+        auto& app = static_cast<StationApplication&>(*QCoreApplication::instance());
+        QVERIFY2(app.koreanInstalled(), "Qt's Korean translations (qt6-translations-l10n) are not installed");
+        QMessageBox box(QMessageBox::Question, "t", "q",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        const QStringList captions = {box.button(QMessageBox::Yes)->text(),
+                                      box.button(QMessageBox::No)->text(),
+                                      box.button(QMessageBox::Ok)->text()};
+        QCOMPARE(captions, (QStringList{"예(&Y)", "아니요(&N)", "확인"}));
     }
 };
 

@@ -1,6 +1,6 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/fixed_width_import.h"
 #include "platform/text/cp949.h"
+#include "support/local_table_rows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,14 +40,19 @@ private slots:
         const QVariant null;
         QTest::newRow("whole line") << u"A001가나다 12.5020240305T"_s
                                     << QVariantList{"A001", "가나다", 12.5, QDate(2024, 3, 5), true};
-        QTest::newRow("short line leaves the rest blank") << u"A002가나"_s << QVariantList{"A002", "가나", null, null, null};
-        QTest::newRow("line ending inside a field") << u"A003abcdef  1"_s << QVariantList{"A003", "abcdef", 1.0, null, null};
+        QTest::newRow("short line leaves the rest blank")
+            << u"A002가나"_s << QVariantList{"A002", "가나", null, null, null};
+        QTest::newRow("line ending inside a field")
+            << u"A003abcdef  1"_s << QVariantList{"A003", "abcdef", 1.0, null, null};
         QTest::newRow("long line, extra ignored")
-            << u"A004abcdef  1.2520240101Fmore text"_s << QVariantList{"A004", "abcdef", 1.25, QDate(2024, 1, 1), false};
-        QTest::newRow("widths count code page bytes") << u"가나다라마바사"_s << QVariantList{"가나", "다라마", 0.0, null, null};
-        QTest::newRow("leading number read") << u"A005      12.5kg"_s << QVariantList{"A005", "", 12.5, null, null};
-        QTest::newRow("blank number is 0") << u"A006name        20240305Y"_s
-                                                      << QVariantList{"A006", "name", 0.0, QDate(2024, 3, 5), true};
+            << u"A004abcdef  1.2520240101Fmore text"_s
+            << QVariantList{"A004", "abcdef", 1.25, QDate(2024, 1, 1), false};
+        QTest::newRow("widths count code page bytes")
+            << u"가나다라마바사"_s << QVariantList{"가나", "다라마", 0.0, null, null};
+        QTest::newRow("leading number read")
+            << u"A005      12.5kg"_s << QVariantList{"A005", "", 12.5, null, null};
+        QTest::newRow("blank number is 0")
+            << u"A006name        20240305Y"_s << QVariantList{"A006", "name", 0.0, QDate(2024, 3, 5), true};
     }
     void eachLineFillsTheFieldsInOrder() {
         QFETCH(QString, line);
@@ -57,9 +62,35 @@ private slots:
         QCOMPARE(data.rowCount(), 1);
         for (int field = 0; field < values.size(); ++field) {
             const QVariant value = data.value(0, field);
-            QVERIFY2(value.isValid() == values[field].isValid(), qPrintable(kFields[static_cast<size_t>(field)].name));
+            QVERIFY2(value.isValid() == values[field].isValid(),
+                     qPrintable(kFields[static_cast<size_t>(field)].name));
             if (value.isValid()) QCOMPARE(value, values[field]);
         }
+    }
+
+    // Numbers land in their fields as the field writes them, whether the line holds them
+    // so already (copied) or not (read and written again).
+    void numbersAsTheirFieldsWriteThem_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("as written") << QByteArray(" 2.50") << 2 << QByteArray(" 2.50");
+        QTest::newRow("whole, decimals added") << QByteArray("  206") << 1 << QByteArray("206.0");
+        QTest::newRow("zero") << QByteArray("    0") << 1 << QByteArray("  0.0");
+        QTest::newRow("leading zero") << QByteArray("  007") << 1 << QByteArray("  7.0");
+        QTest::newRow("no room for decimals") << QByteArray("12345") << 1 << QByteArray("12345");
+        QTest::newRow("negative") << QByteArray("  -3") << 1 << QByteArray(" -3.0");
+        QTest::newRow("fewer decimals") << QByteArray("  2.5") << 2 << QByteArray(" 2.50");
+        QTest::newRow("more decimals") << QByteArray("2.345") << 2 << QByteArray(" 2.35");
+        QTest::newRow("text after") << QByteArray("12kg ") << 0 << QByteArray("   12");
+    }
+    void numbersAsTheirFieldsWriteThem() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, decimals);
+        const TableData data =
+            fixedWidthRecords(text + "\r\n", Layout({{"n", FieldType::Number, 5, decimals}}));
+        QCOMPARE(data.rowCount(), 1);
+        QTEST(QByteArray(data.cell(0, 0), 5), "stored");
     }
 
     void importAppendsEveryLineInOneGo() {

@@ -20,14 +20,15 @@ private slots:
         const db::Connection c = database.connection();
         const QString number =
             c.dialect == db::Dialect::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
-        db::execute(c, QStringLiteral("CREATE TABLE headers (id integer, G1 varchar(30), w1 varchar(30), "
-                                      "spare4 varchar(30), note varchar(30), s1m %1, S2M %1, g1m varchar(10))")
-                           .arg(number));
+        db::execute(c,
+                    QStringLiteral("CREATE TABLE headers (id integer, G1 varchar(30), w1 varchar(30), "
+                                   "spare4 varchar(30), note varchar(30), s1m %1, S2M %1, g1m varchar(10))")
+                        .arg(number));
         const QString insert = QStringLiteral(
             "INSERT INTO headers (id, G1, w1, spare4, note, s1m, S2M, g1m) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         db::execute(c, insert,
-                    {1, QStringLiteral("굵은골재25"), QStringLiteral(" 물 "), QVariant(), QStringLiteral("x"), 2.6,
-                     QVariant(), QStringLiteral(" 2.65 ")});
+                    {1, QStringLiteral("굵은골재25"), QStringLiteral(" 물 "), QVariant(), QStringLiteral("x"),
+                     2.6, QVariant(), QStringLiteral(" 2.65 ")});
         db::execute(c, insert,
                     {2, QStringLiteral("다른골재"), QStringLiteral("다른물"), QStringLiteral("다른값"),
                      QStringLiteral("y"), 9.0, 9.0, QStringLiteral("9")});
@@ -64,6 +65,35 @@ private slots:
         QVERIFY(unreadable.ok());
         QCOMPARE(unreadable.names.g1, QStringLiteral("G"));
         QCOMPARE(unreadable.names.densities.s1m, 0.0);
+    }
+
+    // The save changes every row; on a table without one (a new plant) it adds the row, and
+    // saving again updates that row rather than adding another.
+    void saveUpdatesOrAddsTheRow_data() { test::addBackendRows(); }
+    void saveUpdatesOrAddsTheRow() {
+        TOVREL_TEST_DATABASE(database);
+        const db::Connection c = database.connection();
+        QStringList columns;
+        for (const auto& [column, member] : ItemNames::nameColumns())
+            columns << QString::fromLatin1(column) + QStringLiteral(" varchar(30)");
+        for (const auto& [column, member] : ItemNames::densityColumns())
+            columns << QString::fromLatin1(column) + QStringLiteral(" double precision");
+        db::execute(c, QStringLiteral("CREATE TABLE headers (%1)").arg(columns.join(QStringLiteral(", "))));
+
+        ItemNames names;
+        names.spare1 = QStringLiteral(" 슬럼프1 ");
+        names.densities.s1m = 2.55;
+        for (const double g1m : {2.65, 2.70}) {
+            names.densities.g1m = g1m;
+            const std::optional<db::DbError> error = saveItemNames(c, names);
+            QVERIFY2(!error, qPrintable(error ? error->summary() : QString()));
+        }
+        QSqlQuery rows = db::execute(c, QStringLiteral("SELECT spare1, s1m, g1m FROM headers"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toString(), QStringLiteral("슬럼프1"));
+        QCOMPARE(rows.value(1).toDouble(), 2.55);
+        QCOMPARE(rows.value(2).toDouble(), 2.70);
+        QVERIFY(!rows.next());
     }
 };
 

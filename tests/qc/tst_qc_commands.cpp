@@ -1,5 +1,6 @@
 #include "shell/schema.h"
 #include "support/qc_test_plant.h"
+#include "support/tovrel_process.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,26 +13,8 @@ using test::QcTestPlant;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runTovrel(const QString& workdir, const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(TOVREL_BINARY), QStringList{"--workdir", workdir} + arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        run.err = QStringLiteral("timed out");
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using test::Run;
+using test::runTovrel;
 
 // One CSV line into its fields: quoted fields may hold commas and doubled quotes.
 QStringList csvFields(const QString& line) {

@@ -14,9 +14,11 @@
 #include "support/xlsx_files.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -112,6 +114,8 @@ private slots:
         QCOMPARE(ui.state.chk_hogi, 1);
         QCOMPARE(ui.state.sdata, 1);
         QCOMPARE(screen.text(), QString());
+        QVERIFY(screen.findChild<QLabel*>("mode")->isHidden());
+        QCOMPARE(screen.dateField().calendarWidget()->locale().language(), QLocale::Korean);
 
         screen.pressSave();
         screen.pressExport();
@@ -146,8 +150,8 @@ private slots:
 
         QVERIFY2(ui.dialogs.shown().isEmpty(), qPrintable(ui.dialogs.texts().join(" | ")));
         QCOMPARE(ui.dialogs.notices().first(), QStringLiteral("차량단위 누적 계산중...."));
-        QCOMPARE(screen.text(),
-                 "14:30:12 " + kDay + " 일자 조회 시도중...\r14:30:12 " + kDay + " 일자 조회 작업종료");
+        QCOMPARE(screen.text(), "14:30:12 " + kDay + " 일자 조회 시도중...\r14:30:12 " + kDay +
+                                    " 일자 조회 작업종료\r14:30:12 차량 3대, 생산 4.50 m³ 조회");
         QCOMPARE(ui.state.o_bno, 1);
         QCOMPARE(ui.state.w_date, QcTestPlant::kDay);
         QCOMPARE(screen.model().rowCount(), 3);
@@ -200,6 +204,12 @@ private slots:
         screen.pressProductionQuery();
         QCOMPARE(screen.model().rowCount(), 1);
         QCOMPARE(ui.state.now_recno1, 1);
+        // A day without production says so.
+        screen.dateField().setDate(QcTestPlant::kDay.addDays(-10));
+        screen.pressProductionQuery();
+        QCOMPARE(screen.model().rowCount(), 0);
+        QVERIFY2(screen.text().endsWith(" 일자 조회 작업종료\r14:30:12 조회된 데이터가 없습니다."),
+                 qPrintable(screen.text()));
     }
 
     void saveAndWrittenQuery_data() { test::addBackendRows(); }
@@ -227,8 +237,14 @@ private slots:
         QVERIFY(ui.type(2, Grid::Spare4, "0"));       // 0 counts as entered
 
         screen.findChild<QPushButton*>("save")->click();
-        QVERIFY2(ui.dialogs.shown().isEmpty(), qPrintable(ui.dialogs.texts().join(" | ")));
-        QCOMPARE(screen.text(), QStringLiteral("14:30:12    2건 업데이트 작업 완료."));
+        // The prediction typed alone is named, in the status line and a message.
+        QCOMPARE(ui.dialogs.shown(), (QList<Shown>{{"예측28만 입력된 행은 저장하지 않았습니다: 배치 0005\r"
+                                                    "실험28 또는 슬럼프예측 값을 함께 입력해야 저장됩니다.",
+                                                    "저장작업", Icon::Information}}));
+        QCOMPARE(screen.text(),
+                 QStringLiteral("14:30:12    2건 업데이트 작업 완료.\r14:30:12 예측28만 입력된 1건은 "
+                                "저장하지 않음 (배치 0005): 실험28 또는 슬럼프예측 값이 있어야 "
+                                "저장됩니다."));
         QCOMPARE(ui.state.v_date, QcTestPlant::kDay);
         QCOMPARE(ui.state.v_bp, 1);
 
@@ -265,9 +281,16 @@ private slots:
         QCOMPARE(copy[0]["spare1"].toString(), QStringLiteral("18"));
         QCOMPARE(copy[1]["ssms1"].toDouble(), 62.0);
 
+        // The unsaved prediction is still typed in: the query asks before it goes.
+        ui.dialogs.clear();
+        ui.dialogs.answer(true);
         screen.findChild<QPushButton*>("writtenQuery")->click();
-        QCOMPARE(screen.text(), "14:30:12   작성데이터 조회 시도중...\r14:30:12 작성데이터 조회 작업종료");
+        QCOMPARE(ui.dialogs.shown().size(), 1);
+        QVERIFY(ui.dialogs.shown().first().question);
+        QCOMPARE(screen.text(), "14:30:12   작성데이터 조회 시도중...\r14:30:12 작성데이터 조회 작업종료\r"
+                                "14:30:12 차량 2대, 생산 1.50 m³ 조회");
         QCOMPARE(ui.state.clickbtnval, 2);
+        QVERIFY(!screen.findChild<QLabel*>("mode")->isHidden()); // the written-data mode is marked
         QCOMPARE(screen.model().rowCount(), 2);
         QCOMPARE(ui.cell(0, Grid::Time), QStringLiteral("08:01:00"));
         QCOMPARE(ui.cell(0, Grid::RealMoisture), QStringLiteral("5.00"));
@@ -463,6 +486,16 @@ private slots:
         const QJsonArray writtenRows = sheetRows(written);
         QCOMPARE(sheetCell(writtenRows, 5, 28).toDouble(), 27.0);
         QVERIFY(sheetCell(writtenRows, 6, 1).isNull());
+
+        // The message offers to open the file or its folder; the choice goes to the opener.
+        QStringList opened;
+        for (const int choice : {0, 1, -1}) {
+            ui.clock.set(ui.clock.now().addSecs(1));
+            ui.dialogs.choose(choice);
+            ui.session->인쇄([&](const QString& path) { opened.append(path); });
+        }
+        const QString folder = QDir(plant.workFolder()).filePath("drives/c/excel");
+        QCOMPARE(opened, (QStringList{folder + "/DataSet_20240312_143014.Xlsx", folder}));
     }
 
     // 품목명 opens the real dialog and waits for it; the production query then runs with
@@ -489,6 +522,7 @@ private slots:
         int shutdowns = 0;
         screen.setOnItemNames([&] {
             openItemNamesDialog({plant.qc(), ui.dialogs, [&] { ++shutdowns; }, QString()}, &screen);
+            return true;
         });
 
         // Runs inside the dialog's own event loop; it always leaves through 종료, so a failed

@@ -43,7 +43,7 @@ std::vector<BatchRow> cornerBatches() {
     full.sms1 = 5.5;
     full.mixtime = 45.5;
     full.air = 4.5;
-    full.spare1 = QStringLiteral("a가나다라마바사아자차");     // 21 bytes: the last character goes
+    full.spare1 = QStringLiteral("a가나다라마바사아자차");  // 21 bytes: the last character goes
     full.spare2 = QStringLiteral("가나다라마바사아자차카"); // 22 bytes: the last character goes
     full.spare3 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     full.spare4 = QStringLiteral("끝");
@@ -65,7 +65,8 @@ std::vector<BatchRow> cornerBatches() {
 
 std::vector<TruckRow> cornerTrucks() {
     std::vector<TruckRow> trucks;
-    for (const BatchRow& batch : cornerBatches()) trucks.emplace_back(batch);
+    for (const BatchRow& batch : cornerBatches())
+        trucks.emplace_back(batch);
     trucks[0].s_gol1 = 1530.25;
     trucks[0].s_w1 = -12.35;
     trucks[0].s_wc1 = 1000.125;
@@ -73,7 +74,6 @@ std::vector<TruckRow> cornerTrucks() {
     trucks[1].s_gol2 = 123456789.0;
     return trucks;
 }
-
 
 // The files the corner rows make, byte for byte as other DBF programs have been reading
 // them (qCompress, then base64).
@@ -103,15 +103,20 @@ QString firstDifference(const QByteArray& actual, const QByteArray& expected) {
     const localtable::Layout layout(TruckRow::fields());
     const int headerLength = qFromLittleEndian<quint16>(expected.constData() + 8);
     if (at < headerLength || at >= expected.size() - 1)
-        return QStringLiteral("byte %1 of %2 (expected %3 bytes)").arg(at).arg(actual.size()).arg(expected.size());
+        return QStringLiteral("byte %1 of %2 (expected %3 bytes)")
+            .arg(at)
+            .arg(actual.size())
+            .arg(expected.size());
     const auto inRecord = static_cast<int>((at - headerLength) % layout.recordLength());
     int field = layout.count() - 1;
-    while (field > 0 && layout.offset(field) > inRecord) --field;
+    while (field > 0 && layout.offset(field) > inRecord)
+        --field;
     const qsizetype start = at - inRecord + layout.offset(field);
     const int width = layout.field(field).width;
     return QStringLiteral("record %1, field %2: '%3', expected '%4'")
         .arg((at - headerLength) / layout.recordLength())
-        .arg(layout.field(field).name, fromCp949(actual.mid(start, width)), fromCp949(expected.mid(start, width)));
+        .arg(layout.field(field).name, fromCp949(actual.mid(start, width)),
+             fromCp949(expected.mid(start, width)));
 }
 
 } // namespace
@@ -135,9 +140,14 @@ private slots:
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
         const WorkFolder work(dir.path());
         WorkTables tables(work, clock);
-        if (table == u"saveBps") tables.writeTrucks(cornerTrucks());
-        else if (table == u"saveBps_E") tables.writeBatches(cornerBatches());
-        else tables.writeSelection(cornerTrucks());
+        std::optional<QString> failed;
+        if (table == u"saveBps")
+            failed = tables.writeTrucks(cornerTrucks());
+        else if (table == u"saveBps_E")
+            failed = tables.writeBatches(cornerBatches());
+        else
+            failed = tables.writeSelection(cornerTrucks());
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
 
         const QByteArray actual = test::fileBytes(tables.path(table));
         QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));

@@ -33,6 +33,10 @@ private slots:
         QTest::newRow("first section of a name") << "Other"
                                                  << "k"
                                                  << "first";
+        // Comments take a line of their own: what follows a value is part of it.
+        QTest::newRow("no comment after a value") << "Main"
+                                                  << "Folder"
+                                                  << "drives/c   ; note #2";
         QTest::newRow("comment is no key") << "Main"
                                            << ";Hidden"
                                            << "";
@@ -49,7 +53,8 @@ private slots:
         QFETCH(QString, expected);
         const IniFile ini =
             IniFile::parse("; comment\r\n[Main]\r\nVersion=1.50\r\n  VersionUpdateUrl =  http://host/v.ini  "
-                           "\r\nQuoted=\" a b \"\r\nEmpty=\r\n;Hidden=x\r\n\r\n[Other]\r\nk=first\r\n"
+                           "\r\nQuoted=\" a b \"\r\nEmpty=\r\n;Hidden=x\r\nFolder = drives/c   ; note "
+                           "#2\r\n\r\n[Other]\r\nk=first\r\n"
                            "[other]\r\nk=second\r\n");
         QCOMPARE(ini.value(section, key), expected);
     }

@@ -19,45 +19,53 @@ const QStringList kBandNumbers{"smg1",   "smg2",   "smg3",   "smg4",   "sms1",  
                                "ejg4s2", "ejs1g1", "ejs1g2", "ejs1g3", "ejs1g4", "ejs2g1", "ejs2g2", "ejs2g3",
                                "ejs2g4", "ejs3g1", "ejs3g2", "ejs3g3", "hoy1",   "hoy2"};
 const QStringList kNotCopied{"smg4", "ejg3s1", "ejg3s2", "ejg4s1", "ejg4s2", "ejs1g4", "ejs2g4", "hoy2"};
-const QStringList kTolerances{"g1", "g2", "g3", "g4", "g5", "s1",  "s2",  "s3",  "c1",  "c2",
+const QStringList kTolerances{"g1", "g2", "g3", "g4",  "g5",  "s1",  "s2",  "s3",  "c1", "c2",
                               "c3", "w1", "w2", "ad1", "ad2", "ad3", "ad4", "ad5", "kan"};
-const QStringList kIncrements{"eg1", "eg2", "eg3", "eg4", "eg5", "es1",  "es2",  "es3",  "ec1", "ec2",
+const QStringList kIncrements{"eg1", "eg2", "eg3", "eg4",  "eg5",  "es1",  "es2",  "es3",  "ec1", "ec2",
                               "ec3", "ew1", "ew2", "ead1", "ead2", "ead3", "ead4", "ead5", "bno"};
 
 void createSchema(const db::Connection& c) {
-    for (const QString& statement : schemaStatements(c.dialect, SchemaPart::Qc)) db::execute(c, statement);
+    for (const QString& statement : schemaStatements(c.dialect, SchemaPart::Qc))
+        db::execute(c, statement);
 }
 
-QString q(const db::Connection& c, const QString& name) { return db::quoteIdentifier(c.dialect, name); }
+QString q(const db::Connection& c, const QString& name) {
+    return db::quoteIdentifier(c.dialect, name);
+}
 
 // A row written the way the plant's own tools write it, column by column.
-void insertRaw(const db::Connection& c, const QString& table, const QString& corporation, const QStringList& columns,
-               const QVariantList& values) {
+void insertRaw(const db::Connection& c, const QString& table, const QString& corporation,
+               const QStringList& columns, const QVariantList& values) {
     QStringList names{q(c, "법인코드"), q(c, "공장코드")};
     QStringList marks{"?", "?"};
     for (const QString& column : columns) {
         names << q(c, column);
         marks << "?";
     }
-    db::execute(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
-                QVariantList{corporation, "001"} + values);
+    db::execute(
+        c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
+        QVariantList{corporation, "001"} + values);
 }
 
 // A band row of this plant: every number `base` + its place in kBandNumbers / 100.
 void insertBand(const db::Connection& c, const QString& table, const QString& time, double base,
                 const QString& corporation = "159") {
     QVariantList values{time};
-    for (int i = 0; i < kBandNumbers.size(); ++i) values << base + i / 100.0;
+    for (int i = 0; i < kBandNumbers.size(); ++i)
+        values << base + i / 100.0;
     insertRaw(c, table, corporation, QStringList{"time"} + kBandNumbers, values);
 }
 
-double bandValue(double base, const QString& column) { return base + kBandNumbers.indexOf(column) / 100.0; }
+double bandValue(double base, const QString& column) {
+    return base + kBandNumbers.indexOf(column) / 100.0;
+}
 
 // The values of `columns` of every row of a table, in identity order where it has one.
 QList<QVariantList> rawRows(const db::Connection& c, const QString& table, const QStringList& columns,
                             const QString& order = {}) {
     QStringList names;
-    for (const QString& column : columns) names << q(c, column);
+    for (const QString& column : columns)
+        names << q(c, column);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(", "), table);
     if (!order.isEmpty()) sql += " ORDER BY " + order;
     QSqlQuery query = db::execute(c, sql);
@@ -76,7 +84,8 @@ QList<QVariantList> rawRows(const db::Connection& c, const QString& table, const
 
 QVariantList band(const QString& time, double base, const QStringList& columns) {
     QVariantList row;
-    for (const QString& column : columns) row << (column == "time" ? QVariant(time) : QVariant(bandValue(base, column)));
+    for (const QString& column : columns)
+        row << (column == "time" ? QVariant(time) : QVariant(bandValue(base, column)));
     return row;
 }
 
@@ -161,7 +170,7 @@ private slots:
         entered.identity_column = before[1].identity_column;
         entered.time = "0730";
         for (double TimeBandRow::*member : {&TimeBandRow::smg1, &TimeBandRow::smg4, &TimeBandRow::ejs3g3,
-                                             &TimeBandRow::ejs2g4, &TimeBandRow::hoy1, &TimeBandRow::hoy2})
+                                            &TimeBandRow::ejs2g4, &TimeBandRow::hoy1, &TimeBandRow::hoy2})
             entered.*member = 55.5;
         TOVREL_VERIFY_NO_DB_ERROR(updateTimeBand(c, m_state, 1, entered));
 
@@ -169,13 +178,12 @@ private slots:
         QCOMPARE(after[0], before[0]);
         TimeBandRow expected = before[1];
         expected.time = "0730";
-        for (double TimeBandRow::*member : {&TimeBandRow::smg2, &TimeBandRow::smg3, &TimeBandRow::sms1,
-                                             &TimeBandRow::sms2, &TimeBandRow::sms3, &TimeBandRow::ejg1s1,
-                                             &TimeBandRow::ejg1s2, &TimeBandRow::ejg1s3, &TimeBandRow::ejg2s1,
-                                             &TimeBandRow::ejg2s2, &TimeBandRow::ejg2s3, &TimeBandRow::ejs1g1,
-                                             &TimeBandRow::ejs1g2, &TimeBandRow::ejs1g3, &TimeBandRow::ejs2g1,
-                                             &TimeBandRow::ejs2g2, &TimeBandRow::ejs2g3, &TimeBandRow::ejs3g1,
-                                             &TimeBandRow::ejs3g2})
+        for (double TimeBandRow::*member :
+             {&TimeBandRow::smg2, &TimeBandRow::smg3, &TimeBandRow::sms1, &TimeBandRow::sms2,
+              &TimeBandRow::sms3, &TimeBandRow::ejg1s1, &TimeBandRow::ejg1s2, &TimeBandRow::ejg1s3,
+              &TimeBandRow::ejg2s1, &TimeBandRow::ejg2s2, &TimeBandRow::ejg2s3, &TimeBandRow::ejs1g1,
+              &TimeBandRow::ejs1g2, &TimeBandRow::ejs1g3, &TimeBandRow::ejs2g1, &TimeBandRow::ejs2g2,
+              &TimeBandRow::ejs2g3, &TimeBandRow::ejs3g1, &TimeBandRow::ejs3g2})
             expected.*member = 0;
         expected.smg1 = expected.ejs3g3 = expected.hoy1 = 55.5;
         QCOMPARE(after[1], expected);
@@ -192,25 +200,30 @@ private slots:
         const db::Connection c = database.connection();
         createSchema(c);
         const QStringList sourceTimes{"0000", "0600", "0900", "1300", "1800"};
-        for (int i = 0; i < 5; ++i) insertBand(c, "pp1", sourceTimes[i], 10 * (i + 1));
-        for (int i = 0; i < 3; ++i) insertBand(c, "pp2", QStringLiteral("%1").arg(700 + i), 100 * (i + 1));
+        for (int i = 0; i < 5; ++i)
+            insertBand(c, "pp1", sourceTimes[i], 10 * (i + 1));
+        for (int i = 0; i < 3; ++i)
+            insertBand(c, "pp2", QStringLiteral("%1").arg(700 + i), 100 * (i + 1));
         insertBand(c, "pp2", "0000", 900, "160");
         db::execute(c, "UPDATE pp2 SET sx = '4'");
 
         QVERIFY(copyTimeBands(c, m_state, 1, 2).empty());
         const QStringList copied = QStringList{"time"} + [] {
             QStringList names = kBandNumbers;
-            for (const QString& name : kNotCopied) names.removeAll(name);
+            for (const QString& name : kNotCopied)
+                names.removeAll(name);
             return names;
         }();
         QCOMPARE(copied, editedBandColumns());
         const QString byIdentity = "identity_column";
         QList<QVariantList> expected;
-        for (int i = 0; i < 3; ++i) expected << band(sourceTimes[i], 10 * (i + 1), copied);
+        for (int i = 0; i < 3; ++i)
+            expected << band(sourceTimes[i], 10 * (i + 1), copied);
         expected << band("0000", 900, copied); // the other corporation's row
         QCOMPARE(rawRows(c, "pp2", copied, byIdentity), expected);
         QList<QVariantList> kept;
-        for (int i = 0; i < 3; ++i) kept << band({}, 100 * (i + 1), kNotCopied);
+        for (int i = 0; i < 3; ++i)
+            kept << band({}, 100 * (i + 1), kNotCopied);
         QCOMPARE(rawRows(c, "pp2", kNotCopied, byIdentity).mid(0, 3), kept);
         QCOMPARE(readPpSettings(c, m_state, 2)->sx, QStringLiteral("4"));
 
@@ -229,7 +242,8 @@ private slots:
         const db::Connection c = database.connection();
         createSchema(c);
         const QStringList all = kTolerances + kIncrements;
-        for (const char* table : {"rand1", "rand2"}) insertRaw(c, table, "159", all, QVariantList(all.size(), 9));
+        for (const char* table : {"rand1", "rand2"})
+            insertRaw(c, table, "159", all, QVariantList(all.size(), 9));
 
         Tolerances tolerances;
         tolerances.g1 = 2.5;
@@ -239,7 +253,8 @@ private slots:
         TOVREL_VERIFY_NO_DB_ERROR(updateTolerances(c, m_state, 2, tolerances));
         RandRow rand2 = *readRand(c, m_state, 2);
         QCOMPARE(rand2.tolerances, tolerances);
-        QCOMPARE(rawRows(c, "rand2", kIncrements), QList<QVariantList>{QVariantList(kIncrements.size(), 9.0)});
+        QCOMPARE(rawRows(c, "rand2", kIncrements),
+                 QList<QVariantList>{QVariantList(kIncrements.size(), 9.0)});
         QCOMPARE(rawRows(c, "rand2", {"g1", "g4", "ad5", "kan", "s2"}),
                  (QList<QVariantList>{{2.5, 1.5, 3.5, 45.0, 0.0}}));
 
@@ -271,7 +286,8 @@ private slots:
         QCOMPARE(readEtc(c, m_state, 1)->prt, 0);
         QCOMPARE(rawRows(c, "etc2", {"prt"}, "prt"), (QList<QVariantList>{{0.0}, {1.0}}));
 
-        for (const char* time : {"0000", "0600", "1200"}) insertBand(c, "pp1", time, 1);
+        for (const char* time : {"0000", "0600", "1200"})
+            insertBand(c, "pp1", time, 1);
         db::execute(c, "UPDATE pp1 SET sx = '1'");
         insertBand(c, "pp1", "0000", 1, "160");
         db::execute(c, QStringLiteral("UPDATE pp1 SET sx = '8' WHERE %1 = '160'").arg(q(c, "법인코드")));
@@ -292,8 +308,21 @@ private slots:
         insertRaw(c, "etc1", "159", {"prt", "admult", "admult1"}, {1, 4, 4});
         insertRaw(c, "rand1", "160", {"kan"}, {20});
 
-        QCOMPARE(initialisePlant(c, m_state), (QStringList{"pp1", "rand1", "pp2", "rand2", "etc2"}));
+        QCOMPARE(initialisePlant(c, m_state),
+                 (QStringList{"pp1", "rand1", "pp2", "rand2", "etc2", "headers"}));
         QCOMPARE(initialisePlant(c, m_state), QStringList{});
+
+        // The item names a new plant starts with: the grid's captions and real densities.
+        QSqlQuery headers = db::execute(c, "SELECT g1, ad4, spare1, spare4, s1m, s2m, g1m FROM headers");
+        QVERIFY(headers.next());
+        QCOMPARE(headers.value(0).toString(), QStringLiteral("G1"));
+        QCOMPARE(headers.value(1).toString(), QStringLiteral("AD4"));
+        QCOMPARE(headers.value(2).toString(), QStringLiteral("슬럼프예측1"));
+        QCOMPARE(headers.value(3).toString(), QStringLiteral("SPARE4"));
+        QCOMPARE(headers.value(4).toDouble(), 2.60);
+        QCOMPARE(headers.value(5).toDouble(), 2.60);
+        QCOMPARE(headers.value(6).toDouble(), 2.65);
+        QVERIFY(!headers.next());
 
         QCOMPARE(*readEtc(c, m_state, 1), (EtcRow{1, 4, 4}));
         QCOMPARE(readEtc(c, m_state, 2)->prt, 0);
@@ -303,7 +332,8 @@ private slots:
             QVERIFY(rand.increments.ew1 > 0 && rand.increments.ead1 > 0);
             const std::vector<TimeBandRow> bands = readTimeBands(c, m_state, unit);
             QStringList times;
-            for (const TimeBandRow& row : bands) times << row.time;
+            for (const TimeBandRow& row : bands)
+                times << row.time;
             for (const QString batchTime : {"00:00", "07:30", "23:59"})
                 QCOMPARE(findTimeBand(times, batchTime), std::optional<std::size_t>(0));
             const PpSettings settings = *readPpSettings(c, m_state, unit);

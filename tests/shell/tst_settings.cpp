@@ -45,6 +45,7 @@ private slots:
         QCOMPARE(s.driveMap().driveFolder(u'g'), QDir(work.path()).filePath(QStringLiteral("drives/g")));
         QVERIFY(s.printer.port.isEmpty());
         QVERIFY(!s.printer.baud);
+        QVERIFY(!s.customerPrints);
         QVERIFY(!QFile::exists(QDir(work.path()).filePath(settingsFileName)));
     }
 
@@ -57,6 +58,7 @@ private slots:
                  "[qc]\nserver = 10.0.0.5,1433\ndatabase = plantqc\nuser = sa\npassword = \"pa;ss,w}rd\"\n"
                  "[silo]\nserver = 10.0.0.6\\SILO\ndriver = FreeTDS\nsqlite = /srv/silo.sqlite\n"
                  "[plant]\ncompany_name = 한빛레미콘\n"
+                 "[panel]\ncustomer_prints = On\n"
                  "[drives]\nd = /srv/plant-d\n"
                  "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nflowcontrol = Hardware\nlpt = "
                  "lpr -P plant\n");
@@ -71,6 +73,7 @@ private slots:
         QCOMPARE(s.silo.driver, QStringLiteral("FreeTDS"));
         QCOMPARE(s.absolutePath(s.silo.sqlite), QStringLiteral("/srv/silo.sqlite"));
         QCOMPARE(s.companyName, QStringLiteral("한빛레미콘"));
+        QVERIFY(s.customerPrints);
         QCOMPARE(s.driveMap().driveFolder(u'D'), QStringLiteral("/srv/plant-d"));
         QCOMPARE(s.printer.port, QStringLiteral("/dev/ttyS1"));
         QCOMPARE(s.printer.baud, std::optional<int>(9600));

@@ -98,7 +98,8 @@ private slots:
         QVERIFY(usable(plant.connections, firstQc));
     }
 
-    // One message, titled (1): the seven-line text, then server and database; no silo try.
+    // One message, titled (1): a sentence naming the server, the seven-line text, then
+    // server and database; no silo try.
     void qcFails_data() { test::addBackendRows(); }
     void qcFails() {
         TOVREL_TEST_DATABASE(qc);
@@ -111,12 +112,16 @@ private slots:
         QCOMPARE(shown.title, title1);
         QCOMPARE(shown.icon, Icon::None);
         const QStringList lines = shown.text.split(u'\r');
-        QCOMPARE(lines.size(), 9);
-        QCOMPARE(lines[0], QStringLiteral("1"));
-        QVERIFY(!lines[2].isEmpty());
-        QCOMPARE(lines[5], QStringLiteral("-1"));
-        QCOMPARE(lines[7], plant.state.panbpip);
-        QCOMPARE(lines[8], plant.state.panbpdb);
+        QCOMPARE(lines.size(), 11);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("QC 데이터베이스에 연결할 수 없습니다: 서버 ")),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[0].endsWith(QStringLiteral(", 데이터베이스 ") + plant.state.panbpdb));
+        QCOMPARE(lines[1], QString());
+        QCOMPARE(lines[2], QStringLiteral("1"));
+        QVERIFY(!lines[4].isEmpty());
+        QCOMPARE(lines[7], QStringLiteral("-1"));
+        QCOMPARE(lines[9], plant.state.panbpip);
+        QCOMPARE(lines[10], plant.state.panbpdb);
         QVERIFY(!shown.text.contains(QLatin1String("wrong;password")));
         QCOMPARE(plant.state.connck, 1);
         QVERIFY(plant.state.nhnd < 0);
@@ -135,6 +140,7 @@ private slots:
         QCOMPARE(plant.dialogs.shown().size(), 1);
         const test::Shown shown = plant.dialogs.shown().front();
         QCOMPARE(shown.title, title2);
+        QVERIFY(shown.text.startsWith(QStringLiteral("사일로 데이터베이스에 연결할 수 없습니다: 서버 ")));
         QVERIFY(shown.text.endsWith(plant.state.panbpip2 + u'\r' + plant.state.panbpdb2));
         if (!plant.state.panbppwd2.isEmpty()) QVERIFY(!shown.text.contains(plant.state.panbppwd2));
         QCOMPARE(plant.state.connck, 1);
@@ -160,11 +166,12 @@ private slots:
         QFile ini(qc.folder() + QStringLiteral("/odbc.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         for (const auto& [dsn, database] : {std::pair{"plant_qc", qc.name()}, {"plant_silo", silo.name()}})
-            ini.write(QStringLiteral("[%1]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=%3\nDatabase=%4\n\n")
-                          .arg(QLatin1String(dsn), server->host)
-                          .arg(server->port)
-                          .arg(database)
-                          .toUtf8());
+            ini.write(
+                QStringLiteral("[%1]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=%3\nDatabase=%4\n\n")
+                    .arg(QLatin1String(dsn), server->host)
+                    .arg(server->port)
+                    .arg(database)
+                    .toUtf8());
         ini.close();
         qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
         plant.connect();
@@ -174,7 +181,8 @@ private slots:
         QCOMPARE(plant.dialogs.shown(), {});
         QCOMPARE(plant.state.connck, 0);
         const auto currentDatabase = [&](int handle) {
-            QSqlQuery query = db::execute(plant.connections.connection(handle), QStringLiteral("SELECT current_database()"));
+            QSqlQuery query = db::execute(plant.connections.connection(handle),
+                                          QStringLiteral("SELECT current_database()"));
             return query.next() ? query.value(0).toString() : QString();
         };
         QCOMPARE(currentDatabase(plant.state.nhnd), qc.name());

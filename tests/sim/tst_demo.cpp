@@ -148,13 +148,14 @@ private slots:
     }
 
     // Every working day of both units has a set and a weighed row per batch in both batch
-    // tables, between 07:00 and 18:00; Sundays stand still.
+    // tables, between 07:00 and 18:00; Sundays stand still. Unit 1's batches also left their
+    // two print records (actual, field-corrected) in da1000000.
     void batchesPerDay() {
         const Reader qc(QDir(m_demo).filePath("data/qc.sqlite"));
         for (const char* table : {"ds1000000", "da1000000"}) {
             const QList<QVariantList> days = qc.rows(
                 QStringLiteral("SELECT \"date\", bp, sum(gubun = 0), sum(gubun = 1), min(time), max(time) "
-                               "FROM %1 GROUP BY \"date\", bp")
+                               "FROM %1 WHERE gubun IS NOT NULL GROUP BY \"date\", bp")
                     .arg(table));
             QCOMPARE(days.size(), 2 * (30 - 4)); // four Sundays in thirty days
             for (const QVariantList& day : days) {
@@ -171,6 +172,10 @@ private slots:
         QCOMPARE(qc.value("SELECT count(*) FROM ds1000000 WHERE bno IS NULL OR cno IS NULL OR saho IS NULL "
                           "OR c1 IS NULL OR w1 IS NULL OR g5 <> 0 OR sl = 1"),
                  QVariant(0));
+        QCOMPARE(qc.value("SELECT count(*) FROM da1000000 WHERE gubun IS NULL AND g3 = 1 AND g4 = 0"),
+                 qc.value("SELECT count(*) FROM da1000000 WHERE gubun = 1 AND bp = 1"));
+        QCOMPARE(qc.value("SELECT count(*) FROM da1000000 WHERE gubun IS NULL AND g3 = 2 AND g4 = 1"),
+                 qc.value("SELECT count(*) FROM da1000000 WHERE gubun = 1 AND bp = 1"));
     }
 
     // Read as the QC screen reads them, the weighed batches form loads of one to four

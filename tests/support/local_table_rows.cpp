@@ -12,7 +12,8 @@ TableData tableRows(const std::vector<Field>& fields, const QList<QVariantList>&
     TableData data(fields);
     for (const QVariantList& values : rows) {
         const int row = data.appendBlank();
-        for (int field = 0; field < values.size(); ++field) data.setValue(row, field, values[field]);
+        for (int field = 0; field < values.size(); ++field)
+            data.setValue(row, field, values[field]);
     }
     return data;
 }
@@ -24,8 +25,20 @@ QString writeRows(const QString& path, const std::vector<Field>& fields, const Q
 
 QVariantList columnOf(const QString& path, const QString& field) {
     Table table(path);
+    return columnOf(table, field);
+}
+
+QVariantList columnOf(Table& table, const QString& field) {
     QVariantList values;
-    for (bool more = table.first(); more; more = table.next()) values.append(table.value(field));
+    for (bool more = table.first(); more; more = table.next())
+        values.append(table.value(field));
+    return values;
+}
+
+QVariantList textValues(const QStringList& texts) {
+    QVariantList values;
+    for (const QString& text : texts)
+        values.append(text);
     return values;
 }
 

@@ -8,6 +8,12 @@ void ScriptedDialogs::message(const QString& text, const QString& title, Icon ic
     m_shown.append({text, title, icon, false});
 }
 
+int ScriptedDialogs::messageWithChoices(const QString& text, const QString& title, const QStringList&,
+                                        Icon icon) {
+    m_shown.append({text, title, icon, false});
+    return m_choices.isEmpty() ? -1 : m_choices.takeFirst();
+}
+
 bool ScriptedDialogs::ask(const QString& text, const QString& title, Icon icon) {
     m_shown.append({text, title, icon, true});
     if (m_answers.isEmpty()) {
@@ -20,11 +26,14 @@ bool ScriptedDialogs::ask(const QString& text, const QString& title, Icon icon) 
     return m_answers.takeFirst();
 }
 
-void ScriptedDialogs::notice(const QString& text) { m_notices.append(text); }
+void ScriptedDialogs::notice(const QString& text) {
+    m_notices.append(text);
+}
 
 QStringList ScriptedDialogs::texts() const {
     QStringList out;
-    for (const Shown& s : m_shown) out.append(s.text);
+    for (const Shown& s : m_shown)
+        out.append(s.text);
     return out;
 }
 
@@ -32,6 +41,7 @@ void ScriptedDialogs::clear() {
     m_shown.clear();
     m_notices.clear();
     m_answers.clear();
+    m_choices.clear();
 }
 
 } // namespace tovrel::test

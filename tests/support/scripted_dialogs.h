@@ -23,9 +23,13 @@ class ScriptedDialogs final : public Dialogs {
 public:
     void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) override;
     bool ask(const QString& text, const QString& title, Icon icon = Icon::Question) override;
+    // Recorded as a message; the answer is the next queued choice, else -1 (OK).
+    int messageWithChoices(const QString& text, const QString& title, const QStringList& choices,
+                           Icon icon = Icon::None) override;
     void notice(const QString& text) override;
 
     void answer(bool yes) { m_answers.append(yes); }
+    void choose(int choice) { m_choices.append(choice); }
     const QList<Shown>& shown() const { return m_shown; }
     const QStringList& notices() const { return m_notices; }
     QStringList texts() const;
@@ -35,6 +39,7 @@ private:
     QList<Shown> m_shown;
     QStringList m_notices;
     QList<bool> m_answers;
+    QList<int> m_choices;
 };
 
 } // namespace tovrel::test

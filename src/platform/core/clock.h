@@ -17,6 +17,16 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// The wall clock's time on a day fixed at start (the replay of a past day).
+class StartDayClock final : public Clock {
+public:
+    explicit StartDayClock(QDate day) : m_day(day) {}
+    QDateTime now() const override { return QDateTime(m_day, QTime::currentTime()); }
+
+private:
+    QDate m_day;
+};
+
 class FixedClock final : public Clock {
 public:
     explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}

@@ -43,7 +43,7 @@ public:
     // Opens a new connection: its handle (> 0), or -1 with lastError() telling why.
     // ODBC: never a login prompt, the requested login timeout. SQLite: WAL journal,
     // synchronous=NORMAL and a busy timeout, so that concurrent stations wait, not fail.
-    int open(const ConnectionRequest& request);
+    [[nodiscard]] int open(const ConnectionRequest& request);
     const DbError& lastError() const { return m_lastError; }
 
     // The connection of a handle; not open for an unknown or failed handle.

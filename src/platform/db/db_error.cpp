@@ -5,12 +5,12 @@
 namespace tovrel::db {
 
 QString DbError::sevenLineText() const {
-    const QString fields[] = {QString::number(number),      message,
-                              driverText,                   sqlState,
-                              QString::number(nativeError), QString::number(connectionHandle),
-                              QString()};
+    const QString fields[] = {
+        QString::number(number),           message,  driverText, sqlState, QString::number(nativeError),
+        QString::number(connectionHandle), QString()};
     QString out;
-    for (const QString& field : fields) out += field + u'\r';
+    for (const QString& field : fields)
+        out += field + u'\r';
     return out;
 }
 
@@ -33,5 +33,15 @@ DbError DbError::fromSqlError(const QSqlError& error, int connectionHandle) {
 
 DbException::DbException(DbError error, const QString& statement, std::source_location where)
     : LocatedError(error.number, error.summary(), statement, where), m_error(std::move(error)) {}
+
+DbError DbError::notConnected(int connectionHandle) {
+    DbError error;
+    error.number = Connection;
+    error.message = QStringLiteral("Not connected");
+    error.driverText = QStringLiteral("the connection is not open");
+    error.sqlState = QStringLiteral("08003"); // connection does not exist
+    error.connectionHandle = connectionHandle;
+    return error;
+}
 
 } // namespace tovrel::db

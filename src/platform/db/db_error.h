@@ -30,6 +30,8 @@ struct DbError {
 
     // The fields of a QSqlError, without SQL state (QODBC does not keep it).
     static DbError fromSqlError(const QSqlError& error, int connectionHandle);
+    // A statement or transaction on a connection that is not open (its opening failed).
+    static DbError notConnected(int connectionHandle);
 
     friend bool operator==(const DbError&, const DbError&) = default;
 };

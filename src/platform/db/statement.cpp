@@ -11,13 +11,7 @@ namespace tovrel::db {
 namespace {
 
 DbError notConnected(const Connection& connection) {
-    DbError error;
-    error.number = DbError::Connection;
-    error.message = QStringLiteral("Not connected");
-    error.driverText = QStringLiteral("the connection is not open");
-    error.sqlState = QStringLiteral("08003"); // connection does not exist
-    error.connectionHandle = connection.handle;
-    return error;
+    return DbError::notConnected(connection.handle);
 }
 
 } // namespace
@@ -44,7 +38,8 @@ StatementResult tryExecute(const Connection& connection, const QString& sql, con
     QSqlQuery query(connection.database);
     query.setForwardOnly(cursor == Cursor::ForwardOnly);
     if (!query.prepare(sql)) return {QSqlQuery(), statementError(connection, query)};
-    for (const QVariant& value : parameters) query.addBindValue(value);
+    for (const QVariant& value : parameters)
+        query.addBindValue(value);
     if (!query.exec()) {
         DbError error = statementError(connection, query);
         return {QSqlQuery(), std::move(error)};
@@ -65,7 +60,8 @@ PreparedStatement::PreparedStatement(const Connection& connection, const QString
 
 std::optional<DbError> PreparedStatement::run(const QVariantList& parameters) {
     if (m_prepareError) return m_prepareError;
-    for (int i = 0; i < parameters.size(); ++i) m_query.bindValue(i, parameters[i]);
+    for (int i = 0; i < parameters.size(); ++i)
+        m_query.bindValue(i, parameters[i]);
     if (!m_query.exec()) return statementError(m_connection, m_query);
     return std::nullopt;
 }

@@ -28,8 +28,9 @@ struct StatementResult {
     std::optional<DbError> error;
     bool ok() const { return !error; }
 };
-StatementResult tryExecute(const Connection& connection, const QString& sql,
-                           const QVariantList& parameters = {}, Cursor cursor = Cursor::ForwardOnly);
+[[nodiscard]] StatementResult tryExecute(const Connection& connection, const QString& sql,
+                                         const QVariantList& parameters = {},
+                                         Cursor cursor = Cursor::ForwardOnly);
 
 // One statement prepared once and run again and again with new values, so that a loop of
 // writes does not have the server parse and plan it for every row.
@@ -38,7 +39,7 @@ public:
     PreparedStatement(const Connection& connection, const QString& sql);
     // Binds `parameters` to the "?" markers in order and runs the statement: nullopt when it
     // ran, else why not (also when it could not be prepared).
-    std::optional<DbError> run(const QVariantList& parameters);
+    [[nodiscard]] std::optional<DbError> run(const QVariantList& parameters);
     // The rows of a select that ran, read forward with next(); finish() lets them go.
     QSqlQuery& rows() { return m_query; }
 

@@ -25,23 +25,45 @@ DbError transactionError(const Connection& connection, const char* what) {
 
 } // namespace
 
-Transaction::Transaction(const Connection& connection, std::source_location where) : m_connection(connection) {
+Transaction::Transaction(const Connection& connection, std::source_location where)
+    : m_connection(connection) {
     if (!m_connection.isOpen() || !m_connection.database.transaction())
-        throw DbException(transactionError(m_connection, "Unable to begin transaction"), QStringLiteral("BEGIN"),
-                          where);
+        throw DbException(transactionError(m_connection, "Unable to begin transaction"),
+                          QStringLiteral("BEGIN"), where);
     m_active = true;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::Transaction(const Connection& connection, NoThrow) : m_connection(connection) {
+    if (!m_connection.isOpen()) {
+        m_beginError = DbError::notConnected(m_connection.handle);
+        return;
+    }
+    if (!m_connection.database.transaction()) {
+        m_beginError = transactionError(m_connection, "Unable to begin transaction");
+        return;
+    }
+    m_active = true;
+}
 
-void Transaction::commit(std::source_location where) {
-    if (!m_active) return;
+Transaction::~Transaction() {
+    rollback();
+}
+
+std::optional<DbError> Transaction::tryCommit() {
+    if (m_beginError) return m_beginError;
+    if (!m_active) return std::nullopt;
     if (!m_connection.database.commit()) {
         const DbError error = transactionError(m_connection, "Unable to commit transaction");
         rollback();
-        throw DbException(error, QStringLiteral("COMMIT"), where);
+        return error;
     }
     m_active = false;
+    return std::nullopt;
+}
+
+void Transaction::commit(std::source_location where) {
+    if (const std::optional<DbError> error = tryCommit())
+        throw DbException(*error, QStringLiteral("COMMIT"), where);
 }
 
 void Transaction::rollback() {

@@ -5,16 +5,53 @@
 #include "platform/text/leading_number.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace tovrel::localtable {
 namespace {
 
+// A number that stands in the slice just as the field writes it (digits, the field's
+// decimals, no sign or leading zero, right-aligned), or a whole number that only lacks the
+// field's zero decimals, is copied; any other goes the long way.
+bool copiedAsWritten(const Field& field, QByteArrayView slice, char* out) {
+    qsizetype start = 0, end = slice.size();
+    while (start < end && slice[start] == ' ')
+        ++start;
+    while (end > start && slice[end - 1] == ' ')
+        --end;
+    const qsizetype length = end - start;
+    if (length == 0 || length > field.width) return false;
+    const bool whole =
+        std::all_of(slice.data() + start, slice.data() + end, [](char c) { return c >= '0' && c <= '9'; });
+    if (whole && (length == 1 || slice[start] != '0')) {
+        const qsizetype written = field.decimals > 0 ? length + 1 + field.decimals : length;
+        if (written > field.width) return false;
+        char* at = out + field.width - written;
+        std::memset(out, ' ', static_cast<size_t>(field.width - written));
+        std::memcpy(at, slice.data() + start, static_cast<size_t>(length));
+        if (field.decimals > 0) {
+            at[length] = '.';
+            std::memset(at + length + 1, '0', static_cast<size_t>(field.decimals));
+        }
+        return true;
+    }
+    const qsizetype point = field.decimals > 0 ? length - field.decimals - 1 : length;
+    if (point < 1 || (point > 1 && slice[start] == '0')) return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = slice[start + i];
+        if (i == point ? c != '.' : (c < '0' || c > '9')) return false;
+    }
+    std::memset(out, ' ', static_cast<size_t>(field.width - length));
+    std::memcpy(out + field.width - length, slice.data() + start, static_cast<size_t>(length));
+    return true;
+}
+
 void fillField(const Field& field, QByteArrayView slice, char* out) {
     switch (field.type) {
     case FieldType::Number:
     case FieldType::Float:
-        encodeCell(field, leadingNumber(QString::fromLatin1(slice)), out);
+        if (!copiedAsWritten(field, slice, out)) encodeNumber(field, leadingNumber(slice), out);
         return;
     case FieldType::Date:
         encodeCell(field, decodeDate(slice.data(), static_cast<int>(slice.size())), out);
@@ -38,24 +75,29 @@ TableData readFixedWidth(const QString& textPath, const Layout& layout) {
         const auto kind = file.exists() ? TableErrorKind::FileError : TableErrorKind::NotFound;
         throw TableError(kind, QStringLiteral("읽을 수 없는 파일입니다: %1").arg(textPath));
     }
-    QByteArray content = file.readAll();
+    return fixedWidthRecords(file.readAll(), layout);
+}
+
+TableData fixedWidthRecords(QByteArrayView content, const Layout& layout) {
     if (content.endsWith('\x1A')) content.chop(1);
     if (content.endsWith('\n')) content.chop(1);
 
     TableData data(layout);
     if (content.isEmpty()) return data;
+    QByteArray record(layout.recordLength(), ' ');
     for (qsizetype start = 0; start <= content.size();) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0) end = content.size();
-        QByteArrayView line = QByteArrayView(content).sliced(start, end - start);
+        QByteArrayView line = content.sliced(start, end - start);
         if (line.endsWith('\r')) line.chop(1);
         start = end + 1;
 
-        QByteArray record(layout.recordLength(), ' ');
+        record.fill(' ');
         qsizetype at = 0;
         for (int field = 0; field < layout.count() && at < line.size(); ++field) {
             const Field& definition = layout.field(field);
-            const QByteArrayView slice = line.sliced(at, std::min<qsizetype>(definition.width, line.size() - at));
+            const QByteArrayView slice =
+                line.sliced(at, std::min<qsizetype>(definition.width, line.size() - at));
             fillField(definition, slice, record.data() + layout.offset(field));
             at += definition.width;
         }

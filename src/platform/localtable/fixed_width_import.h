@@ -14,6 +14,8 @@ namespace tovrel::localtable {
 // closing end-of-file mark (Ctrl-Z) is ignored. Throws TableError (NotFound) when the file
 // does not exist.
 TableData readFixedWidth(const QString& textPath, const Layout& layout);
+// The same from the text itself.
+TableData fixedWidthRecords(QByteArrayView content, const Layout& layout);
 
 // Appends the file's records to `table` in one write; returns how many were added.
 int importFixedWidth(Table& table, const QString& textPath);

@@ -19,8 +19,10 @@ const Clock& clockOrSystem(const Clock* clock) {
     return clock ? *clock : system;
 }
 
-void writeFileAtomically(const QString& path, const TableData& data, const QDate& changed) {
-    replaceFileAtomically(path, [&](const QString& temp) { writeDbfFile(temp, data, changed); });
+void writeFileAtomically(const QString& path, const TableData& data, const QDate& changed,
+                         Durability durability = Durability::Durable) {
+    replaceFileAtomically(
+        path, [&](const QString& temp) { writeDbfFile(temp, data, changed); }, durability);
 }
 
 [[noreturn]] void noRecord() {
@@ -57,7 +59,9 @@ Table::FileStamp Table::stampNow() const {
     return stamp;
 }
 
-QDate Table::today() const { return clockOrSystem(m_options.clock).today(); }
+QDate Table::today() const {
+    return clockOrSystem(m_options.clock).today();
+}
 
 // ---- reading ----
 
@@ -166,17 +170,22 @@ QDate Table::date(QStringView name) const {
     return eof() ? QDate() : m_data.date(m_row, field);
 }
 
-RecordRef Table::current() const { return RecordRef(m_data, currentRow()); }
+RecordRef Table::current() const {
+    return RecordRef(m_data, currentRow());
+}
 
 int Table::currentRow() const {
     if (eof()) noRecord();
     return m_row;
 }
 
-void Table::setFilter(RecordPredicate filter) { m_filter = std::move(filter); }
+void Table::setFilter(RecordPredicate filter) {
+    m_filter = std::move(filter);
+}
 
 void Table::setOrder(std::vector<OrderKey> keys) {
-    for (const OrderKey& key : keys) fieldIndex(key.field);
+    for (const OrderKey& key : keys)
+        fieldIndex(key.field);
     m_orderKeys = std::move(keys);
     m_orderDirty = true;
 }
@@ -261,7 +270,8 @@ void Table::appendRows(const TableData& rows) {
     // added, so a value that does not fit adds none.
     const Layout& target = m_data.layout();
     std::vector<int> sourceField;
-    for (const Field& field : target.fields()) sourceField.push_back(rows.layout().indexOf(field.name));
+    for (const Field& field : target.fields())
+        sourceField.push_back(rows.layout().indexOf(field.name));
     std::vector<QByteArray> records;
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (rows.isDeleted(row)) continue;
@@ -278,19 +288,23 @@ void Table::appendRows(const TableData& rows) {
         records.push_back(std::move(record));
     }
     change([&] {
-        for (const QByteArray& record : records) addRecord(record);
+        for (const QByteArray& record : records)
+            addRecord(record);
     });
 }
 
 // ---- the file ----
 
-bool Table::hasPendingChanges() const { return !pendingRows().empty(); }
+bool Table::hasPendingChanges() const {
+    return !pendingRows().empty();
+}
 
 std::vector<int> Table::pendingRows() const {
     std::vector<int> rows;
     for (const auto& [row, original] : m_originals)
         if (m_data.recordBytes(row) != QByteArrayView(original)) rows.push_back(row);
-    for (int row = m_baseCount; row < m_data.rowCount(); ++row) rows.push_back(row);
+    for (int row = m_baseCount; row < m_data.rowCount(); ++row)
+        rows.push_back(row);
     return rows;
 }
 
@@ -309,14 +323,14 @@ void Table::reload() {
 void Table::rebaseOnFile() {
     TableData current = readDbfFile(m_path);
     const auto conflict = [this] {
-        throw TableError(TableErrorKind::Conflict,
-                         QStringLiteral("다른 곳에서 먼저 고친 자료가 있어 저장하지 않았습니다: %1").arg(m_path));
+        throw TableError(
+            TableErrorKind::Conflict,
+            QStringLiteral("다른 곳에서 먼저 고친 자료가 있어 저장하지 않았습니다: %1").arg(m_path));
     };
     if (!(current.layout() == m_data.layout()) || current.rowCount() < m_baseCount) conflict();
     const std::vector<int> pending = pendingRows();
     for (const int row : pending)
-        if (row < m_baseCount && current.recordBytes(row) != QByteArrayView(m_originals.at(row)))
-            conflict();
+        if (row < m_baseCount && current.recordBytes(row) != QByteArrayView(m_originals.at(row))) conflict();
 
     const int fileCount = current.rowCount();
     std::map<int, QByteArray> originals;
@@ -355,7 +369,8 @@ void Table::commit() {
 }
 
 void Table::revert() {
-    for (const auto& [row, original] : m_originals) m_data.setRecordBytes(row, original);
+    for (const auto& [row, original] : m_originals)
+        m_data.setRecordBytes(row, original);
     m_data.truncate(m_baseCount);
     m_originals.clear();
     m_orderDirty = true;
@@ -378,18 +393,21 @@ void Table::writeWholeFile(const TableData& data) {
     reload();
 }
 
-void Table::zap() { writeWholeFile(TableData(m_data.layout().fields())); }
+void Table::zap() {
+    writeWholeFile(TableData(m_data.layout().fields()));
+}
 
 void Table::replaceWith(const TableData& data) {
     writeWholeFile(data);
     first();
 }
 
-void writeTable(const QString& name, const TableData& data, LockRetry retry, const Clock* clock) {
+void writeTable(const QString& name, const TableData& data, LockRetry retry, const Clock* clock,
+                Durability durability) {
     const QString path = tableFilePath(name);
     const TableLock lock(path, OpenMode::Shared, retry);
     const TableLock::Access access = lock.forWriting();
-    writeFileAtomically(path, data, clockOrSystem(clock).today());
+    writeFileAtomically(path, data, clockOrSystem(clock).today(), durability);
     lock.countChange();
 }
 

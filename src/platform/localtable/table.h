@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/clock.h"
+#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/record_order.h"
 #include "platform/localtable/table_data.h"
 #include "platform/localtable/table_lock.h"
@@ -43,7 +44,8 @@ public:
     // all, when this one asks for exclusive use), FileError.
     explicit Table(const QString& name, OpenOptions options = {});
     // A new, empty table of these fields in place of any table of that name, then opened.
-    static std::unique_ptr<Table> create(const QString& name, std::vector<Field> fields, OpenOptions options = {});
+    static std::unique_ptr<Table> create(const QString& name, std::vector<Field> fields,
+                                         OpenOptions options = {});
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
@@ -59,13 +61,13 @@ public:
     // Navigation; each returns whether it landed on a visible record.
     bool first();
     bool last();
-    bool next();     // at the last visible record: to the end (eof)
-    bool previous(); // at the first: stays there with bof() set; from the end: to the last
+    bool next();          // at the last visible record: to the end (eof)
+    bool previous();      // at the first: stays there with bof() set; from the end: to the last
     bool goTo(int recno); // any record, deleted or filtered out too; outside the file: eof
     bool eof() const { return m_row < 0; }
     bool bof() const { return m_bof; }
     int recno() const { return m_row < 0 ? m_data.rowCount() + 1 : m_row + 1; }
-    int recordCount() const;            // visible records
+    int recordCount() const;                 // visible records
     std::vector<int> visibleRecords() const; // their record numbers, in order
 
     // The current record; at the end every field reads as null.
@@ -136,7 +138,7 @@ private:
     std::unique_ptr<TableLock> m_lock;
     TableData m_data;
     FileStamp m_stamp;
-    int m_baseCount = 0;                  // records the file had when last read or written
+    int m_baseCount = 0;                   // records the file had when last read or written
     std::map<int, QByteArray> m_originals; // file bytes of the records edited since then
 
     RecordPredicate m_filter;
@@ -152,6 +154,8 @@ private:
 // Puts a whole new table file in place of any table of that name (a query result, a work
 // table rebuilt from a server query), written to a temporary file and renamed, so a crash
 // never leaves half a table. Refused (Locked) while another opening holds it exclusively.
-void writeTable(const QString& name, const TableData& data, LockRetry retry = {}, const Clock* clock = nullptr);
+// Scratch tables, rebuilt at every use, need not wait for the disk (see Durability).
+void writeTable(const QString& name, const TableData& data, LockRetry retry = {},
+                const Clock* clock = nullptr, Durability durability = Durability::Durable);
 
 } // namespace tovrel::localtable

@@ -94,6 +94,19 @@ struct ReportDocument::Bound {
 
 namespace {
 
+// A rendered text without the layout file's indentation: each line trimmed, blank lines at
+// either end dropped.
+QString tidy(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    while (!lines.isEmpty() && lines.front().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines.join(u'\n');
+}
+
 class Scope final : public TemplateScope {
 public:
     Scope(const ReportDocument::Bound& bound, Span span, int fieldRow, int page)
@@ -391,6 +404,18 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
         x += column.width;
     }
 
+    // A picture of the summary that the run does not give takes no room: the band ends where
+    // the first such picture would begin (a day without a chart, a run from the command line).
+    if (b.layout.summary.present) {
+        Band& summary = b.layout.summary;
+        const Scope scope(b, Span{0, b.rows.count()}, 0, 0);
+        std::erase_if(summary.items, [&](const BandItem& item) {
+            if (item.kind != BandItem::Kind::Image || !tidy(item.text.render(scope)).isEmpty()) return false;
+            summary.height = std::min(summary.height, item.y);
+            return true;
+        });
+    }
+
     b.paginate();
     ReportDocument document;
     document.m_bound = std::move(bound);
@@ -481,18 +506,6 @@ private:
     double m_penWidth = -1;
 };
 
-// A rendered text without the layout file's indentation: each line trimmed, blank lines at
-// either end dropped.
-QString tidy(const QString& text) {
-    QStringList lines = text.split(u'\n');
-    for (QString& line : lines)
-        line = line.trimmed();
-    while (!lines.isEmpty() && lines.front().isEmpty())
-        lines.removeFirst();
-    while (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines.join(u'\n');
-}
 
 } // namespace
 
@@ -546,7 +559,9 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
                 break;
             case BandItem::Kind::Image: {
                 QString source = tidy(item.text.render(scope));
-                if (!source.isEmpty() && QFileInfo(source).isRelative())
+                // No picture given (a run value the caller left out): the band stays blank.
+                if (source.isEmpty()) break;
+                if (QFileInfo(source).isRelative())
                     source = QFileInfo(b.layout.file).dir().filePath(source);
                 const QImage image(source);
                 if (image.isNull()) {

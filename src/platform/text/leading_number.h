@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 namespace tovrel {
@@ -9,5 +10,7 @@ namespace tovrel {
 // reading stops at the first other character. A blank text or one without digits there
 // gives 0: "12.5kg" → 12.5, " -3" → -3, ".5" → 0.5, "kg" → 0, "1.2.3" → 1.2.
 double leadingNumber(QStringView text);
+// The same on bytes taken as Latin-1 (a field cut from a fixed-width line).
+double leadingNumber(QByteArrayView latin1);
 
 } // namespace tovrel

@@ -1,5 +1,7 @@
 #include "platform/text/number_field.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -101,16 +103,47 @@ QString decimalText(double value, int decimals) {
     return QString::fromStdString(fixedText(value, decimals));
 }
 
-QString numberField(double value, int width, int decimals) {
+namespace {
+
+// fixedText through the scaled digits where they are sure of the rounding; false elsewhere.
+bool quickFixedText(double value, int places, std::string& text) {
+    const auto digits = scaledRoundedDigits(value, places);
+    if (!digits) return false;
+    const auto scale = static_cast<std::uint64_t>(kScaledPowersOfTen[places]);
+    char buffer[48];
+    int at = 0;
+    if (std::signbit(value) && *digits != 0) buffer[at++] = '-';
+    at += std::snprintf(buffer + at, sizeof buffer - static_cast<size_t>(at), "%llu",
+                        static_cast<unsigned long long>(*digits / scale));
+    if (places > 0)
+        at += std::snprintf(buffer + at, sizeof buffer - static_cast<size_t>(at), ".%0*llu", places,
+                            static_cast<unsigned long long>(*digits % scale));
+    text.assign(buffer, static_cast<size_t>(at));
+    return true;
+}
+
+} // namespace
+
+void appendNumberField(QByteArray& out, double value, int width, int decimals) {
     width = std::max(width, 0);
     if (std::isfinite(value)) {
+        std::string text;
         for (int places = std::max(decimals, 0); places >= 0; --places) {
-            const std::string text = fixedText(value, places);
-            if (static_cast<int>(text.size()) <= width)
-                return QString::fromStdString(text).rightJustified(width, u' ');
+            if (!quickFixedText(value, places, text)) text = fixedText(value, places);
+            if (static_cast<int>(text.size()) <= width) {
+                out.append(width - static_cast<int>(text.size()), ' ');
+                out.append(text.data(), static_cast<qsizetype>(text.size()));
+                return;
+            }
         }
     }
-    return QString(width, u'*');
+    out.append(width, '*');
+}
+
+QString numberField(double value, int width, int decimals) {
+    QByteArray field;
+    appendNumberField(field, value, width, decimals);
+    return QString::fromLatin1(field);
 }
 
 } // namespace tovrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cmath>
@@ -43,5 +44,7 @@ QString decimalText(double value, int decimals);
 // decimals do not fit, fewer are shown (the point goes too when none fit); when the integer
 // part does not fit, or the value is not finite, the field is filled with "*".
 QString numberField(double value, int width, int decimals);
+// The same field appended to printer text (the field is ASCII).
+void appendNumberField(QByteArray& out, double value, int width, int decimals);
 
 } // namespace tovrel

@@ -1,19 +1,26 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tovrel {
 namespace {
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Stop: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Stop:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,7 +35,9 @@ QString displayText(const QString& text) {
 
 } // namespace
 
-QtDialogs::~QtDialogs() { delete m_notice; }
+QtDialogs::~QtDialogs() {
+    delete m_notice;
+}
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
@@ -39,6 +48,18 @@ bool QtDialogs::ask(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtDialogs::messageWithChoices(const QString& text, const QString& title, const QStringList& choices,
+                                  Icon icon) {
+    QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::NoButton, m_parent);
+    QList<QAbstractButton*> buttons;
+    buttons.reserve(choices.size());
+    for (const QString& choice : choices)
+        buttons.append(static_cast<QAbstractButton*>(box.addButton(choice, QMessageBox::ActionRole)));
+    box.setDefaultButton(box.addButton(QMessageBox::Ok));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 // A small frameless label over the parent that stays until the next notice or an empty one;

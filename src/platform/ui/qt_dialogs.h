@@ -19,6 +19,8 @@ public:
 
     void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) override;
     bool ask(const QString& text, const QString& title, Icon icon = Icon::Question) override;
+    int messageWithChoices(const QString& text, const QString& title, const QStringList& choices,
+                           Icon icon = Icon::None) override;
     void notice(const QString& text) override;
 
 private:

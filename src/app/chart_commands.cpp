@@ -1,0 +1,116 @@
+#include "app/commands.h"
+#include "app/console_dialogs.h"
+#include "app/qc_session_open.h"
+
+#include "platform/charts/chart_file.h"
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/core/status_text.h"
+#include "platform/text/date_text.h"
+#include "qc/qc_charts.h"
+#include "qc/qc_session.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace tovrel {
+namespace {
+
+const char* const kChartUsage =
+    "usage: tovrel chart trucks --date yyyy.mm.dd [--unit N] (--png OUT.png | --pdf OUT.pdf)\n"
+    "       tovrel chart strength [--unit N] [--mix CODE] (--png OUT.png | --pdf OUT.pdf)";
+
+struct ChartRequest {
+    QString kind;
+    QDate date;
+    int unit = 1;
+    std::optional<int> mix;
+    QString out;
+};
+
+ChartRequest parseRequest(QStringList args, const QDate& today) {
+    if (args.isEmpty()) throw UsageError(kChartUsage);
+    ChartRequest request;
+    request.kind = args.takeFirst();
+    if (request.kind != u"trucks" && request.kind != u"strength") throw UsageError(kChartUsage);
+
+    const QString date = takeOption(args, QStringLiteral("--date"));
+    if (date.isEmpty() && request.kind == u"trucks") throw UsageError("chart trucks needs --date yyyy.mm.dd");
+    request.date = date.isEmpty() ? today : parseDateText(date);
+    if (!request.date.isValid())
+        throw UsageError(
+            QStringLiteral("--date needs a day as yyyy.mm.dd, not \"%1\"").arg(date).toStdString());
+    if (const QString unit = takeOption(args, QStringLiteral("--unit")); !unit.isNull()) {
+        if (unit != u"1" && unit != u"2") throw UsageError("--unit is 1 or 2");
+        request.unit = unit.toInt();
+    }
+    if (const QString mix = takeOption(args, QStringLiteral("--mix")); !mix.isEmpty()) {
+        bool ok = false;
+        request.mix = mix.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("--mix needs a mix code, not \"%1\"").arg(mix).toStdString());
+    }
+    const QString png = takeOption(args, QStringLiteral("--png"));
+    const QString pdf = takeOption(args, QStringLiteral("--pdf"));
+    if (png.isEmpty() == pdf.isEmpty()) throw UsageError("chart needs one of --png OUT.png or --pdf OUT.pdf");
+    request.out = png.isEmpty() ? pdf : png;
+    if (!png.isEmpty() && !png.endsWith(u".png", Qt::CaseInsensitive))
+        throw UsageError("--png needs a .png file");
+    if (!pdf.isEmpty() && !pdf.endsWith(u".pdf", Qt::CaseInsensitive))
+        throw UsageError("--pdf needs a .pdf file");
+    expectNoMoreArguments(args);
+    return request;
+}
+
+} // namespace
+
+// A chart of the QC rows drawn into a file, without a window: the day's trucks or the
+// strength control chart of the written data.
+int runChartCommand(int argc, char* argv[], const Invocation& inv) {
+    // Charts draw through the widget layer; without a display they draw offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SystemClock clock;
+    const ChartRequest request = parseRequest(inv.args, clock.today());
+    requireWorkFolder(inv);
+
+    ConsoleDialogs dialogs;
+    SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
+    HeadlessQc qc(inv.workdir, dialogs, clock, random);
+    qc::QcSession& session = qc.session();
+    qc.state().v_bp = request.unit;
+    const bool trucks = request.kind == u"trucks";
+    qc.state().clickbtnval = trucks ? 1 : 2;
+    PlainStatusText status;
+    if (!(trucks ? session.조회(request.date, status) : session.조회2(request.date, status)))
+        throw std::runtime_error(status.text().section(u'\r', -1).toStdString());
+
+    std::unique_ptr<QChart> chart;
+    if (trucks) {
+        const qc::ChartMixSet mixSet =
+            qc::readChartMixSet(qc.connections().connection(qc.state().nhnd), qc.state());
+        if (mixSet.failure) std::fprintf(stderr, "tovrel: %s\n", mixSet.failure->toUtf8().constData());
+        const auto points =
+            qc::truckChartPoints(session.rows(), mixSet.designs, session.itemNames().densities);
+        if (points.empty()) throw std::runtime_error("no truck loads on that day");
+        chart.reset(qc::truckRatioChart(points, dateText(request.date)));
+    } else {
+        const auto points = qc::strengthPoints(session.rows(), request.mix);
+        if (points.empty()) throw std::runtime_error("no written row has a 28-day test strength");
+        chart.reset(qc::strengthControlChart(points, request.mix ? QStringLiteral("배합 %1").arg(*request.mix)
+                                                                 : QStringLiteral("전체 배합")));
+    }
+    if (const auto failure = charts::saveChart(*chart, request.out))
+        throw std::runtime_error(failure->toStdString());
+    std::fprintf(stdout, "%s\n",
+                 QDir::toNativeSeparators(QFileInfo(request.out).absoluteFilePath()).toUtf8().constData());
+    return 0;
+}
+
+} // namespace tovrel

@@ -1,0 +1,20 @@
+#include "listings/report_printing.h"
+
+namespace tovrel::listings {
+
+bool printReport(const QString& path, Dialogs& dialogs, const LinePrinter& printer) {
+    if (const QString error = printer.copyFile(path); !error.isEmpty()) {
+        dialogs.message(error, kPrintQuestionTitle, Icon::Stop);
+        return false;
+    }
+    return true;
+}
+
+bool showAndOfferPrint(const QString& path, ReportViewer& viewer, Dialogs& dialogs,
+                       const LinePrinter& printer, bool copyAllowed) {
+    viewer.show(path);
+    if (!dialogs.ask(kPrintQuestion, kPrintQuestionTitle, Icon::Question)) return false;
+    return copyAllowed && printReport(path, dialogs, printer);
+}
+
+} // namespace tovrel::listings

@@ -1,0 +1,239 @@
+#include "panel/load_summary.h"
+
+#include "platform/text/number_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace tovrel::panel {
+namespace {
+
+using M = Material;
+
+constexpr std::array kPanelStatusMaterials = {M::G1,  M::G2,  M::S1,  M::S2,  M::S3, M::C1,  M::C2,
+                                              M::C3,  M::C4,  M::W1,  M::W2,  M::W3, M::AD1, M::AD2,
+                                              M::AD3, M::AD4, M::AD5, M::AD6, M::AD7};
+
+bool isWater(Material m) {
+    return m >= M::W1 && m <= M::W5;
+}
+bool isAdmixture(Material m) {
+    return m >= M::AD1;
+}
+
+bool contains(std::span<const Material> materials, Material m) {
+    return std::find(materials.begin(), materials.end(), m) != materials.end();
+}
+
+bool counterIs(const DayRow* row, double value) {
+    return row && row->bcnt.has_value() && *row->bcnt == value;
+}
+
+// The columns every summary row takes from the load's last batch, the rest empty.
+DayRow summaryRow(const DayRow& last, RowKind kind) {
+    DayRow row;
+    row.date = last.date;
+    row.time = last.time;
+    row.sno = last.sno;
+    row.batch = last.bcnt;
+    row.bcnt = last.bcnt;
+    for (OptionalNumber* zero :
+         {&row.m3, &row.smg1, &row.smg2, &row.sms1, &row.sms2, &row.g1s1, &row.g2s2, &row.s1g1, &row.s2g2})
+        *zero = 0.0;
+    for (Material m : allMaterials())
+        row.amounts[m] = 0.0;
+    row.g5 = static_cast<double>(kind);
+    return row;
+}
+
+// One load's running sums.
+struct LoadSums {
+    Amounts set;
+    Amounts weighed;
+    bool setMissing = false;
+
+    void add(const DayRow& row, std::span<const Material> materials) {
+        for (Material m : materials) {
+            set[m] = set.kg(m) + row.setAmounts.kg(m);
+            weighed[m] = weighed.kg(m) + row.amounts.kg(m);
+        }
+        setMissing = setMissing || row.setMissing;
+    }
+
+    double setTotal(std::span<const Material> group) const {
+        double total = 0;
+        for (Material m : group)
+            total += set.kg(m);
+        return total;
+    }
+    double weighedTotal(std::span<const Material> group) const {
+        double total = 0;
+        for (Material m : group)
+            total += weighed.kg(m);
+        return total;
+    }
+};
+
+// The error row's value of a summed material: waters W1 + W2 in W1, all admixtures in AD1,
+// every other summed material on its own.
+double errorOf(Material m, const LoadSums& sums, std::span<const Material> materials) {
+    std::vector<Material> group;
+    if (isWater(m)) {
+        if (m != M::W1) return 0;
+        for (Material w : {M::W1, M::W2})
+            if (contains(materials, w)) group.push_back(w);
+    } else if (isAdmixture(m)) {
+        if (m != M::AD1) return 0;
+        for (Material a : {M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
+            if (contains(materials, a)) group.push_back(a);
+    } else {
+        group.push_back(m);
+    }
+    return weighingError(sums.weighedTotal(group), sums.setTotal(group));
+}
+
+void appendSummaryRows(std::vector<DayRow>& out, const DayRow& last, const LoadSums& sums,
+                       const LoadSummaryRules& rules) {
+    DayRow setSum = summaryRow(last, RowKind::SetSum);
+    DayRow weighedSum = summaryRow(last, RowKind::WeighedSum);
+    DayRow error = summaryRow(last, RowKind::Error);
+    error.sl = 1.0;
+    for (Material m : rules.materials) {
+        setSum.amounts[m] = sums.set.kg(m);
+        weighedSum.amounts[m] = sums.weighed.kg(m);
+        error.amounts[m] = errorOf(m, sums, rules.materials);
+    }
+    for (DayRow* row : {&setSum, &weighedSum, &error}) {
+        row->setMissing = sums.setMissing;
+        if (rules.decorate) rules.decorate(last, *row);
+        out.push_back(std::move(*row));
+    }
+}
+
+} // namespace
+
+bool endsBeforeFirstBatch(const DayRow&, const DayRow* next) {
+    return !next || counterIs(next, 1);
+}
+
+bool endsPanelStatusLoad(const DayRow& current, const DayRow* next) {
+    return endsBeforeFirstBatch(current, next) || endsOnMultipleOf11(current, next);
+}
+
+bool endsOnMultipleOf11(const DayRow& current, const DayRow*) {
+    if (!current.bcnt) return false;
+    const double counter = *current.bcnt;
+    return counter == std::floor(counter) && std::fmod(counter, 11.0) == 0;
+}
+
+bool endsOnTruckChange(const DayRow& current, const DayRow* next) {
+    return !next || next->cno.trimmed() != current.cno.trimmed();
+}
+
+std::span<const Material> panelStatusMaterials() {
+    return kPanelStatusMaterials;
+}
+
+double weighingError(double weighed, double set) {
+    if (set == 0) return 0;
+    // The quotient first to six places, so that a hand-reckoned half (−0.05) is not lost to
+    // the binary remainder of the sums (−0.0499999…) before the rounding to one place.
+    return roundHalfAway(roundHalfAway((weighed - set) / set * 100.0, 6), 1);
+}
+
+std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSummaryRules& rules) {
+    std::vector<DayRow> out;
+    out.reserve(rows.size() + rows.size() / 2 + 3);
+    LoadSums sums;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DayRow& row = rows[i];
+        out.push_back(row);
+        sums.add(row, rules.materials);
+        const DayRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
+        if (rules.endsLoad(row, next)) {
+            appendSummaryRows(out, row, sums, rules);
+            sums = LoadSums{};
+        }
+    }
+    return out;
+}
+
+std::optional<ToleranceBand> toleranceBand(Material m) {
+    switch (m) {
+    case M::G1:
+    case M::G2:
+    case M::G3:
+    case M::G4:
+    case M::S1:
+    case M::S2:
+    case M::S3:
+        return ToleranceBand{-3, 3};
+    case M::C1:
+        return ToleranceBand{-1, 2};
+    case M::C2:
+    case M::C3:
+    case M::C4:
+        return ToleranceBand{-2, 2};
+    case M::W1:
+    case M::W2:
+    case M::W3:
+        return ToleranceBand{-2, 1};
+    case M::AD1:
+    case M::AD2:
+    case M::AD3:
+    case M::AD4:
+    case M::AD5:
+    case M::AD6:
+    case M::AD7:
+        return ToleranceBand{-3, 3};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool outsideBand(Material material, double error) {
+    const std::optional<ToleranceBand> band = toleranceBand(material);
+    return band && !band->contains(error);
+}
+
+std::vector<DayRow> joinSetRecords(std::vector<DayRow> weighed, std::span<const DayRow> set,
+                                   const JoinOptions& options) {
+    // The set records by (time, bno), so each weighed record finds its matches in one search.
+    std::vector<const DayRow*> setByKey;
+    setByKey.reserve(set.size());
+    for (const DayRow& row : set)
+        setByKey.push_back(&row);
+    const auto keyLess = [](const DayRow* a, const DayRow* b) {
+        return std::tie(a->time, a->bno) < std::tie(b->time, b->bno);
+    };
+    std::stable_sort(setByKey.begin(), setByKey.end(), keyLess);
+    std::stable_sort(weighed.begin(), weighed.end(), [](const DayRow& a, const DayRow& b) {
+        return std::tie(a.time, a.bno) < std::tie(b.time, b.bno);
+    });
+
+    std::vector<DayRow> joined;
+    joined.reserve(weighed.size());
+    for (DayRow& row : weighed) {
+        if (options.weighedC4AsZero && !row.amounts[M::C4]) row.amounts[M::C4] = 0.0;
+        row.batch = row.bcnt;
+        row.cust_name = row.saho;
+        row.hogi = row.bp;
+        const auto [first, last] = std::equal_range(setByKey.begin(), setByKey.end(), &row, keyLess);
+        if (first == last) {
+            row.setMissing = true;
+            joined.push_back(std::move(row));
+            continue;
+        }
+        // A batch recorded twice as set joins once per set record, as a left join does.
+        for (auto match = first; match != last; ++match) {
+            DayRow out = row;
+            out.setAmounts = (*match)->amounts;
+            if (options.setC4AsZero && !out.setAmounts[M::C4]) out.setAmounts[M::C4] = 0.0;
+            joined.push_back(std::move(out));
+        }
+    }
+    return joined;
+}
+
+} // namespace tovrel::panel

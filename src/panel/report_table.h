@@ -1,0 +1,46 @@
+#pragma once
+
+#include "panel/day_row.h"
+#include "platform/localtable/field.h"
+#include "platform/localtable/table_data.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace tovrel::panel {
+
+// One column of a report table: its field and what it takes from a day row. By default a
+// column takes the day row's value of the same name (see dayRowValue); a table that fills a
+// column its own way gives the function.
+struct ReportColumn {
+    localtable::Field field;
+    std::function<QVariant(const DayRow&)> value;
+};
+
+// The value of a day row's column by its name, without regard to case: "date", "bno",
+// "g1" (the quantity), "sg1" (the joined set quantity), "cust_name" … An unknown name is a
+// programming error and throws std::logic_error.
+QVariant dayRowValue(const DayRow& row, QStringView column);
+
+// Report columns of the common kinds, each taking the day row's value of its name.
+ReportColumn textColumn(const QString& name, int width);
+ReportColumn numberColumn(const QString& name, int width, int decimals);
+ReportColumn dateColumn(const QString& name);
+// A quantity column (kg; errors in percent on error rows).
+ReportColumn amountColumn(const QString& name);
+
+// A column of the batch-row layout by its name (spelt as the table lists it), its field
+// sized for what the column holds: texts as wide as the server's, the date, quantities with
+// two decimals, moistures and shares with two, counters and kinds whole.
+ReportColumn batchRowColumn(const QString& name);
+std::vector<ReportColumn> batchRowColumns(const QStringList& names);
+
+// The rows as a local table of these columns, in order.
+localtable::TableData reportTableData(std::span<const ReportColumn> columns, std::span<const DayRow> rows);
+
+} // namespace tovrel::panel

@@ -1,0 +1,87 @@
+#include "platform/charts/chart_pieces.h"
+
+#include <QChart>
+#include <QFont>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovrel::charts {
+
+QChart* newChart(const QString& title) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    QFont font = chart->titleFont();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    font.setBold(true);
+    chart->setTitleFont(font);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+QValueAxis* addValueAxis(QChart& chart, const QString& title, Qt::Alignment alignment) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    chart.addAxis(axis, alignment);
+    return axis;
+}
+
+void fitRange(QValueAxis& axis, std::span<const double> values) {
+    double low = 0, high = 0;
+    bool any = false;
+    for (double v : values) {
+        if (std::isnan(v)) continue;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    const double room = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.05);
+    axis.setRange(low - room, high + room);
+}
+
+namespace {
+
+template <typename Series>
+Series* attach(QChart& chart, QValueAxis& x, QValueAxis& y, Series* series, const QString& name) {
+    series->setName(name);
+    chart.addSeries(series);
+    series->attachAxis(&x);
+    series->attachAxis(&y);
+    return series;
+}
+
+} // namespace
+
+QLineSeries* addLine(QChart& chart, QValueAxis& x, QValueAxis& y, const QString& name, const QColor& color,
+                     Qt::PenStyle style) {
+    auto* series = new QLineSeries;
+    QPen pen(color, 2);
+    pen.setStyle(style);
+    series->setPen(pen);
+    return attach(chart, x, y, series, name);
+}
+
+QScatterSeries* addPoints(QChart& chart, QValueAxis& x, QValueAxis& y, const QString& name,
+                          const QColor& color, double size) {
+    auto* series = new QScatterSeries;
+    series->setColor(color);
+    series->setBorderColor(color.darker(130));
+    series->setMarkerSize(size);
+    return attach(chart, x, y, series, name);
+}
+
+QLineSeries* addHorizontalLine(QChart& chart, QValueAxis& x, QValueAxis& y, double value, double from,
+                               double to, const QString& name, const QColor& color, Qt::PenStyle style) {
+    QLineSeries* line = addLine(chart, x, y, name, color, style);
+    line->append(from, value);
+    line->append(to, value);
+    return line;
+}
+
+} // namespace tovrel::charts

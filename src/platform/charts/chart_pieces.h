@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <Qt>
+
+#include <span>
+
+class QChart;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+
+namespace tovrel::charts {
+
+// The colours every chart of the stations uses, so a band or an out-of-band point reads the
+// same on each screen and in print.
+inline const QColor kMeasured{0x1f, 0x5f, 0xa8};
+inline const QColor kReference{0x2e, 0x7d, 0x32};
+inline const QColor kBand{0x8d, 0x6e, 0x63};
+inline const QColor kOutside{0xd3, 0x2f, 0x2f};
+
+// A chart with the stations' look: title, legend below, no animation (charts are also
+// rendered to files, where an animation would catch a half-drawn frame).
+QChart* newChart(const QString& title);
+// A value axis with a title, attached to the chart at `alignment`.
+QValueAxis* addValueAxis(QChart& chart, const QString& title, Qt::Alignment alignment);
+// The axis' range: the smallest to the largest of the values, with a little room either side.
+void fitRange(QValueAxis& axis, std::span<const double> values);
+
+// A series attached to the chart and to both axes.
+QLineSeries* addLine(QChart& chart, QValueAxis& x, QValueAxis& y, const QString& name, const QColor& color,
+                     Qt::PenStyle style = Qt::SolidLine);
+QScatterSeries* addPoints(QChart& chart, QValueAxis& x, QValueAxis& y, const QString& name,
+                          const QColor& color, double size = 8);
+// A horizontal line at `value` across [from, to] of the x axis, e.g. a tolerance limit.
+QLineSeries* addHorizontalLine(QChart& chart, QValueAxis& x, QValueAxis& y, double value, double from,
+                               double to, const QString& name, const QColor& color,
+                               Qt::PenStyle style = Qt::DashLine);
+
+} // namespace tovrel::charts

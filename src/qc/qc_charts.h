@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/db/connections.h"
+#include "qc/item_names.h"
+#include "qc/strength_chart.h"
+#include "qc/truck_chart.h"
+#include "qc/truck_row.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+#include <vector>
+
+class QChart;
+class QWidget;
+
+namespace tovrel {
+class Dialogs;
+struct RunState;
+namespace charts {
+class ChartWindow;
+}
+} // namespace tovrel
+
+namespace tovrel::qc {
+
+class QcSession;
+
+// The charts of the QC rows. Each returns a new chart that no view holds yet.
+QChart* truckRatioChart(std::span<const TruckChartPoint> points, const QString& day);
+QChart* truckMoistureChart(std::span<const TruckChartPoint> points, const QString& day);
+QChart* strengthScatterChart(std::span<const StrengthPoint> points, const QString& mix);
+QChart* strengthControlChart(std::span<const StrengthPoint> points, const QString& mix);
+
+// The mix set the unit works to now (the current mix number of its pp row), for the
+// design lines of the trucks chart; the failure's text when it cannot be read.
+struct ChartMixSet {
+    std::vector<MixDesign> designs;
+    std::optional<QString> failure;
+};
+ChartMixSet readChartMixSet(const db::Connection& qc, const RunState& state);
+
+// The windows the QC screen opens: the day's trucks after a production query, the
+// strength charts of the written data after a written-data query (with a mix filter).
+charts::ChartWindow* openTruckCharts(std::vector<TruckChartPoint> points, const QString& day,
+                                     Dialogs& dialogs, QWidget* parent);
+charts::ChartWindow* openStrengthCharts(std::vector<TruckRow> written, Dialogs& dialogs, QWidget* parent);
+
+// The chart button of the QC screen: the window that fits what the grid shows, or a message
+// when it shows nothing yet. A mix set that cannot be read is said, and the trucks chart
+// opens without its design lines.
+charts::ChartWindow* openQcCharts(QcSession& session, const db::Connection& qc, Dialogs& dialogs,
+                                  QWidget* parent);
+
+} // namespace tovrel::qc

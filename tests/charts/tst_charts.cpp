@@ -1,0 +1,252 @@
+#include "app/qc_station.h"
+#include "platform/charts/chart_file.h"
+#include "platform/charts/chart_window.h"
+#include "platform/charts/control_limits.h"
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "qc/qc_charts.h"
+#include "qc/qc_grid_model.h"
+#include "qc/qc_screen.h"
+#include "qc/qc_session.h"
+#include "shell/update_source.h"
+#include "sim/demo_folder.h"
+#include "support/scripted_dialogs.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace tovrel;
+using namespace tovrel::qc;
+
+namespace {
+
+TruckRow truck(const char* time, int code, OptionalNumber moisture, double wc, double sa) {
+    TruckRow row;
+    row.date = QDate(2026, 12, 1);
+    row.time = QString::fromLatin1(time);
+    row.cn = QStringLiteral("12");
+    row.sno = code;
+    row.ssms1 = moisture;
+    row.sms1 = 4.8;
+    row.s_wc1 = wc;
+    row.s_sa1 = sa;
+    return row;
+}
+
+TruckRow written(QDate date, const char* time, int code, OptionalNumber test, OptionalNumber predicted) {
+    TruckRow row;
+    row.date = date;
+    row.time = QString::fromLatin1(time);
+    row.sno = code;
+    row.n28t = test;
+    row.n28c = predicted;
+    return row;
+}
+
+// A picture that is more than a blank page: many pixels differ from the white background.
+bool drawsSomething(const QString& png) {
+    const QImage image(png);
+    if (image.isNull()) return false;
+    int inked = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++inked;
+    return inked > 500;
+}
+
+class NoUpdate final : public UpdateSource {
+public:
+    double publishedVersion(const QString&, const QString&, const QString&) override { return 0; }
+};
+
+} // namespace
+
+class TestCharts : public QObject {
+    Q_OBJECT
+private slots:
+    void controlLimitsOfKnownValues() {
+        const double values[] = {10, 12, 14};
+        const charts::ControlLimits limits = charts::controlLimits(values);
+        QCOMPARE(limits.count, 3);
+        QCOMPARE(limits.mean, 12.0);
+        QCOMPARE(limits.sigma, 2.0); // sqrt(((−2)² + 0 + 2²) / 2)
+        QCOMPARE(limits.upper(2), 16.0);
+        QCOMPARE(limits.lower(3), 6.0);
+        QVERIFY(!limits.outside(16.0, 2)); // on the line is inside
+        QVERIFY(limits.outside(16.01, 2));
+        QVERIFY(limits.outside(5.9, 3));
+        QVERIFY(!limits.outside(5.9, 4));
+
+        const double one[] = {21.5};
+        const charts::ControlLimits single = charts::controlLimits(one);
+        QCOMPARE(single.mean, 21.5);
+        QCOMPARE(single.sigma, 0.0);
+        QVERIFY(!single.outside(40, 3)); // no spread, nothing is out of control
+        QCOMPARE(charts::controlLimits({}).count, 0);
+    }
+
+    // Trucks in time order, their design's W/C and S/A worked out dry from the design,
+    // no design line for a code the mix set lacks, no actual ratios without a moisture.
+    void truckPointsWithTheirDesigns() {
+        MixDesign design;
+        design.code = 1;
+        design.g25 = 1000, design.sand = 800, design.cement = 300, design.water = 150;
+        const std::vector<MixDesign> mixSet{design};
+        const Densities densities{2.6, 2.6, 2.65};
+        const std::vector<TruckRow> trucks{truck("09:10:00", 2, 5.1, 52.5, 47.1),
+                                           truck("08:05:00", 1, 4.9, 49.8, 45),
+                                           truck("10:00:00", 1, std::nullopt, 0, 0)};
+
+        const std::vector<TruckChartPoint> points = truckChartPoints(trucks, mixSet, densities);
+        QCOMPARE(points.size(), std::size_t(3));
+        QCOMPARE(points[0].time, QStringLiteral("08:05:00"));
+        QCOMPARE(points[0].order, 1);
+        QCOMPARE(*points[0].wc, 49.8);
+        QCOMPARE(*points[0].designWc, 50.0);  // 150 / 300
+        QCOMPARE(*points[0].designSa, 44.92); // (800/2.6) / (800/2.6 + 1000/2.65)
+        QCOMPARE(*points[0].realMoisture, 4.9);
+        QCOMPARE(*points[0].panelMoisture, 4.8);
+        QCOMPARE(points[1].mixCode, 2);
+        QVERIFY(!points[1].designWc); // no design of code 2: no line, not another mix's
+        QVERIFY(!points[2].wc && !points[2].sa);
+        QCOMPARE(*points[2].designWc, 50.0);
+    }
+
+    void strengthPointsFilteredAndOrdered() {
+        const QDate d1(2026, 11, 2), d2(2026, 11, 3);
+        const std::vector<TruckRow> rows{
+            written(d2, "08:00:00", 1, 27.5, 26.0), written(d1, "15:00:00", 2, 31, 0.0),
+            written(d1, "09:00:00", 1, 24.0, std::nullopt), written(d1, "10:00:00", 1, 0.0, 25.0),
+            written(d2, "11:00:00", 3, {}, 30.0)};
+        const std::vector<StrengthPoint> all = strengthPoints(rows);
+        QCOMPARE(all.size(), std::size_t(3)); // only rows with a test strength above 0
+        QCOMPARE(all[0].time, QStringLiteral("09:00:00"));
+        QCOMPARE(all[1].test, 31.0);
+        QVERIFY(!all[1].predicted); // 0 typed counts as none
+        QCOMPARE(all[2].date, d2);
+        QCOMPARE(*all[2].predicted, 26.0);
+
+        const std::vector<StrengthPoint> mix1 = strengthPoints(rows, 1);
+        QCOMPARE(mix1.size(), std::size_t(2));
+        QCOMPARE(strengthMixCodes(rows), (std::vector<int>{1, 2}));
+    }
+
+    // Each chart drawn into a PNG of the file size with something on it, and a PDF.
+    void everyChartRendersToFiles() {
+        QTemporaryDir dir;
+        const std::vector<TruckChartPoint> trucks = truckChartPoints(
+            std::vector<TruckRow>{truck("08:00:00", 1, 4.9, 49.8, 45), truck("09:00:00", 1, 5, 51, 46)}, {},
+            {2.6, 2.6, 2.65});
+        std::vector<StrengthPoint> strengths;
+        for (int i = 0; i < 20; ++i)
+            strengths.push_back({QDate(2026, 11, 1).addDays(i), "08:00:00", 1, 24.0 + (i % 5), 25.0});
+        strengths.push_back({QDate(2026, 11, 30), "08:00:00", 1, 45.0, 25.0}); // out of control
+
+        const std::vector<std::pair<QString, std::function<QChart*()>>> builds{
+            {"ratios", [&] { return truckRatioChart(trucks, "2026.12.01"); }},
+            {"moisture", [&] { return truckMoistureChart(trucks, "2026.12.01"); }},
+            {"scatter", [&] { return strengthScatterChart(strengths, "배합 1"); }},
+            {"control", [&] { return strengthControlChart(strengths, "배합 1"); }}};
+        for (const auto& [name, build] : builds) {
+            std::unique_ptr<QChart> chart(build());
+            const QString png = dir.filePath(name + ".png");
+            QCOMPARE(charts::saveChart(*chart, png), std::nullopt);
+            QCOMPARE(QImage(png).size(), charts::kFileSize);
+            QVERIFY2(drawsSomething(png), qPrintable(name));
+        }
+        std::unique_ptr<QChart> chart(strengthControlChart(strengths, "배합 1"));
+        const QString pdf = dir.filePath("control.pdf");
+        QCOMPARE(charts::saveChart(*chart, pdf), std::nullopt);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(5), QByteArray("%PDF-"));
+        QVERIFY(charts::saveChart(*chart, dir.filePath("chart.bmp")).has_value());
+        QVERIFY(charts::saveChart(*chart, dir.filePath("no/such/folder/x.png")).has_value());
+    }
+
+    // From the real station: F8 without rows says so; after the day's query it opens the
+    // trucks window over the QC screen, which stays usable.
+    void stationOpensTheTrucksWindow() {
+        QTemporaryDir dir;
+        sim::DemoOptions options;
+        options.workdir = dir.filePath("plant");
+        options.days = 3;
+        options.seed = 7;
+        options.writtenCopy = true;
+        sim::makeDemoFolder(options);
+        test::ScriptedDialogs dialogs;
+        FixedClock clock(QDateTime(QDate::currentDate(), QTime(16, 0)));
+        SeededRandom random(3);
+        NoUpdate updates;
+        QTemporaryDir locks;
+        QcStation station(
+            {options.workdir, dialogs, clock, random, &updates, nullptr, locks.path(), [](int) {}});
+        QCOMPARE(station.start(), QcStation::Started::Running);
+        qc::QcScreen& screen = *station.screen();
+
+        QTest::keyClick(&screen, Qt::Key_F8);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().back().title, QStringLiteral("차트"));
+        QVERIFY(screen.findChildren<charts::ChartWindow*>().isEmpty());
+
+        for (int back = 0; back < 3 && screen.model().rowCount() == 0; ++back) {
+            screen.dateField().setDate(QDate::currentDate().addDays(-back));
+            screen.pressProductionQuery();
+        }
+        QVERIFY(screen.model().rowCount() > 0);
+        QTest::keyClick(&screen, Qt::Key_F8);
+        const auto windows = screen.findChildren<charts::ChartWindow*>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows[0]->chartCount(), 2);
+        QVERIFY(windows[0]->isVisible());
+        QVERIFY(screen.isEnabled());
+        QCOMPARE(dialogs.shown().size(), 1); // the mix set was read: no further message
+        // The design lines are there: more series than the two measured ones.
+        QVERIFY(windows[0]->view(0).chart()->series().size() > 2);
+
+        const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (!screenshots.isEmpty())
+            QVERIFY(windows[0]->grab().save(QDir(screenshots).filePath("qc-trucks-chart.png")));
+        windows[0]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // After the written-data query: the strength charts, with a mix filter that redraws.
+        screen.pressWrittenQuery();
+        QVERIFY(screen.model().rowCount() > 0);
+        screen.pressCharts();
+        const auto strength = screen.findChildren<charts::ChartWindow*>();
+        QCOMPARE(strength.size(), 1);
+        QCOMPARE(strength[0]->chartCount(), 2);
+        auto* mix = strength[0]->findChild<QComboBox*>(QStringLiteral("mixFilter"));
+        QVERIFY(mix && mix->count() > 1);
+        // It opens on one mix (the one with the most tests), not on every mix mixed.
+        QVERIFY(mix->currentIndex() > 0);
+        QVERIFY(strength[0]->view(1).chart()->title().startsWith(mix->currentText()));
+        mix->setCurrentIndex(0);
+        QVERIFY(strength[0]->view(1).chart()->title().startsWith(QStringLiteral("전체 배합")));
+        mix->setCurrentIndex(1);
+        if (!screenshots.isEmpty()) {
+            auto* tabs = strength[0]->findChild<QTabWidget*>();
+            for (const auto& [tab, name] :
+                 {std::pair(0, "qc-strength-scatter.png"), {1, "qc-strength-control.png"}}) {
+                tabs->setCurrentIndex(tab);
+                QCOMPARE(strength[0]->saveShown(QDir(screenshots).filePath(name)), std::nullopt);
+            }
+        }
+        QCOMPARE(dialogs.shown().size(), 1);
+        station.cleanUp();
+    }
+};
+
+QTEST_MAIN(TestCharts)
+#include "tst_charts.moc"

@@ -1,0 +1,238 @@
+#include "listings/day_batch.h"
+#include "listings/editor_report_viewer.h"
+#include "listings/totals_screen.h"
+#include "platform/localtable/table.h"
+#include "platform/text/control_marks.h"
+#include "platform/ui/text_editor_window.h"
+#include "shell/settings.h"
+#include "sim/demo_folder.h"
+
+#include "support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tovrel;
+using namespace tovrel::listings;
+
+namespace {
+
+const QDate kToday(2024, 3, 8); // a Friday: the demo's days before it have production
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run tovrelRun(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(TOVREL_BINARY), args);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void screenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QVERIFY(widget.grab().save(QDir(folder).filePath(name)));
+}
+
+// Records the files shown instead of opening a window.
+class RecordingViewer final : public ReportViewer {
+public:
+    void show(const QString& path) override { shown << path; }
+    QStringList shown;
+};
+
+} // namespace
+
+class ReportScreensTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_root.isValid());
+        m_demo = m_root.filePath("demo");
+        sim::DemoOptions options;
+        options.workdir = m_demo;
+        options.days = 6;
+        options.today = kToday;
+        sim::makeDemoFolder(options);
+        Settings settings = *loadSettings(m_demo, QProcessEnvironment()).settings;
+        settings.printer.lpt = QStringLiteral("lpt1.out");
+        QCOMPARE(writeSettings(settings), QString());
+        m_data = QDir(m_demo).filePath("drives/c/plant/bp1/tovrel/data1");
+    }
+
+    // The command line writes the listing of a demo day and copies it to LPT1 unchanged.
+    void listingOnTheCommandLine() {
+        for (const char* which : {"sup", "sil"}) { // the sil listing stays for the pictures
+            const Run run = tovrelRun({"--workdir", m_demo, "--today", "2024.03.08", "--seed", "5", "listing",
+                                       QString::fromLatin1(which), "--date", "2024.03.07", "--print"});
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            const QString path = run.out.trimmed();
+            QCOMPARE(path, QDir(m_demo).filePath("pdata1/re20240307.txt"));
+            const QByteArray listing = fileBytes(path);
+            QVERIFY(listing.startsWith(QByteArray(65, ' ') + "\x1b"
+                                                             "F"));
+            QVERIFY(listing.endsWith("\r\n\r\f"));
+            QCOMPARE(fileBytes(QDir(m_demo).filePath("lpt1.out")), listing);
+        }
+        const Run usage = tovrelRun({"--workdir", m_demo, "listing", "sil"});
+        QCOMPARE(usage.code, 2);
+
+        // A local table of the day's records in place of the database's.
+        DayBatchRecord record;
+        record.time = QStringLiteral("09:41"), record.bno = QStringLiteral("7"),
+        record.cno = QStringLiteral("15");
+        record.type = QStringLiteral("25-24-150"), record.sno = 3, record.m3 = 2.5, record.g3 = 1,
+        record.g5 = 1;
+        record.g1 = 1234;
+        const QString table = m_root.filePath("day.dbf");
+        localtable::writeTable(table, dayBatchTable({record}));
+        const Run fromTable = tovrelRun({"--workdir", m_demo, "--today", "2024.03.08", "listing", "sil",
+                                         "--date", "2024.03.01", "--table", table});
+        QVERIFY2(fromTable.code == 0, qPrintable(fromTable.err));
+        const QByteArray listing = fileBytes(QDir(m_demo).filePath("pdata1/re20240301.txt"));
+        QVERIFY(listing.contains("   7 09:41    0003  25-24-150    15 2.50 1234"));
+        QCOMPARE(listing.count("09:41"), 1);
+    }
+
+    void totalsOnTheCommandLine() {
+        const QStringList range{"--from", "2024.03.04", "--to", "2024.03.07"};
+        for (const char* which : {"by-date", "by-mix", "mix"}) {
+            QStringList args{"--workdir",  m_demo,   "--today",
+                             "2024.03.08", "totals", QString::fromLatin1(which)};
+            args << range << "--code"
+                 << "3";
+            const Run run = tovrelRun(args);
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            const QStringList lines = run.out.trimmed().split(u'\n');
+            QCOMPARE(lines.value(0), QDir(m_data).filePath("RETOT.TXT"));
+            QVERIFY(lines.value(1).toDouble() > 0);
+            QFile::copy(lines.value(0),
+                        QDir(m_root.path()).filePath(QStringLiteral("RETOT-%1.TXT").arg(which)));
+        }
+        const Run today = tovrelRun({"--workdir", m_demo, "--today", "2024.03.07", "totals", "by-date",
+                                     "--from", "2024.03.06", "--to", "2024.03.07"});
+        QCOMPARE(today.code, 1);
+        QVERIFY2(today.err.contains(u"금일 작업은 안됨니다."), qPrintable(today.err));
+    }
+
+    // The editor shows the listing in the fixed-width font, unwrapped, its codes as faint
+    // marks; an edit is saved back byte for byte and closing an edited text asks first.
+    void editorWindow() {
+        const QString path = QDir(m_demo).filePath("pdata1/re20240307.txt");
+        const QByteArray original = fileBytes(path);
+        for (const auto& [file, picture] :
+             {std::pair{path, "listing-editor.png"},
+              {QDir(m_root.path()).filePath("RETOT-by-date.TXT"), "retot-by-date.png"},
+              {QDir(m_root.path()).filePath("RETOT-by-mix.TXT"), "retot-by-mix.png"},
+              {QDir(m_root.path()).filePath("RETOT-mix.TXT"), "retot-mix.png"}}) {
+            test::ScriptedDialogs dialogs;
+            TextEditorWindow window(file, dialogs);
+            window.resize(1400, 560);
+            window.show();
+            QCOMPARE(window.fileBytes(), fileBytes(file));
+            QCOMPARE(window.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QVERIFY(window.editor()->font().fixedPitch());
+            screenshot(window, QString::fromLatin1(picture));
+            QVERIFY(dialogs.shown().isEmpty());
+        }
+
+        test::ScriptedDialogs dialogs;
+        TextEditorWindow window(path, dialogs);
+        QVERIFY(window.editor()->toPlainText().startsWith(QString(65, u' ') + QChar(0x241b) + u'F'));
+        QTextCursor cursor(window.editor()->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertText(QStringLiteral("X"));
+        dialogs.answer(true); // save before closing
+        window.reject();
+        QCOMPARE(fileBytes(path), "X" + original);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(dialogs.shown().front().question);
+    }
+
+    void totalsScreen() {
+        QWidget opener;
+        opener.setWindowTitle("panel");
+        opener.show();
+        test::ScriptedDialogs dialogs;
+        RecordingViewer viewer;
+        FixedClock clock(QDateTime(kToday, QTime(9, 0)));
+        auto* screen = new TotalsScreen(
+            {m_data, WorkFolder(m_demo), 1, clock, dialogs,
+             LinePrinter({LinePrinterTarget::Kind::File, m_root.filePath("screen-lpt1")}), viewer, &opener});
+        screen->show();
+        QVERIFY(!opener.isEnabled());
+        QCOMPARE(screen->startDate()->text(), QStringLiteral("2024.03.07"));
+        QCOMPARE(screen->endDate()->text(), QStringLiteral("2024.03.07"));
+        QCOMPARE(screen->totalField()->text(), QStringLiteral("0.00"));
+        QCOMPARE(screen->codeField()->displayText(), QStringLiteral("    "));
+        QVERIFY(screen->options()->button(1)->isChecked());
+        QVERIFY(screen->busyNote()->isHidden());
+        QVERIFY(viewer.shown.isEmpty()); // opening runs no job
+        screenshot(*screen, "totals-screen.png");
+
+        // A code the mix file lacks is told; the value stays.
+        screen->codeField()->setFocus();
+        screen->codeField()->setText("9999");
+        emit screen->codeField()->editingFinished();
+        QCOMPARE(dialogs.texts(), QStringList{"선택하신 코드가 없습니다. 다시 확인하세요!!!"});
+        QCOMPARE(screen->codeField()->text(), QStringLiteral("9999"));
+        dialogs.clear();
+
+        // Today's date is refused; the caption is set all the same.
+        screen->endDate()->setText("2024.03.08");
+        screen->options()->button(2)->click();
+        QCOMPARE(opener.windowTitle(), QStringLiteral("프로그램 검증중"));
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().front().title, QStringLiteral("작업일자 확인"));
+        QVERIFY(viewer.shown.isEmpty());
+
+        // A past range: the total field, the report shown, the print question, LPT1.
+        dialogs.clear();
+        screen->startDate()->setText("2024.03.04");
+        screen->endDate()->setText("2024.03.07");
+        dialogs.answer(true);
+        screen->options()->button(2)->click();
+        QCOMPARE(viewer.shown, QStringList{QDir(m_data).filePath("RETOT.TXT")});
+        QVERIFY(screen->totalField()->text().toDouble() > 0);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().front().text, QStringLiteral("인쇄하시겠습니까?"));
+        QCOMPARE(dialogs.shown().front().title, QStringLiteral("인쇄 확인"));
+        QCOMPARE(fileBytes(m_root.filePath("screen-lpt1")), fileBytes(QDir(m_data).filePath("RETOT.TXT")));
+        QVERIFY(screen->busyNote()->isHidden());
+
+        QTest::keyClick(screen->startDate(), Qt::Key_Escape);
+        QVERIFY(!screen->isVisible());
+        QVERIFY(opener.isEnabled());
+        delete screen;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_demo;
+    QString m_data;
+};
+
+QTEST_MAIN(ReportScreensTest)
+#include "tst_report_screens.moc"
