@@ -128,7 +128,8 @@ private slots:
                 : kHeader + test::samplePanelLine() + kDayTotal;
         QCOMPARE(printer.printed, expectedPrint);
         // The day total resets the day sums in the synthesized print mode only.
-        QCOMPARE(TotalsTables(WorkFolder(plant.database.folder())).readDayTotals().tm3, synthesized ? 0.0 : 6.0);
+        QCOMPARE(TotalsTables(WorkFolder(plant.database.folder())).readDayTotals().tm3,
+                 synthesized ? 0.0 : 6.0);
         QVERIFY(pipeline->spool().isEmpty());
     }
 
