@@ -1,7 +1,10 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
+#include "app/headless_panel.h"
 #include "app/qc_session_open.h"
 
+#include "panel/error_chart.h"
+#include "panel/error_chart_view.h"
 #include "platform/charts/chart_file.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -22,7 +25,8 @@ namespace {
 
 const char* const kChartUsage =
     "usage: tovrel chart trucks --date yyyy.mm.dd [--unit N] (--png OUT.png | --pdf OUT.pdf)\n"
-    "       tovrel chart strength [--unit N] [--mix CODE] (--png OUT.png | --pdf OUT.pdf)";
+    "       tovrel chart strength [--unit N] [--mix CODE] (--png OUT.png | --pdf OUT.pdf)\n"
+    "       tovrel chart errors --date yyyy.mm.dd [--unit N] (--png OUT.png | --pdf OUT.pdf)";
 
 struct ChartRequest {
     QString kind;
@@ -36,10 +40,12 @@ ChartRequest parseRequest(QStringList args, const QDate& today) {
     if (args.isEmpty()) throw UsageError(kChartUsage);
     ChartRequest request;
     request.kind = args.takeFirst();
-    if (request.kind != u"trucks" && request.kind != u"strength") throw UsageError(kChartUsage);
+    if (request.kind != u"trucks" && request.kind != u"strength" && request.kind != u"errors")
+        throw UsageError(kChartUsage);
 
     const QString date = takeOption(args, QStringLiteral("--date"));
-    if (date.isEmpty() && request.kind == u"trucks") throw UsageError("chart trucks needs --date yyyy.mm.dd");
+    if (date.isEmpty() && request.kind != u"strength")
+        throw UsageError(QStringLiteral("chart %1 needs --date yyyy.mm.dd").arg(request.kind).toStdString());
     request.date = date.isEmpty() ? today : parseDateText(date);
     if (!request.date.isValid())
         throw UsageError(
@@ -66,10 +72,16 @@ ChartRequest parseRequest(QStringList args, const QDate& today) {
     return request;
 }
 
+int writeChart(QChart& chart, const QString& out) {
+    if (const auto failure = charts::saveChart(chart, out)) throw std::runtime_error(failure->toStdString());
+    std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()).toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
-// A chart of the QC rows drawn into a file, without a window: the day's trucks or the
-// strength control chart of the written data.
+// A chart drawn into a file, without a window: the day's trucks or the strength control
+// chart of the written data, or the panel-status screen's errors per material of a day.
 int runChartCommand(int argc, char* argv[], const Invocation& inv) {
     // Charts draw through the widget layer; without a display they draw offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -81,6 +93,19 @@ int runChartCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     ConsoleDialogs dialogs;
+    if (request.kind == u"errors") {
+        HeadlessPanel day(inv.workdir, dialogs, clock);
+        day.state().v_bp = request.unit;
+        PlainStatusText status;
+        if (!day.session().disp_chul(request.date, QStringLiteral("A"), status))
+            throw std::runtime_error(status.text().isEmpty() ? std::string("no connection to the QC database")
+                                                             : status.text().toStdString());
+        const auto points = panel::loadErrorPoints(day.session().page1().rows);
+        if (points.empty()) throw std::runtime_error("no truck loads on that day");
+        std::unique_ptr<QChart> chart(panel::errorsByMaterialChart(
+            points, dateText(request.date) + QStringLiteral(" %1호기 재료별 계량오차").arg(request.unit)));
+        return writeChart(*chart, request.out);
+    }
     SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
     HeadlessQc qc(inv.workdir, dialogs, clock, random);
     qc::QcSession& session = qc.session();
@@ -106,11 +131,7 @@ int runChartCommand(int argc, char* argv[], const Invocation& inv) {
         chart.reset(qc::strengthControlChart(points, request.mix ? QStringLiteral("배합 %1").arg(*request.mix)
                                                                  : QStringLiteral("전체 배합")));
     }
-    if (const auto failure = charts::saveChart(*chart, request.out))
-        throw std::runtime_error(failure->toStdString());
-    std::fprintf(stdout, "%s\n",
-                 QDir::toNativeSeparators(QFileInfo(request.out).absoluteFilePath()).toUtf8().constData());
-    return 0;
+    return writeChart(*chart, request.out);
 }
 
 } // namespace tovrel

@@ -9,7 +9,9 @@ namespace tovrel {
 QString takeOption(QStringList& args, const QString& name) {
     const qsizetype at = args.indexOf(name);
     if (at < 0) return {};
-    if (at + 1 >= args.size()) throw UsageError((name + QStringLiteral(" needs a value")).toStdString());
+    // An empty value ("--unit """) is no value: it must not stand for the default.
+    if (at + 1 >= args.size() || args[at + 1].isEmpty())
+        throw UsageError((name + QStringLiteral(" needs a value")).toStdString());
     const QString value = args[at + 1];
     args.remove(at, 2);
     return value;

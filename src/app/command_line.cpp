@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include "app/commands.h"
+#include "platform/core/shown_text.h"
+#include "app/start_failure.h"
 
 #include "platform/text/date_text.h"
 
@@ -42,8 +44,11 @@ Commands:
                        run the production query (or with --written the written-data query)
                        and the spreadsheet export, and print the path of the written file
                        (exit status 1 when there is nothing to export)
-  panel                open the panel-status screen as the main screen (the same start-up
-                       as the QC station; closing it ends the run)
+  panel                open the plant-room station: the panel-status screen as the main
+                       window (the same start-up as the QC station; closing it ends the
+                       run), a tool row to the basic data, mix files, mix browse,
+                       production browse, listing and super-print totals, and the print
+                       pipeline's status; F1 on either station tells what runs
   panel page 1|2 --date yyyy.mm.dd [--unit N] [--kind A|B] [--format text|csv]
                        print the rows of page 1 (every batch with its loads' set sums,
                        weighed sums and errors) or page 2 (the loads outside the bands)
@@ -75,9 +80,11 @@ Commands:
                        from the import of both units) as a PDF; prints the file and the rows
   chart trucks --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
   chart strength [--unit N] [--mix CODE] (--png OUT | --pdf OUT)
+  chart errors --date yyyy.mm.dd [--unit N] (--png OUT | --pdf OUT)
                        draw a chart into a file without a window: the day's trucks
-                       (actual W/C and S/A against the mix design) or the 28-day strength
-                       control chart of the written data (mean, 2 and 3 sigma lines)
+                       (actual W/C and S/A against the mix design), the 28-day strength
+                       control chart of the written data (mean, 2 and 3 sigma lines), or
+                       the day's weighing errors per material with the tolerance bands
   report LAYOUT --table FILE [--pdf OUT.pdf] [--png DIR] [--pages a-b] [--value NAME=VALUE]
                        run the report layout LAYOUT of super1\print on a local table and
                        print its page count; write the report (or pages a to b) as a PDF
@@ -96,7 +103,7 @@ Commands:
 )";
 
 void printError(const QString& text) {
-    std::fprintf(stderr, "tovrel: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "tovrel: %s\n", shownText(text).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -119,7 +126,7 @@ int runCommandLine(int argc, char* argv[]) {
             return 0;
         }
         if (a == u"--workdir" || a == u"--seed" || a == u"--today") {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
                 printError(a + QStringLiteral(" needs a value"));
                 return 2;
             }
@@ -149,6 +156,9 @@ int runCommandLine(int argc, char* argv[]) {
         QDir::cleanPath(QDir::current().absoluteFilePath(inv.workdir.isEmpty() ? "." : inv.workdir));
     inv.args = rest;
 
+    // The stations and screens, which a desktop may have started.
+    const bool screenCommand =
+        rest.isEmpty() || rest.first() == u"--screen" || (rest.first() == u"panel" && rest.size() == 1);
     try {
         if (rest.isEmpty()) return runQcStation(argc, argv, inv);
         const QString command = rest.takeFirst();
@@ -173,9 +183,11 @@ int runCommandLine(int argc, char* argv[]) {
         return 2;
     } catch (const UsageError& e) {
         printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 2;
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 1;
     }
 }

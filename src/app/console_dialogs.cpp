@@ -1,12 +1,14 @@
 #include "app/console_dialogs.h"
 
+#include "platform/core/shown_text.h"
+
 #include <cstdio>
 
 namespace tovrel {
 namespace {
 
 void print(const QString& title, const QString& text) {
-    QString line = text;
+    QString line = shownText(text);
     line.replace(u'\r', u'\n');
     const QString out = title.isEmpty() ? line : title + QStringLiteral(": ") + line;
     std::fprintf(stderr, "%s\n", out.toUtf8().constData());

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
+#include "app/headless_panel.h"
 #include "app/qc_session_open.h"
 #include "app/text_table.h"
 
@@ -66,31 +67,6 @@ PanelRequest parseRequest(QStringList args) {
     return request;
 }
 
-// The panel-status routines on the connections the station would open, without its screen.
-class HeadlessPanel {
-public:
-    HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock)
-        : m_work(workdir), m_settings(settingsOrThrow(workdir)),
-          m_session({m_state, m_connections, dialogs, clock, m_work, [this, &dialogs] {
-                         m_connections.dropAll();
-                         connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
-                     }}) {
-        m_state.setStartDay(clock.today());
-        putSettings(m_settings, m_state);
-    }
-    ~HeadlessPanel() { m_connections.dropAll(); }
-
-    RunState& state() { return m_state; }
-    panel::PanelSession& session() { return m_session; }
-    const WorkFolder& work() const { return m_work; }
-
-private:
-    WorkFolder m_work;
-    Settings m_settings;
-    RunState m_state;
-    db::Connections m_connections;
-    panel::PanelSession m_session;
-};
 
 // A failed load: the status line's words, or the connection's (already shown).
 [[noreturn]] void loadFailed(const StatusText& status) {

@@ -10,6 +10,7 @@
 #include "platform/devices/plant_printer_file.h"
 #include "platform/devices/plant_printer_serial.h"
 #include "printpipe/capture_replay.h"
+#include "printpipe/listener_state.h"
 #include "printpipe/live_reception.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
@@ -130,14 +131,17 @@ struct PipelineRun {
 
     void start(const QString& printerOption, Random& random) {
         printer = openPrinter(printerOption, settings, state);
-        pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
-            state, connections.connection(state.nhnd), work, *printer, random, clock, dialogs, &status, &capture});
+        pipeline = std::make_unique<printpipe::PrintPipeline>(
+            printpipe::PipelineContext{state, connections.connection(state.nhnd), work, *printer, random,
+                                       clock, dialogs, &status, &capture, &stateFile});
     }
 
     WorkFolder work;
     Settings settings;
     RunState state;
     StartDayClock clock;
+    // Where the plant-room station reads what this run has done today.
+    printpipe::ListenerStateFile stateFile{work.path(printpipe::kListenerStateFile), clock};
     ConsoleDialogs dialogs;
     ConsoleStatus status;
     db::Connections connections;
@@ -227,7 +231,9 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
             lineEnd.start(50);
         });
         print(QStringLiteral("listening on %1").arg(port));
+        run.stateFile.setListening(true, port);
         const int code = QCoreApplication::exec();
+        run.stateFile.setListening(false);
         run.reportSpool();
         return code;
     }

@@ -1,6 +1,9 @@
 #include "app/qc_station.h"
 
+#include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/plant_room_frame.h"
+#include "app/plant_room_tools.h"
 #include "app/qc_session_open.h"
 #include "basedata/data_conditions_dialog.h"
 #include "panel/panel_screen.h"
@@ -8,6 +11,7 @@
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
+#include "printpipe/listener_state.h"
 #include "qc/item_names_dialog.h"
 #include "qc/qc_charts.h"
 #include "qc/qc_screen.h"
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QShortcut>
 
 namespace tovrel {
 namespace {
@@ -50,7 +55,9 @@ void QcStation::addCleanUpSteps() {
     m_cleanup.add(QStringLiteral("screen"), [this] {
         m_screen = nullptr;
         m_panelScreen = nullptr;
+        m_plantRoom = nullptr;
         m_window.reset();
+        m_tools.reset();
         m_session.reset();
         m_panelSession.reset();
         m_reports.reset();
@@ -68,7 +75,7 @@ QcStation::Started QcStation::start() {
     if (!QFileInfo::exists(m_work.path(kTestMarker))) {
         const QString folder =
             m_services.lockFolder.isEmpty() ? SingleInstance::defaultLockFolder() : m_services.lockFolder;
-        m_instance = std::make_unique<SingleInstance>(folder);
+        m_instance = std::make_unique<SingleInstance>(folder, lockName(m_services.screen));
         if (m_instance->acquire() == SingleInstance::Result::HeldByAnother) {
             dialogs.message(QStringLiteral("이미 실행중인 프로그램입니다."), QStringLiteral("중복실행"),
                             Icon::Exclamation);
@@ -120,8 +127,25 @@ QcStation::Started QcStation::start() {
         openPanelScreen(iconFolder);
     else
         openQcScreen(iconFolder);
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), m_window.get());
+    about->setContext(Qt::WindowShortcut);
+    QObject::connect(about, &QShortcut::activated, m_window.get(), [this] { showAbout(); });
     m_window->show();
     return Started::Running;
+}
+
+QString QcStation::lockName(StationServices::Screen screen) {
+    // The QC office keeps the plant's own name; the plant room's adds its kind.
+    return screen == StationServices::Screen::PanelStatus ? QStringLiteral("keloDONGsys.panel")
+                                                          : QStringLiteral("keloDONGsys");
+}
+
+void QcStation::showAbout() {
+    const QString station = m_services.screen == StationServices::Screen::PanelStatus
+                                ? QStringLiteral("동하중 관리 (생산실)")
+                                : QStringLiteral("생산 품질관리 (QC)");
+    m_services.dialogs.message(aboutText(station, m_work.root(), m_settings, m_state), kAboutTitle,
+                               Icon::Information);
 }
 
 void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
@@ -175,7 +199,20 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
     });
     m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
     if (m_settings.customerPrints) panel::enableCustomerPrints(*m_panelScreen);
-    m_window->setCentralWidget(m_panelScreen);
+
+    // The plant room's other screens, reached from a tool row over the panel-status screen.
+    m_tools = std::make_unique<PlantRoomTools>(
+        PlantRoomContext{m_state, m_connections, *m_tables, m_work, m_drives, m_settings, m_services.dialogs,
+                         m_services.clock, m_services.random, iconFolder,
+                         [this] {
+                             m_connections.dropAll();
+                             connectQcDatabases(m_settings, m_work, m_state, m_connections,
+                                                m_services.dialogs);
+                         }},
+        *m_panelScreen, m_panelScreen, m_window.get());
+    m_plantRoom = new PlantRoomFrame(m_window.get());
+    m_plantRoom->setUp(m_panelScreen, *m_panelScreen, *m_tools, m_work.path(printpipe::kListenerStateFile));
+    m_window->setCentralWidget(m_plantRoom);
 }
 
 } // namespace tovrel

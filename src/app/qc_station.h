@@ -16,6 +16,8 @@
 namespace tovrel {
 
 class MainWindow;
+class PlantRoomFrame;
+class PlantRoomTools;
 class SingleInstance;
 class UpdateSource;
 class ProgramLauncher;
@@ -71,6 +73,13 @@ public:
     qc::QcSession* session() { return m_session.get(); }
     panel::PanelScreen* panelScreen() { return m_panelScreen; }
     panel::PanelSession* panelSession() { return m_panelSession.get(); }
+    // The plant-room station's tool row and pipeline status around the panel-status screen.
+    PlantRoomFrame* plantRoom() { return m_plantRoom; }
+    PlantRoomTools* plantRoomTools() { return m_tools.get(); }
+    // F1 on either station.
+    void showAbout();
+    // The single-instance lock of each station kind: both may run side by side.
+    static QString lockName(StationServices::Screen screen);
     const Settings& settings() const { return m_settings; }
     const DriveMap& drives() const { return m_drives; }
     // Called when the QC screen closes or the main window is closed from outside.
@@ -99,6 +108,8 @@ private:
     std::unique_ptr<report::ReportEngine> m_reports;
     std::unique_ptr<panel::PanelSession> m_panelSession;
     panel::PanelScreen* m_panelScreen = nullptr;
+    PlantRoomFrame* m_plantRoom = nullptr;
+    std::unique_ptr<PlantRoomTools> m_tools;
     std::function<void()> m_onEnd;
 };
 

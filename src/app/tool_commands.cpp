@@ -44,7 +44,11 @@ int runDemoCommand(int argc, char* argv[], const Invocation& inv) {
     if (const QString days = takeOption(args, QStringLiteral("--days")); !days.isEmpty()) {
         bool ok = false;
         options.days = days.toInt(&ok);
-        if (!ok || options.days < 1) throw UsageError("--days needs a whole number of at least 1");
+        if (!ok || options.days < 1 || options.days > sim::kMostDemoDays)
+            throw UsageError(
+                QStringLiteral("--days needs a whole number from 1 to %1 (ten years of production)")
+                    .arg(sim::kMostDemoDays)
+                    .toStdString());
     }
     if (const QString seed = takeOption(args, QStringLiteral("--seed")); !seed.isEmpty()) {
         bool ok = false;

@@ -2,7 +2,12 @@
 
 #include "basedata/mix_browse.h"
 #include "platform/core/dialogs.h"
+#include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
+#include "shell/local_work_tables.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tovrel::basedata {
 namespace {
@@ -16,9 +21,18 @@ QString productionBrowseTitle() {
     return QStringLiteral(" >  생산자료 조회 < ");
 }
 
-localtable::Table& openProductionData(localtable::LocalTables& tables, const WorkFolder& work, const QDate& day) {
-    const QString name = QStringLiteral("PDATA/DS") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".DBF");
-    return tables.open(kProductionSlot, work.path(name), {});
+localtable::Table& openProductionData(localtable::LocalTables& tables, const WorkFolder& work,
+                                      const QDate& day) {
+    const QString name =
+        QStringLiteral("PDATA/DS") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".DBF");
+    const QString path = work.path(name);
+    // A day before its first batch has no table yet: it is made empty in the layout the
+    // print pipeline gives it, so the window opens on it and the day's batches join it.
+    if (!QFileInfo::exists(localtable::tableFilePath(path))) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        localtable::Table::create(path, dayWorkFields());
+    }
+    return tables.open(kProductionSlot, path, {});
 }
 
 localtable::Table& orderProductionData(localtable::LocalTables& tables) {
@@ -45,8 +59,8 @@ void closeProductionBrowse(localtable::Table& table, Dialogs& dialogs) {
     closeBrowse(table);
     if (!renumberBatches(table)) {
         const int width = table.layout().field(table.fieldIndex(kBatchField)).width;
-        dialogs.message(kTooManyBatches.arg(table.recordCount()).arg(width), productionBrowseTitle().trimmed(),
-                        Icon::Exclamation);
+        dialogs.message(kTooManyBatches.arg(table.recordCount()).arg(width),
+                        productionBrowseTitle().trimmed(), Icon::Exclamation);
     }
 }
 

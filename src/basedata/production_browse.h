@@ -20,8 +20,9 @@ QString productionBrowseTitle();
 
 // The day's local batch table of `day` ("PDATA\DS" + yymmdd + ".DBF") opened in slot 61
 // (shared, each edit written at once) for the browse window when nothing else filled the
-// slot. A missing file throws TableError (NotFound).
-localtable::Table& openProductionData(localtable::LocalTables& tables, const WorkFolder& work, const QDate& day);
+// slot. A day without a table gets an empty one first.
+localtable::Table& openProductionData(localtable::LocalTables& tables, const WorkFolder& work,
+                                      const QDate& day);
 
 // Puts the table of slot 61 in time order.
 localtable::Table& orderProductionData(localtable::LocalTables& tables);

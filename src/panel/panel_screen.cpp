@@ -11,6 +11,7 @@
 #include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
 #include "platform/ui/plant_icon.h"
+#include "platform/ui/station_keys.h"
 #include "shell/run_state.h"
 
 #include <QComboBox>
@@ -448,19 +449,11 @@ void PanelScreen::pressExit() {
 }
 
 void PanelScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        pressExit();
+    if (handleStationKey(*event, {[this] { pressExit(); }, [this] { pressErrorCharts(); },
+                                  [this] {
+                                      if (m_onDataConditions) m_onDataConditions();
+                                  }}))
         return;
-    }
-    if (event->key() == Qt::Key_F8) {
-        pressErrorCharts();
-        return;
-    }
-    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
-    if (event->key() == Qt::Key_Y && (event->modifiers() & chord) == chord) {
-        if (m_onDataConditions) m_onDataConditions();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 

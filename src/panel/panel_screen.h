@@ -81,6 +81,7 @@ public:
     void setScreenEnabled(bool enabled) override { setEnabled(enabled); }
     bool hasRefreshTimer() const override { return true; }
     void startRefreshTimer() override { m_timer.start(); }
+    void stopRefreshTimer() override { m_timer.stop(); }
     void refreshDisplay() override;
 
 protected:

@@ -83,6 +83,7 @@ PrintPipeline::PrintPipeline(PipelineContext context)
 
 void PrintPipeline::supprt(const QByteArray& line) {
     if (m_otherWorkstation.exists()) return;
+    if (m_context.events) m_context.events->lineReceived(line);
     retrySpool();
     // A line waits behind lines that wait whole, so lines are dispatched in the panel's
     // order; a day total also behind waiting work, whose sums it prints and resets.
@@ -266,6 +267,7 @@ bool PrintPipeline::store(LineWork& work) {
             if (failure->atCommit && m_connectionLost) work.mayBeStored = true;
             return false;
         }
+        if (m_context.events) m_context.events->recordsStored(static_cast<int>(work.records.size()));
         work.records.clear();
         // Only a screen that shows the day's records (the panel-status screen) refreshes.
         if (m_context.state.tovrel) m_context.state.tovrel->refreshDisplay();
@@ -313,8 +315,10 @@ void PrintPipeline::databaseFailed(const db::DbError& error) {
 }
 
 void PrintPipeline::print_data(const QByteArray& text) {
-    if (!m_context.printer.write(text) && m_context.status)
+    const bool printed = m_context.printer.write(text);
+    if (!printed && m_context.status)
         m_context.status->set(QStringLiteral("프린터 출력 실패: ") + m_context.printer.error());
+    if (m_context.events) m_context.events->printed(printed, printed ? QString() : m_context.printer.error());
     capture(text);
 }
 
@@ -336,6 +340,7 @@ void PrintPipeline::showStatus(const QString& text) {
 }
 
 void PrintPipeline::showSpool() {
+    if (m_context.events) m_context.events->waitingChanged(m_spool.waitingLines());
     const QString& saveError = m_spool.saveError();
     if (saveError != m_shownSaveError) {
         m_shownSaveError = saveError;

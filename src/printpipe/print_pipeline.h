@@ -11,6 +11,7 @@
 #include "printpipe/day_capture.h"
 #include "printpipe/line_work.h"
 #include "printpipe/marker_file.h"
+#include "printpipe/pipeline_events.h"
 #include "printpipe/pipeline_settings.h"
 #include "printpipe/print_record.h"
 #include "printpipe/record_spool.h"
@@ -42,6 +43,8 @@ struct PipelineContext {
     StatusText* status = nullptr;
     // The day capture file every printed text is appended to; none: nothing is kept.
     const DayCapture* capture = nullptr;
+    // Told of every line, stored record, printer result and spool change; none: nobody.
+    PipelineEvents* events = nullptr;
 };
 
 // The spool of the working folder.

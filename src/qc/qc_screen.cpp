@@ -1,6 +1,7 @@
 #include "qc/qc_screen.h"
 
 #include "platform/ui/plant_icon.h"
+#include "platform/ui/station_keys.h"
 #include "qc/frozen_columns_view.h"
 #include "qc/qc_grid_delegate.h"
 #include "qc/qc_grid_model.h"
@@ -283,22 +284,14 @@ void QcScreen::pressCharts() {
 }
 
 void QcScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        pressExit();
+    if (handleStationKey(*event, {[this] { pressExit(); }, [this] { pressCharts(); },
+                                  [this] {
+                                      if (m_onDataConditions) m_onDataConditions();
+                                  }}))
         return;
-    }
-    if (event->key() == Qt::Key_F8) {
-        pressCharts();
-        return;
-    }
     // The same as the shortcuts, for a key that reaches the screen without them.
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         pressProductionQuery();
-        return;
-    }
-    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
-    if (event->key() == Qt::Key_Y && (event->modifiers() & chord) == chord) {
-        if (m_onDataConditions) m_onDataConditions();
         return;
     }
     QWidget::keyPressEvent(event);

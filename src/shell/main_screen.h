@@ -13,6 +13,8 @@ public:
     // Screens that close switch the main screen's refresh timer back on, when it has one.
     virtual bool hasRefreshTimer() const { return false; }
     virtual void startRefreshTimer() {}
+    // Screens opened over the main screen hold its refresh while they are open.
+    virtual void stopRefreshTimer() {}
     // The actual-record save asks for a fresh display.
     virtual void refreshDisplay() {}
 };

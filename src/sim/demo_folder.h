@@ -9,6 +9,10 @@
 
 namespace tovrel::sim {
 
+// Ten years of production: more than any plant's history a demonstration needs, and still
+// a folder of a few hundred megabytes made in minutes.
+inline constexpr int kMostDemoDays = 3660;
+
 struct DemoOptions {
     QString workdir;
     int days = 30;          // production days up to and including `today`

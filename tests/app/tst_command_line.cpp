@@ -57,6 +57,22 @@ QStringList tablesOf(const QString& sqliteFile) {
     return tables;
 }
 
+// The actual records of batch 17 in the working folder's QC database.
+int actualRecordsOfBatch17(const QString& work) {
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
+        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(
+                QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
+            if (query.next()) count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("listened"));
+    return count;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -69,8 +85,14 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command";
         QTest::newRow("option without value") << QStringList{"--workdir"} << 2 << "--workdir needs a value";
         QTest::newRow("bad seed") << QStringList{"--seed", "x", "demo"} << 2 << "--seed needs a whole number";
-        QTest::newRow("missing folder")
-            << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1 << "does not exist";
+        QTest::newRow("missing folder") << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1
+                                        << "does not exist";
+        QTest::newRow("empty unit") << QStringList{"qc", "query", "--date", "2024.03.05", "--unit", ""} << 2
+                                    << "--unit needs a value";
+        QTest::newRow("empty folder")
+            << QStringList{"--workdir", "", "config", "show"} << 2 << "--workdir needs a value";
+        QTest::newRow("too many demo days")
+            << QStringList{"demo", "--days", "100000"} << 2 << "from 1 to 3660";
         QTest::newRow("db without init") << QStringList{"db", "drop"} << 2 << "usage: tovrel db init";
     }
     void wrongArgumentsFailClearly() {
@@ -246,24 +268,8 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
 
-        // The demo's own print records of batch 17, if any, are there before the line.
-        const auto printRecordsOf17 = [&] {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("listened"));
-            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-            int count = -1;
-            if (db.open()) {
-                QSqlQuery query(
-                    QStringLiteral("select count(*) from da1000000 where gubun is null and bno = '17'"), db);
-                if (query.next()) count = query.value(0).toInt();
-            }
-            db.close();
-            db = {};
-            QSqlDatabase::removeDatabase(QStringLiteral("listened"));
-            return count;
-        };
-        const int before = printRecordsOf17();
-        QVERIFY(before >= 0);
-
+        // The demo's own actual records of its batch 17 stay as they are.
+        const int before = actualRecordsOfBatch17(work);
         const QString log = dir.filePath("listen.log");
         QProcess listen;
         listen.setStandardOutputFile(log);
@@ -290,7 +296,7 @@ private slots:
         QCOMPARE(listen.exitCode(), 0);
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
-        QCOMPARE(printRecordsOf17(), before + 2); // the line finished: its two print records
+        QCOMPARE(actualRecordsOfBatch17(work), before + 2);
         socat.terminate();
         socat.waitForFinished(2000);
     }

@@ -11,12 +11,14 @@
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
 #include "support/scripted_dialogs.h"
+#include "support/tovrel_process.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -172,6 +174,40 @@ private slots:
         QCOMPARE(file.read(5), QByteArray("%PDF-"));
         QVERIFY(charts::saveChart(*chart, dir.filePath("chart.bmp")).has_value());
         QVERIFY(charts::saveChart(*chart, dir.filePath("no/such/folder/x.png")).has_value());
+    }
+
+    // The charts written headless by the command line, each kind on the demo plant; wrong
+    // arguments are refused before anything is read.
+    void commandLineWritesEachChart() {
+        QTemporaryDir dir;
+        sim::DemoOptions options;
+        options.workdir = dir.filePath("plant");
+        options.days = 3;
+        options.seed = 7;
+        options.writtenCopy = true;
+        sim::makeDemoFolder(options);
+        // The plant may have rested today (a Sunday): take the last day with production.
+        QString day;
+        for (int back = 0; back < 3 && day.isEmpty(); ++back) {
+            const QString d = QDate::currentDate().addDays(-back).toString("yyyy.MM.dd");
+            if (test::runTovrel(options.workdir, {"chart", "trucks", "--date", d, "--png", dir.filePath("t.png")})
+                    .exitCode == 0)
+                day = d;
+        }
+        QVERIFY(!day.isEmpty());
+        QVERIFY(drawsSomething(dir.filePath("t.png")));
+        const test::Run errors =
+            test::runTovrel(options.workdir, {"chart", "errors", "--date", day, "--pdf", dir.filePath("e.pdf")});
+        QVERIFY2(errors.exitCode == 0, qPrintable(errors.err));
+        QCOMPARE(QFileInfo(errors.lines().last()).fileName(), QStringLiteral("e.pdf"));
+        QCOMPARE(test::runTovrel(options.workdir, {"chart", "strength", "--png", dir.filePath("s.png")}).exitCode,
+                 0);
+        QVERIFY(drawsSomething(dir.filePath("s.png")));
+
+        for (const QStringList& wrong : {QStringList{"chart", "errors", "--png", "x.png"},
+                                         QStringList{"chart", "trucks", "--date", day, "--png", "x.bmp"},
+                                         QStringList{"chart", "pie", "--png", "x.png"}})
+            QCOMPARE(test::runTovrel(options.workdir, wrong).exitCode, 2);
     }
 
     // From the real station: F8 without rows says so; after the day's query it opens the

@@ -31,6 +31,49 @@ private slots:
         QCOMPARE(parsed, (OdbcAttributes{{"Uid", "u"}, {"Pwd", value}, {"Port", "1"}}));
     }
 
+    // What each driver is given for a login value, as it reads values back: psqlODBC takes
+    // the user id raw up to ";" but unbraces the password; FreeTDS unbraces without undoubling
+    // "}}". A value a driver cannot be given is refused (nullopt), never sent garbled.
+    void loginValuesAsEachDriverReadsThem_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("isPassword");
+        QTest::addColumn<QString>("given"); // "-": refused
+        const QString refused = QStringLiteral("-");
+        QTest::newRow("pg user plain") << "PostgreSQL Unicode"
+                                       << "qc user" << false << "qc user";
+        QTest::newRow("pg user brace") << "PostgreSQL Unicode"
+                                       << "x}y" << false << "x}y";
+        QTest::newRow("pg user semicolon") << "PostgreSQL Unicode"
+                                           << "a;b" << false << refused;
+        QTest::newRow("pg user leading brace") << "/usr/lib/psqlodbcw.so"
+                                               << "{ab" << false << refused;
+        QTest::newRow("pg password") << "PostgreSQL Unicode"
+                                     << "p;w}d" << true << "{p;w}}d}";
+        QTest::newRow("tds plain with brace") << "SQL Server"
+                                              << "x}y" << false << "x}y";
+        QTest::newRow("tds semicolon braced") << "FreeTDS"
+                                              << "a;b" << true << "{a;b}";
+        QTest::newRow("tds leading brace") << "FreeTDS"
+                                           << "{ab" << false << "{{ab}";
+        QTest::newRow("tds semicolon and brace") << "SQL Server"
+                                                 << "a;b}" << true << refused;
+        QTest::newRow("other driver") << "Some Driver"
+                                      << "a;b}" << false << "{a;b}}}";
+        QTest::newRow("data source user") << ""
+                                          << "a;b" << false << refused;
+        QTest::newRow("data source password") << ""
+                                              << "a;b}" << true << "{a;b}}}";
+    }
+    void loginValuesAsEachDriverReadsThem() {
+        QFETCH(QString, driver);
+        QFETCH(QString, value);
+        QFETCH(bool, isPassword);
+        QFETCH(QString, given);
+        QCOMPARE(quoteLoginValue(value, loginQuotingFor(driver), isPassword).value_or(QStringLiteral("-")),
+                 given);
+    }
+
     // A password cannot end its attribute and add one of its own.
     void passwordCannotAddAttributes() {
         const QString password = QStringLiteral("x};Database=master;Server={evil");

@@ -5,7 +5,10 @@
 #include "support/test_databases.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace tovrel;
 using namespace tovrel::db;
@@ -106,6 +109,98 @@ private slots:
         QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_user")), role);
         connections.dropAll();
         execute(database.connection(), QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(Dialect::PostgreSql, role)));
+    }
+
+    // psqlODBC takes the user id as it stands up to the next ";": a name with "}" logs in as
+    // it is; one with ";" or a leading "{" cannot be given to it at all and is refused with
+    // a clear reason before anything reaches the server.
+    void userNamesWithSpecialCharacters_data() {
+        QTest::addColumn<QString>("name"); // %1: this test's database name
+        QTest::addColumn<bool>("logsIn");
+        QTest::newRow("closing brace") << QStringLiteral("%1_x}y") << true;
+        QTest::newRow("braces inside") << QStringLiteral("%1_{x}") << true;
+        QTest::newRow("semicolon") << QStringLiteral("%1_a;b") << false;
+        QTest::newRow("leading brace") << QStringLiteral("{%1") << false;
+    }
+    void userNamesWithSpecialCharacters() {
+        QFETCH(QString, name);
+        QFETCH(bool, logsIn);
+        const auto server = test::PostgresServer::fromEnvironment();
+        if (!server) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        test::TestDatabase database(QStringLiteral("postgres"));
+        QVERIFY2(database.isOpen(), qPrintable(database.error()));
+        const QString role = name.arg(database.name());
+        const QString password = QStringLiteral("p;w}d");
+        execute(database.connection(), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                                           .arg(quoteIdentifier(Dialect::PostgreSql, role), password));
+        Connections connections;
+        const int handle = connections.open(ConnectionRequest::odbc(serverConnectionString(
+            {QStringLiteral("PostgreSQL Unicode"), server->address(), database.name(), role, password})));
+        if (logsIn) {
+            QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
+            QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_user")), role);
+        } else {
+            QCOMPARE(handle, -1);
+            QCOMPARE(connections.lastError().number, int(DbError::Connection));
+            QVERIFY2(connections.lastError().driverText.contains(
+                         QLatin1String("cannot be given to the PostgreSQL driver")),
+                     qPrintable(connections.lastError().summary()));
+        }
+        connections.dropAll();
+        execute(database.connection(),
+                QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(Dialect::PostgreSql, role)));
+    }
+
+    // FreeTDS drops a value's braces but keeps "}}" doubled: what the server receives is read
+    // from the login packet itself (TDS 5.0 sends the names in the clear, at fixed places).
+    void freeTdsReceivesTheLoginAsGiven_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QStringLiteral("sa") << QStringLiteral("secret");
+        QTest::newRow("closing braces") << QStringLiteral("x}y") << QStringLiteral("p}w}");
+        QTest::newRow("semicolons") << QStringLiteral("a;b") << QStringLiteral("p;w");
+        QTest::newRow("leading braces") << QStringLiteral("{sa") << QStringLiteral("{pw");
+    }
+    void freeTdsReceivesTheLoginAsGiven() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray tdsVersion = qgetenv("TDSVER");
+        qputenv("TDSVER", "5.0");
+        ConnectionRequest request = ConnectionRequest::odbc(serverConnectionString(
+            {QStringLiteral("FreeTDS"), QStringLiteral("127.0.0.1,%1").arg(server.serverPort()), QStringLiteral("qc"),
+             user, password}));
+        request.loginTimeoutSeconds = 1;
+        // The login is tried on a thread of its own; the server reads each packet, then hangs
+        // up, which ends the attempt (TDS 5.0 waits for an answer beyond the login timeout).
+        // The failed login is tried once more for its diagnostics.
+        int handle = 0;
+        std::atomic<bool> done = false;
+        std::thread attempt([&] {
+            Connections connections;
+            handle = connections.open(request);
+            done = true;
+        });
+        QByteArray login;
+        while (!done) {
+            if (!server.waitForNewConnection(100)) continue;
+            QTcpSocket* socket = server.nextPendingConnection();
+            QByteArray packet;
+            while (packet.size() < 8 + 3 * 31 && socket->waitForReadyRead(5000)) packet += socket->readAll();
+            if (login.isEmpty()) login = packet;
+            socket->abort();
+        }
+        attempt.join();
+        tdsVersion.isNull() ? qunsetenv("TDSVER") : qputenv("TDSVER", tdsVersion);
+        QCOMPARE(handle, -1);
+        QVERIFY2(login.size() >= 8 + 3 * 31, qPrintable(QString::number(login.size())));
+        const auto field = [&login](int index) { // 30 bytes and their length, after the host name
+            const int at = 8 + 31 * index;
+            return QString::fromLatin1(login.mid(at, static_cast<uchar>(login[at + 30])));
+        };
+        QCOMPARE(field(1), user);
+        QCOMPARE(field(2), password);
     }
 
     // A closed port fails at once; a server that accepts and never answers fails by the

@@ -39,6 +39,10 @@ private slots:
         QTest::newRow("zero") << 0.0 << 8 << 2 << QByteArray("    0.00");
         QTest::newRow("tiny") << 1e-9 << 8 << 2 << QByteArray("    0.00");
         QTest::newRow("large") << 3e15 << 20 << 1 << QByteArray("  3000000000000000.0");
+        // More decimals than any field can show (a damaged header's count): as many as fit.
+        QTest::newRow("decimals beyond the width") << 1.0 / 3 << 10 << 226 << QByteArray("0.33333333");
+        QTest::newRow("decimals beyond a wide field")
+            << 2.5 << 254 << 150 << QByteArray(254 - 152, ' ') + "2.5" + QByteArray(149, '0');
     }
     void numberAsTheFieldRoutine() {
         QFETCH(double, value);

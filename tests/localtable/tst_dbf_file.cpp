@@ -260,6 +260,44 @@ private slots:
         QCOMPARE(failure([&] { Table table(file); }), QString());
     }
 
+    // A header that cannot describe its file (a flipped byte, another program's bug) is
+    // refused when the table is opened, naming the file and what is wrong, before its numbers
+    // size a buffer, a read or a number written into a record.
+    void damagedHeadersAreRefused_data() {
+        QTest::addColumn<int>("offset"); // the header byte changed
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("named"); // besides the file
+        const int qty = 32 + 32;            // the second field's descriptor
+        QTest::newRow("decimals 226") << qty + 17 << QByteArray("\xE2") << u"QTY"_s;
+        QTest::newRow("decimals 150") << qty + 17 << QByteArray("\x96") << u"QTY"_s;
+        QTest::newRow("decimals above the width") << qty + 17 << QByteArray("\x08") << u"QTY"_s;
+        QTest::newRow("width 0") << qty + 16 << QByteArray(1, '\0') << u"QTY"_s;
+        QTest::newRow("huge record count") << 4 << QByteArray("\x00\xFF\xFF\x7F", 4) << u"레코드"_s;
+        QTest::newRow("record count beyond 2^31") << 4 << QByteArray("\xFF\xFF\xFF\xFF") << u"레코드"_s;
+        QTest::newRow("record shorter than the fields") << 10 << QByteArray("\x05\x00") << QString();
+        QTest::newRow("header beyond the file") << 8 << QByteArray("\xFF\xFF") << QString();
+    }
+    void damagedHeadersAreRefused() {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, named);
+        const std::vector<ForeignField> fields = {{"CODE", 'C', 4, 0}, {"QTY", 'N', 7, 2}};
+        QByteArray file = foreignDbf('\x03', fields, {" A1    12.50", " A2     1.00"});
+        file.replace(offset, bytes.size(), bytes);
+        writeFile(path("BAD.DBF"), file);
+
+        try {
+            Table table(path("bad"));
+            table.setValue(u"qty", 2.0 / 3);
+            QFAIL("a damaged header was opened");
+        } catch (const TableError& error) {
+            QCOMPARE(error.kind(), TableErrorKind::FileError);
+            QVERIFY2(error.message().contains(path("BAD.DBF")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(named), qPrintable(error.message()));
+        }
+        QCOMPARE(fileBytes(path("BAD.DBF")), file);
+    }
+
     void opensFilesOtherProgramsWrote_data() {
         QTest::addColumn<char>("version");
         QTest::newRow("dBase III") << '\x03';

@@ -3,6 +3,7 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -336,6 +337,51 @@ private slots:
         }
         QCOMPARE(fileBytes(m_mix), before);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+
+    // A rewrite killed before its rename leaves its hidden temporary file. The first opening
+    // in the folder removes such leftovers, and only those: not a temporary a live writer
+    // holds, not one that changed a moment ago, nothing of another pattern.
+    void openingRemovesTemporariesLeftByAKilledRewrite() {
+        QTemporaryDir folder;
+        writeTable(folder.filePath("hab"), tableRows(kMixFields, {{"A1"}}));
+        const QString table = folder.filePath("hab.dbf");
+        const auto make = [&](const QString& name, qint64 secondsAgo) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("part of a table");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+        };
+        const QStringList kept = {".hab.dbf.Zz9Yy8",   ".hab.dbf.abc12",       "hab.dbf.Ab12Cd",
+                                  ".notes.txt.Ab12Cd", ".hab.dbf.Ab12Cd.keep", ".hab.dbf"};
+        make(".hab.dbf.Zz9Yy8", 0);
+        for (const QString& name : kept.mid(1))
+            make(name, 3600);
+        make(".hab.dbf.Ab12Cd", 3600);
+        make(".HAB.DBF.q1W2e3", 3600);
+
+        // A writer still busy with its temporary file keeps it, however old it looks.
+        replaceFileAtomically(table, [&](const QString& temp) {
+            QFile file(temp);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileBytes(table));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+            file.close();
+            QCOMPARE(removeStaleTemporaries(folder.path()), 2);
+            QVERIFY(QFile::exists(temp));
+        });
+
+        make(".hab.dbf.Ab12Cd", 3600);
+        Table open(table);
+        QStringList expected = kept + QStringList{"hab.dbf", "hab.dbf.lck"};
+        QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        expected.sort();
+        files.sort();
+        QCOMPARE(files, expected);
     }
 
     void replacementSwapsWholeFilesEitherWay_data() {

@@ -253,6 +253,16 @@ private slots:
         for (panel::Material m : panel::chartedMaterials())
             outOfBand = outOfBand || panel::outsideBand(m, chosen.amounts.kg(m));
         QVERIFY(outOfBand);
+        const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (!screenshots.isEmpty()) {
+            windows[0]->resize(1300, 760);
+            auto* tabs = windows[0]->findChild<QTabWidget*>();
+            for (const auto& [tab, name] :
+                 {std::pair(0, "panel-errors-by-material.png"), {1, "panel-errors-timeline.png"}}) {
+                tabs->setCurrentIndex(tab);
+                QVERIFY(windows[0]->grab().save(QDir(screenshots).filePath(name)));
+            }
+        }
         windows[0]->close();
     }
 

@@ -20,10 +20,20 @@ QString freshDatabaseName() {
         .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
+// A test server's login, given more time than a plant's when the run is slow on purpose (the
+// sanitizer run sets TOVREL_TEST_LOGIN_TIMEOUT): the logins are fixtures, not what is tested.
+db::ConnectionRequest serverRequest(const QString& connectionString) {
+    db::ConnectionRequest request = db::ConnectionRequest::odbc(connectionString);
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("TOVREL_TEST_LOGIN_TIMEOUT", &ok);
+    if (ok && seconds > 0) request.loginTimeoutSeconds = seconds;
+    return request;
+}
+
 // Runs one administrative statement on the server's first database.
 QString onMaintenanceDatabase(const PostgresServer& server, const QString& sql) {
     db::Connections admin;
-    const int handle = admin.open(db::ConnectionRequest::odbc(server.connectionString(server.qcDatabase)));
+    const int handle = admin.open(serverRequest(server.connectionString(server.qcDatabase)));
     if (handle < 0) return admin.lastError().summary();
     const db::StatementResult result = db::tryExecute(admin.connection(handle), sql);
     return result.ok() ? QString() : result.error->summary();
@@ -93,7 +103,7 @@ void TestDatabase::openPostgres(const PostgresServer& server) {
         m_name.clear();
         return;
     }
-    m_spec = db::ConnectionRequest::odbc(server.connectionString(m_name));
+    m_spec = serverRequest(server.connectionString(m_name));
     m_handle = m_connections.open(m_spec);
     if (m_handle < 0) m_error = m_connections.lastError().summary();
 }

@@ -19,6 +19,37 @@ QString quoteOdbcValue(const QString& value) {
     return braced(value);
 }
 
+LoginQuoting loginQuotingFor(const QString& driver) {
+    if (driver.isEmpty()) return LoginQuoting::Unknown;
+    if (driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
+        driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+        return LoginQuoting::PostgreSql;
+    if (driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive) ||
+        driver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive) ||
+        driver.compare(QLatin1String("SQL Server"), Qt::CaseInsensitive) == 0)
+        return LoginQuoting::FreeTds;
+    return LoginQuoting::Standard;
+}
+
+std::optional<QString> quoteLoginValue(const QString& value, LoginQuoting quoting, bool isPassword) {
+    // A value without ";" and without a leading "{" reads back as it stands in every driver.
+    const bool plain = !value.contains(u';') && !value.startsWith(u'{');
+    switch (quoting) {
+    case LoginQuoting::Standard:
+        return quoteOdbcValue(value);
+    case LoginQuoting::FreeTds:
+        if (plain) return value;
+        if (value.contains(u'}')) return std::nullopt;
+        return u'{' + value + u'}';
+    case LoginQuoting::PostgreSql:
+    case LoginQuoting::Unknown:
+        if (isPassword) return quoteOdbcValue(value);
+        if (plain) return value;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QString buildConnectionString(const OdbcAttributes& attributes) {
     QString out;
     for (const OdbcAttribute& a : attributes) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace tovrel::db {
 
@@ -17,6 +18,20 @@ using OdbcAttributes = QList<OdbcAttribute>;
 // "{", is wrapped in braces with "}" doubled, so that no value (a password above all) can
 // end its attribute early and add attributes of its own.
 QString quoteOdbcValue(const QString& value);
+
+// How a driver reads the user id and password back out of a connection string. The ODBC
+// rule (braces, "}}" for "}") is not what every driver does: psqlODBC takes the user id up to
+// the next ";" as it stands, braces and all (the password it does unbrace); FreeTDS drops a
+// value's braces but keeps "}}" doubled. Unknown: the driver is not known (a data source).
+enum class LoginQuoting { Standard, PostgreSql, FreeTds, Unknown };
+
+// The quoting of the driver named in a connection string ("PostgreSQL Unicode", "FreeTDS",
+// "SQL Server", which our set-up gives to FreeTDS, or a library path); Unknown when empty.
+LoginQuoting loginQuotingFor(const QString& driver);
+
+// The user id or password as that driver reads it back unchanged, or nullopt when the
+// driver has no way to be given it (a user id with ";" for psqlODBC, for instance).
+std::optional<QString> quoteLoginValue(const QString& value, LoginQuoting quoting, bool isPassword);
 
 // "key=value;" for every attribute, values quoted as above; a Driver value always in braces.
 QString buildConnectionString(const OdbcAttributes& attributes);

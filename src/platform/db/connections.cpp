@@ -27,7 +27,28 @@ struct QtOdbcLogin {
     QString databaseName;
     QString userName;
     QString password;
+    QString refusal; // why the login cannot be given to the driver; empty when it can
 };
+
+// Why a login cannot be handed to the driver, or empty.
+QString unquotableLogin(LoginQuoting quoting) {
+    const QString driver = quoting == LoginQuoting::FreeTds      ? QStringLiteral("FreeTDS")
+                           : quoting == LoginQuoting::PostgreSql ? QStringLiteral("PostgreSQL")
+                                                                 : QStringLiteral("ODBC");
+    return QStringLiteral("the user name or password cannot be given to the %1 driver as it stands "
+                          "(\";\", \"}\" or a leading \"{\"): choose a login without them")
+        .arg(driver);
+}
+
+struct LoginValues {
+    std::optional<QString> user;
+    std::optional<QString> password;
+    bool ok() const { return user && password; }
+};
+
+LoginValues quotedLogin(const QString& user, const QString& password, LoginQuoting quoting) {
+    return {quoteLoginValue(user, quoting, false), quoteLoginValue(password, quoting, true)};
+}
 
 std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionString) {
     const OdbcAttributes attributes = parseConnectionString(connectionString);
@@ -39,19 +60,31 @@ std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionS
     if (driver.isEmpty() && dataSource.isEmpty()) return std::nullopt;
 
     QtOdbcLogin login;
-    login.databaseName = driver.isEmpty()
-                             ? quoteOdbcValue(dataSource)
-                             : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
-    login.userName = quoteOdbcValue(attributeValue(attributes, QStringLiteral("UID")));
+    login.databaseName = driver.isEmpty() ? quoteOdbcValue(dataSource)
+                                          : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
+    const LoginQuoting quoting = loginQuotingFor(driver);
+    const LoginValues values = quotedLogin(attributeValue(attributes, QStringLiteral("UID")),
+                                           attributeValue(attributes, QStringLiteral("PWD")), quoting);
+    if (!values.ok()) login.refusal = unquotableLogin(quoting);
+    login.userName = values.user.value_or(QString());
     for (const OdbcAttribute& a : attributes)
         if (!is(a, "DRIVER") && !is(a, "DSN") && !is(a, "UID") && !is(a, "PWD"))
             login.userName += u';' + a.key + u'=' + quoteOdbcValue(a.value);
-    login.password = quoteOdbcValue(attributeValue(attributes, QStringLiteral("PWD")));
+    // QODBC puts the password last, with nothing after it; FreeTDS ends a braced value only at
+    // "}" followed by ";" (else it keeps the closing brace), so a braced password gets one.
+    login.password = values.password.value_or(QString());
+    if (login.password.startsWith(u'{')) login.password += u';';
     return login;
 }
 
+// A data source names its driver only in the system's set-up: its login takes the form every
+// driver reads alike.
 QtOdbcLogin qtLoginForDataSource(const ConnectionRequest& request) {
-    return {quoteOdbcValue(request.target), quoteOdbcValue(request.user), quoteOdbcValue(request.password)};
+    const LoginValues values = quotedLogin(request.user, request.password, LoginQuoting::Unknown);
+    QString password = values.password.value_or(QString());
+    if (password.startsWith(u'{')) password += u';'; // as above
+    return {quoteOdbcValue(request.target), values.user.value_or(QString()), password,
+            values.ok() ? QString() : unquotableLogin(LoginQuoting::Unknown)};
 }
 
 // FreeTDS detects the TDS version by default, and its fallback attempt waits without the
@@ -137,6 +170,8 @@ int Connections::openOdbc(const ConnectionRequest& request) {
     if (!login)
         return fail(connectError(QStringLiteral("Unable to connect"),
                                  QStringLiteral("the connection string names neither DRIVER nor DSN")));
+    if (!login->refusal.isEmpty())
+        return fail(connectError(QStringLiteral("Unable to connect"), login->refusal));
 
     pinFreeTdsVersion();
     const int handle = m_nextHandle++;

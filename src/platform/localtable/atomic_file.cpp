@@ -2,9 +2,12 @@
 
 #include "platform/localtable/table_error.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +55,24 @@ bool swapIn(const QByteArray& from, const QByteArray& to, Durability durability)
     return std::rename(from.constData(), to.constData()) == 0;
 }
 
+// A temporary file is write-locked by its writer for as long as it writes it (an
+// open-file-description lock, which the system drops when the process dies), so a file of
+// the pattern that can be read-locked has no writer left.
+bool lockWhole(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool hasWriter(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return true; // gone already, or not ours to judge
+    const bool held = !lockWhole(fd, F_RDLCK);
+    ::close(fd);
+    return held;
+}
+
 // A new, empty hidden file beside `path` (".name.XXXXXX"), made in one step: the caller
 // writes it by name, so it needs a name from the start, not a nameless file linked in later.
 // Removed again when dropped before release().
@@ -71,6 +92,14 @@ public:
             if (m_fd < 0 && errno != EEXIST) break;
         }
         m_error = errno;
+        // Write-locked for as long as it is written: a temporary without its writer is one
+        // that a killed run left behind.
+        if (m_fd >= 0 && !lockWhole(m_fd, F_WRLCK)) {
+            m_error = errno;
+            ::close(m_fd);
+            ::unlink(m_name.constData());
+            m_fd = -1;
+        }
     }
     ~TempFile() {
         if (m_fd >= 0) ::close(m_fd);
@@ -146,6 +175,24 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     temp.release();
     syncFolder(QFileInfo(path).absolutePath());
     return {};
+}
+
+int removeStaleTemporaries(const QString& folder) {
+    // The writer's lock covers its whole life but for the moment between making the file and
+    // locking it; a file must also have rested this long to be taken as left behind.
+    constexpr int kRestSeconds = 10;
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.dbf\\.[A-Za-z0-9]{6}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QDateTime restedSince = QDateTime::currentDateTimeUtc().addSecs(-kRestSeconds);
+    int removed = 0;
+    const QFileInfoList candidates =
+        QDir(folder).entryInfoList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : candidates) {
+        if (!ours.match(file.fileName()).hasMatch() || file.lastModified() > restedSince) continue;
+        if (hasWriter(file.filePath())) continue;
+        if (QFile::remove(file.filePath())) ++removed;
+    }
+    return removed;
 }
 
 } // namespace tovrel::localtable

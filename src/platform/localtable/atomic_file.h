@@ -28,4 +28,10 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
 // was, the temporary file is removed, and the reason is returned; empty when written.
 [[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes);
 
+// Removes what replaceFileAtomically leaves behind when the program is killed between making
+// its temporary file and renaming it: hidden files ".name.dbf.XXXXXX" in `folder` (not below
+// it) that no live writer holds and that have not changed for a while. Nothing else is
+// touched. Returns how many were removed; a file that cannot be removed is left.
+int removeStaleTemporaries(const QString& folder);
+
 } // namespace tovrel::localtable

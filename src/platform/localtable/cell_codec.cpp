@@ -117,9 +117,13 @@ bool writeFixedField(double value, int width, int decimals, char* out) {
     const char* fraction = point == end ? end : point + 1;
     const int fractionLength = static_cast<int>(end - fraction);
 
-    for (int places = std::max(decimals, 0); places >= 0; --places) {
-        // Rounded magnitude × 10^places as digits, one spare place in front for a carry.
-        char rounded[96];
+    // Rounded magnitude × 10^places as digits, one spare place in front for a carry. More
+    // places than the width leaves for "0." cannot fit; more than the buffer holds (a wide
+    // field with many decimals) go to the general routine.
+    char rounded[96];
+    const int mostPlaces = std::max(std::min(decimals, width - 2), 0);
+    if (1 + integerLength + mostPlaces > static_cast<int>(sizeof rounded)) return false;
+    for (int places = mostPlaces; places >= 0; --places) {
         int length = 0;
         rounded[length++] = '0';
         for (int i = 0; i < integerLength; ++i) rounded[length++] = digits[i];

@@ -7,10 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QtEndian>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <shapefil.h>
+#include <vector>
 
 namespace tovrel::localtable {
 namespace {
@@ -150,6 +151,54 @@ SAHooks exactHooks() {
     return hooks;
 }
 
+// A header is believed only when it describes a file that can be: every field fits its
+// type, the records hold the fields, and the file holds the records it claims. Anything else
+// is a damaged file, refused before a width, decimals count or record count from it sizes a
+// buffer or a read.
+constexpr int kMostNumberDecimals = 15;
+
+[[noreturn]] void damaged(const QString& path, const QString& what) {
+    throw TableError(TableErrorKind::FileError,
+                     QStringLiteral("테이블 파일이 손상되었습니다: %1 (%2)").arg(path, what));
+}
+
+void checkHeader(const QString& path, DBFHandle handle) {
+    // The count as the file states it: shapelib trims a count beyond the file to what fits,
+    // which would read a damaged file as a shorter good one. Read before the size, so that a
+    // record another program appends meanwhile (record first, count after) is never missed.
+    qint64 records = handle->nRecords;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray start = file.read(8);
+        if (start.size() == 8) records = qFromLittleEndian<quint32>(start.constData() + 4);
+    }
+    const qint64 fileSize = QFileInfo(path).size();
+    if (handle->nFields < 1) damaged(path, QStringLiteral("필드가 없습니다"));
+    if (handle->nHeaderLength < 32 * (handle->nFields + 1) || handle->nHeaderLength > fileSize)
+        damaged(path, QStringLiteral("머리글 길이 %1").arg(handle->nHeaderLength));
+    qint64 widths = 1; // the deletion flag
+    for (int i = 0; i < handle->nFields; ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0;
+        int decimals = 0;
+        const char type = DBFGetNativeFieldType(handle, i);
+        DBFGetFieldInfo(handle, i, name, &width, &decimals);
+        const QString field = fromCp949(QByteArray(name));
+        if (width < 1) damaged(path, QStringLiteral("필드 '%1'의 폭 %2").arg(field).arg(width));
+        const bool number =
+            type == static_cast<char>(FieldType::Number) || type == static_cast<char>(FieldType::Float);
+        if (decimals < 0 || decimals > width || (number ? decimals > kMostNumberDecimals : decimals != 0))
+            damaged(path,
+                    QStringLiteral("필드 '%1'의 소수 자릿수 %2 (폭 %3)").arg(field).arg(decimals).arg(width));
+        widths += width;
+    }
+    if (handle->nRecordLength < widths)
+        damaged(path,
+                QStringLiteral("레코드 길이 %1, 필드 폭의 합 %2").arg(handle->nRecordLength).arg(widths));
+    if (records < 0 || handle->nHeaderLength + records * handle->nRecordLength > fileSize)
+        damaged(path, QStringLiteral("레코드 %1개, 파일 크기 %2바이트").arg(records).arg(fileSize));
+}
+
 // An open shapelib handle on one exact path, closed at the end of the scope.
 class DbfHandle {
 public:
@@ -161,6 +210,12 @@ public:
         m_handle = DBFOpenLL(name.constData(), access, &hooks);
         if (m_handle) {
             t_lastError.clear(); // warnings while reading the header are not failures
+            try {
+                checkHeader(path, m_handle);
+            } catch (...) {
+                DBFClose(m_handle); // the destructor does not run for a throwing constructor
+                throw;
+            }
             return;
         }
         if (!QFileInfo::exists(path))

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -25,6 +27,17 @@ void writeFileAtomically(const QString& path, const TableData& data, const QDate
         path, [&](const QString& temp) { writeDbfFile(temp, data, changed); }, durability);
 }
 
+// The first opening in a folder in this run clears what a killed rewrite left there.
+void tidyFolderOnce(const QString& path) {
+    static QMutex mutex;
+    static QSet<QString> tidied;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QMutexLocker locker(&mutex);
+    if (tidied.contains(folder)) return;
+    tidied.insert(folder);
+    removeStaleTemporaries(folder);
+}
+
 [[noreturn]] void noRecord() {
     throw TableError(TableErrorKind::NoRecord, QStringLiteral("현재 레코드가 없습니다(파일 끝)"));
 }
@@ -34,6 +47,7 @@ void writeFileAtomically(const QString& path, const TableData& data, const QDate
 Table::Table(const QString& name, OpenOptions options) : m_path(tableFilePath(name)), m_options(options) {
     if (!QFileInfo(m_path).isFile())
         throw TableError(TableErrorKind::NotFound, QStringLiteral("테이블 파일이 없습니다: %1").arg(m_path));
+    tidyFolderOnce(m_path);
     m_lock = std::make_unique<TableLock>(m_path, options.mode, options.retry);
     const TableLock::Access access = m_lock->forReading();
     reload();

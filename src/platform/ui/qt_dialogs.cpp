@@ -1,10 +1,14 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include "platform/core/shown_text.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tovrel {
 namespace {
@@ -27,7 +31,7 @@ QMessageBox::Icon boxIcon(Icon icon) {
 
 // The plant's messages separate lines with a carriage return alone.
 QString displayText(const QString& text) {
-    QString out = text;
+    QString out = shownText(text);
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(u'\r', u'\n');
     return out;
@@ -40,6 +44,11 @@ QtDialogs::~QtDialogs() {
 }
 
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
+    // Started from a terminal, the message goes there too, where it can be copied.
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "tovrel: %s%s\n",
+                     title.isEmpty() ? "" : qPrintable(title + QStringLiteral(": ")),
+                     qPrintable(displayText(text)));
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
@@ -75,7 +84,7 @@ void QtDialogs::notice(const QString& text) {
         m_notice->setMargin(12);
         m_notice->setStyleSheet(QStringLiteral("background: #fffbe6; border: 1px solid #b8a860;"));
     }
-    m_notice->setText(text);
+    m_notice->setText(shownText(text));
     m_notice->adjustSize();
     if (m_parent) {
         const QPoint centre = m_parent->mapToGlobal(m_parent->rect().center());

@@ -1,0 +1,111 @@
+#include "printpipe/listener_state.h"
+
+#include "platform/localtable/atomic_file.h"
+#include "platform/text/cp949.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tovrel::printpipe {
+namespace {
+
+QString timeText(const QDateTime& time) {
+    return time.isValid() ? time.toString(Qt::ISODate) : QString();
+}
+
+} // namespace
+
+std::optional<ListenerState> readListenerState(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) return std::nullopt;
+    const QJsonObject o = document.object();
+    ListenerState s;
+    s.day = QDate::fromString(o.value(u"day").toString(), Qt::ISODate);
+    if (!s.day.isValid()) return std::nullopt;
+    s.listening = o.value(u"listening").toBool();
+    s.port = o.value(u"port").toString();
+    s.linesToday = o.value(u"lines_today").toInt();
+    s.recordsToday = o.value(u"records_today").toInt();
+    s.waitingLines = o.value(u"waiting_lines").toInt();
+    s.printerOk = o.value(u"printer_ok").toBool(true);
+    s.printerError = o.value(u"printer_error").toString();
+    s.lastLine = o.value(u"last_line").toString();
+    s.lastLineAt = QDateTime::fromString(o.value(u"last_line_at").toString(), Qt::ISODate);
+    s.updatedAt = QDateTime::fromString(o.value(u"updated_at").toString(), Qt::ISODate);
+    return s;
+}
+
+ListenerStateFile::ListenerStateFile(QString path, const Clock& clock)
+    : m_path(std::move(path)), m_clock(clock) {
+    if (const std::optional<ListenerState> kept = readListenerState(m_path)) m_state = *kept;
+    rollDay();
+}
+
+void ListenerStateFile::rollDay() {
+    const QDate today = m_clock.today();
+    if (m_state.day == today) return;
+    // A new day: the figures are the day's; what waits and the printer's state carry over.
+    m_state.day = today;
+    m_state.linesToday = 0;
+    m_state.recordsToday = 0;
+}
+
+void ListenerStateFile::setListening(bool listening, const QString& port) {
+    rollDay();
+    m_state.listening = listening;
+    if (!port.isEmpty()) m_state.port = port;
+    write();
+}
+
+void ListenerStateFile::lineReceived(const QByteArray& line) {
+    rollDay();
+    ++m_state.linesToday;
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    m_state.lastLine = fromCp949(text);
+    m_state.lastLineAt = m_clock.now();
+    write();
+}
+
+void ListenerStateFile::recordsStored(int count) {
+    rollDay();
+    m_state.recordsToday += count;
+    write();
+}
+
+void ListenerStateFile::printed(bool ok, const QString& error) {
+    if (ok == m_state.printerOk && (ok || error == m_state.printerError)) return;
+    m_state.printerOk = ok;
+    m_state.printerError = ok ? QString() : error;
+    write();
+}
+
+void ListenerStateFile::waitingChanged(int waitingLines) {
+    if (waitingLines == m_state.waitingLines) return;
+    m_state.waitingLines = waitingLines;
+    write();
+}
+
+void ListenerStateFile::write() {
+    m_state.updatedAt = m_clock.now();
+    const QJsonObject o{
+        {u"day"_qs, m_state.day.toString(Qt::ISODate)},
+        {u"listening"_qs, m_state.listening},
+        {u"port"_qs, m_state.port},
+        {u"lines_today"_qs, m_state.linesToday},
+        {u"records_today"_qs, m_state.recordsToday},
+        {u"waiting_lines"_qs, m_state.waitingLines},
+        {u"printer_ok"_qs, m_state.printerOk},
+        {u"printer_error"_qs, m_state.printerError},
+        {u"last_line"_qs, m_state.lastLine},
+        {u"last_line_at"_qs, timeText(m_state.lastLineAt)},
+        {u"updated_at"_qs, timeText(m_state.updatedAt)},
+    };
+    m_writeError = localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+} // namespace tovrel::printpipe
