@@ -78,9 +78,6 @@ public:
     void print_data(const QByteArray& text);
     void capture(const QByteArray& text);
 
-    // The moistures, bin contents and SL the last field mix correction ran with.
-    const CorrectionReadings& batchReadings() const { return m_previous; }
-
 private:
     // Prints the line and gives its work; nullopt when it could not be dispatched (nothing
     // was printed): the database did not answer, or the day sums could not be read.

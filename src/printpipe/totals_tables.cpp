@@ -192,18 +192,6 @@ void TotalsTables::resetDaySums(Table& table) {
         table.setValue(name, 0);
 }
 
-void TotalsTables::addToShab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = open(TotalsTable::Shab);
-    add(TotalsTable::Shab, *table, batch, amounts);
-    table->commit();
-}
-
-void TotalsTables::addToHab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = open(TotalsTable::Hab);
-    add(TotalsTable::Hab, *table, batch, amounts);
-    table->commit();
-}
-
 void TotalsTables::addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
     const std::unique_ptr<Table> table = open(TotalsTable::Dayhab);
     add(TotalsTable::Dayhab, *table, batch, amounts);
@@ -221,22 +209,6 @@ void TotalsTables::resetDayTotals() {
         table->commit();
     }
     open(TotalsTable::Hab)->zap();
-}
-
-void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    TotalsTables(work).addToShab(batch, amounts);
-}
-
-void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    TotalsTables(work).addToHab(batch, amounts);
-}
-
-void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    TotalsTables(work).addToDayhab(batch, amounts);
-}
-
-DayTotals readDayTotals(const WorkFolder& work) {
-    return TotalsTables(work).readDayTotals();
 }
 
 void resetDayTotals(const WorkFolder& work) {

@@ -45,8 +45,6 @@ class TotalsTables {
 public:
     explicit TotalsTables(WorkFolder work);
 
-    void addToShab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
-    void addToHab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
     void addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
     DayTotals readDayTotals();
     // The day total's reset: the day sums and tt5 of dayhab to 0, every hab record removed.
@@ -76,11 +74,8 @@ private:
     Place m_dayhab;
 };
 
-// The same, each looking the table up anew.
-void addToShab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
-void addToHab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
-void addToDayhab(const WorkFolder& work, const PanelBatchLine& batch, const MaterialAmounts& amounts);
-DayTotals readDayTotals(const WorkFolder& work);
+// The day total's reset of a working folder, its tables looked up anew (a demo folder's
+// fresh start, a listing's day).
 void resetDayTotals(const WorkFolder& work);
 
 // The two day total lines for a received "D.TOTAL" line: its first 37 columns (all of it,

@@ -2,13 +2,14 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/located_error.h"
+#include "platform/db/values.h"
+#include "platform/text/date_text.h"
 #include "platform/xlsx/xlsx_workbook.h"
 #include "qc/export_file_name.h"
 
 #include <QDir>
 
 #include <array>
-#include <optional>
 
 namespace tovrel::qc {
 
@@ -57,15 +58,6 @@ struct DensityCell {
 constexpr std::array<DensityCell, 3> kDensityCells = {
     {{1, "S1밀도 =", "s1m"}, {3, "S2밀도 =", "s2m"}, {5, "G밀도 =", "g1m"}}};
 
-// A number of a row, whether the driver gave it as a number or as text (psqlODBC does).
-std::optional<double> numberOf(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return std::nullopt;
-    bool ok = false;
-    const double number =
-        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
 int requiredColumn(const ExportRows& rows, const char* name) {
     const int index = rows.columnIndex(QString::fromLatin1(name));
     if (index < 0)
@@ -73,15 +65,11 @@ int requiredColumn(const ExportRows& rows, const char* name) {
     return index;
 }
 
-// The production day as the plant writes dates; SQLite hands dates over as ISO text.
-QVariant dateText(const QVariant& value) {
-    QDate date;
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        date = value.toDate();
-    else if (value.typeId() == QMetaType::QString)
-        date = QDate::fromString(value.toString().left(10), Qt::ISODate);
-    if (date.isValid()) return date.toString(QStringLiteral("yyyy.MM.dd"));
-    return value;
+// The production day as the plant writes dates (SQLite hands dates over as ISO text); a
+// value that is no date as it is.
+QVariant sheetDate(const QVariant& value) {
+    const QDate date = db::readDate(value);
+    return date.isValid() ? QVariant(dateText(date)) : value;
 }
 
 QVariant trimmedText(const QVariant& value) {
@@ -96,7 +84,7 @@ void writeItemNames(xlsx::Worksheet& sheet, const ExportTable& itemNames) {
         return hasRow && column >= 0 ? itemNames.value(0, column) : QVariant();
     };
     for (const DensityCell& cell : kDensityCells) {
-        const double density = numberOf(value(cell.name)).value_or(0);
+        const double density = db::readDouble(value(cell.name));
         sheet.setText(1, cell.column,
                       QString::fromUtf8(cell.label) + u' ' + QString::number(density, 'f', 2));
     }
@@ -106,17 +94,21 @@ void writeItemNames(xlsx::Worksheet& sheet, const ExportTable& itemNames) {
 
 } // namespace
 
+std::vector<qsizetype> rowsToExport(const ExportRows& truckRows) {
+    const int moisture = requiredColumn(truckRows, "ssms1");
+    std::vector<qsizetype> rows;
+    for (qsizetype row = 0; row < truckRows.size(); ++row)
+        if (db::readDouble(truckRows.value(row, moisture)) > 0) rows.push_back(row);
+    return rows;
+}
+
 QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,
                             const QDate& workDate, const ExportFiles& files, const Clock& clock,
                             Dialogs& dialogs, const OpenPath& open) {
     std::array<int, kDataColumns.size()> source{};
     for (std::size_t i = 0; i < kDataColumns.size(); ++i)
         source[i] = requiredColumn(truckRows, kDataColumns[i]);
-    const int moisture = requiredColumn(truckRows, "ssms1");
-
-    std::vector<qsizetype> selected;
-    for (qsizetype row = 0; row < truckRows.size(); ++row)
-        if (numberOf(truckRows.value(row, moisture)).value_or(0) > 0) selected.push_back(row);
+    const std::vector<qsizetype> selected = rowsToExport(truckRows);
     if (selected.empty()) {
         dialogs.message(kNothingToExport, kExportTitle);
         return {};
@@ -138,7 +130,7 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
             const int column = static_cast<int>(i) + 1;
             QVariant value = truckRows.value(row, source[i]);
             if (column == kDateColumn)
-                value = dateText(value);
+                value = sheetDate(value);
             else if (column == kTimeColumn)
                 value = trimmedText(value);
             sheet.set(sheetRow, column, value);

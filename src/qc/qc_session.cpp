@@ -389,8 +389,8 @@ SaveResult QcSession::저장(StatusText& status) {
 
 QString QcSession::인쇄(const std::function<void(const QString& path)>& open) {
     std::vector<TruckRow> selected;
-    for (const TruckRow& row : m_rows)
-        if (row.ssms1 && *row.ssms1 > 0) selected.push_back(row);
+    for (const qsizetype row : rowsToExport(ExportRowsOf<TruckRow>(m_rows)))
+        selected.push_back(m_rows[static_cast<std::size_t>(row)]);
     if (!written(m_ctx.workTables.writeSelection(selected))) return {};
     if (!selected.empty() && !connected(false, QStringLiteral("작업중지(헤더)"), {})) return {};
 

@@ -1,11 +1,13 @@
 #include "qc/save_selection.h"
 
+#include "platform/db/values.h"
 #include "platform/text/number_field.h"
-#include "qc/row_columns.h"
 
 #include <algorithm>
 
 namespace tovrel::qc {
+
+using db::numberVariant;
 
 namespace {
 

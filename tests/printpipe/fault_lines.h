@@ -35,8 +35,8 @@ inline void verifyStoredOnceInOrder(PipelinePlant& plant, int lines) {
     QCOMPARE(bnosOf(plant, "ds1000000"), expected);
     QCOMPARE(bnosOf(plant, "da1000000"), expected);
     const WorkFolder work(plant.database.folder());
-    QCOMPARE(printpipe::readDayTotals(work).tm3, 6.0 * lines);
-    QCOMPARE(printpipe::readDayTotals(work).hg1, 5844.0 * lines);
+    QCOMPARE(printpipe::TotalsTables(work).readDayTotals().tm3, 6.0 * lines);
+    QCOMPARE(printpipe::TotalsTables(work).readDayTotals().hg1, 5844.0 * lines);
 }
 
 } // namespace tovrel::test

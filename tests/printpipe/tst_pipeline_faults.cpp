@@ -221,7 +221,7 @@ private slots:
         for (int bno = 1; bno <= 5; ++bno)
             expected << QString::number(bno) << QString::number(bno);
         QCOMPARE(test::bnosOf(plant, "ds1000000"), expected);
-        QCOMPARE(readDayTotals(WorkFolder(work)).tm3, 30.0);
+        QCOMPARE(TotalsTables(WorkFolder(work)).readDayTotals().tm3, 30.0);
     }
 };
 

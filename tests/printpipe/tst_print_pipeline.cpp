@@ -128,7 +128,8 @@ private slots:
                 : kHeader + test::samplePanelLine() + kDayTotal;
         QCOMPARE(printer.printed, expectedPrint);
         // The day total resets the day sums in the synthesized print mode only.
-        QCOMPARE(readDayTotals(WorkFolder(plant.database.folder())).tm3, synthesized ? 0.0 : 6.0);
+        QCOMPARE(TotalsTables(WorkFolder(plant.database.folder())).readDayTotals().tm3,
+                 synthesized ? 0.0 : 6.0);
         QVERIFY(pipeline->spool().isEmpty());
     }
 
@@ -178,13 +179,13 @@ private slots:
         // Day sums from earlier batches, which only the synthesized day total resets.
         PanelBatchLine earlier;
         earlier.m3 = 2;
-        addToDayhab(work, earlier, {});
+        TotalsTables(work).addToDayhab(earlier, {});
         MemoryPrinter printer;
         plant.pipeline(printer)->supprt(line);
 
         QCOMPARE(printer.printed, printed);
         QCOMPARE(plant.records("ds1000000").size() + plant.records("da1000000").size(), records);
-        QCOMPARE(readDayTotals(work).tm3, 2.0 + (records > 0 ? 6.0 : 0.0));
+        QCOMPARE(TotalsTables(work).readDayTotals().tm3, 2.0 + (records > 0 ? 6.0 : 0.0));
         const QString dayTable = work.path(plant.state.lcdsfname);
         QCOMPARE(QFileInfo::exists(dayTable) ? localtable::Table(dayTable).recordCount() : 0,
                  blankDayRecords);
@@ -234,7 +235,7 @@ private slots:
         batch.m3 = 3;
         totals.addToDayhab(batch, {});
         QCOMPARE(totals.readDayTotals().tm3, copiedIn ? 5.0 : 3.0);
-        QCOMPARE(readDayTotals(work).tm3, copiedIn ? 5.0 : 3.0);
+        QCOMPARE(TotalsTables(work).readDayTotals().tm3, copiedIn ? 5.0 : 3.0);
     }
 
     // The database goes away half-way (a table it writes or the print mode's table is gone)

@@ -1,5 +1,6 @@
 #include "qc/qc_grid_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
     void piecesAreInsertedBehind() {
         std::vector<TruckRow> rows = rowsWithBatches(10);
         Grid grid;
+        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&grid, &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
 
@@ -56,6 +58,7 @@ private slots:
     void editsGoIntoTheShownRows() {
         std::vector<TruckRow> rows = rowsWithBatches(3);
         Grid grid;
+        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         grid.showRows(rows);
         QVERIFY(grid.setData(grid.index(1, Grid::Test28), 27.5, Qt::EditRole));
         QCOMPARE(rows[1].n28t, tovrel::OptionalNumber(27.5));
@@ -68,6 +71,7 @@ private slots:
     void rowsEmptiedUnderTheGrid() {
         std::vector<TruckRow> rows = rowsWithBatches(3);
         Grid grid;
+        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         grid.showRows(rows);
         rows.clear();
         QCOMPARE(grid.rowCount(), 3);

@@ -7,15 +7,19 @@ namespace tovrel::db {
 std::optional<double> readOptionalDouble(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     bool ok = false;
-    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                               : value.toDouble(&ok);
+    const double number =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     if (!ok || !std::isfinite(number)) return std::nullopt;
     return number;
 }
 
-double readDouble(const QVariant& value) { return readOptionalDouble(value).value_or(0.0); }
+double readDouble(const QVariant& value) {
+    return readOptionalDouble(value).value_or(0.0);
+}
 
-int readInt(const QVariant& value) { return static_cast<int>(std::lround(readDouble(value))); }
+int readInt(const QVariant& value) {
+    return static_cast<int>(std::lround(readDouble(value)));
+}
 
 QString readText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
@@ -25,10 +29,22 @@ QString readText(const QVariant& value) {
 QDate readDate(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate();
-    case QMetaType::QDateTime: return value.toDateTime().date();
-    default: return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    default:
+        return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
     }
+}
+
+bool isBlank(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return true;
+    return value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+}
+
+QVariant numberVariant(const OptionalNumber& number) {
+    return number ? QVariant(*number) : QVariant(QMetaType::fromType<double>());
 }
 
 } // namespace tovrel::db
