@@ -28,7 +28,8 @@ using namespace tovrel::bench;
 namespace {
 
 std::vector<qc::TruckRow> exportedTrucks(QcFixture& fixture, std::size_t count) {
-    if (!fixture.session().조회(kQueryDay, fixture.status())) throw std::runtime_error("the day query failed");
+    if (!fixture.session().조회(kQueryDay, fixture.status()))
+        throw std::runtime_error("the day query failed");
     std::vector<qc::TruckRow> day;
     for (const qc::TruckRow& row : fixture.session().rows())
         if (row.ssms1 && *row.ssms1 > 0) day.push_back(row);
@@ -55,11 +56,34 @@ Cell text(const QString& value) {
 
 // The data cells of one truck row, in the export's column order.
 std::vector<Cell> rowCells(const qc::TruckRow& r) {
-    return {text(dateText(r.date)), text(QString(r.time).remove(u' ')), text(r.cn), text(r.type),
-            number(r.ssms1), number(r.sms1), number(r.w1), number(r.w2), number(r.g1), number(r.g2),
-            number(r.s1), number(r.s2), number(r.c1), number(r.c2), number(r.c3), number(r.ad1),
-            number(r.ad2), number(r.ad3), number(r.ad4), number(r.s_gol1), number(r.s_w1), number(r.s_wc1),
-            number(r.s_sa1), text(r.spare1), text(r.spare2), text(r.spare3), text(r.spare4), number(r.n28t),
+    return {text(dateText(r.date)),
+            text(QString(r.time).remove(u' ')),
+            text(r.cn),
+            text(r.type),
+            number(r.ssms1),
+            number(r.sms1),
+            number(r.w1),
+            number(r.w2),
+            number(r.g1),
+            number(r.g2),
+            number(r.s1),
+            number(r.s2),
+            number(r.c1),
+            number(r.c2),
+            number(r.c3),
+            number(r.ad1),
+            number(r.ad2),
+            number(r.ad3),
+            number(r.ad4),
+            number(r.s_gol1),
+            number(r.s_w1),
+            number(r.s_wc1),
+            number(r.s_sa1),
+            text(r.spare1),
+            text(r.spare2),
+            text(r.spare3),
+            text(r.spare4),
+            number(r.n28t),
             number(r.n28c)};
 }
 
@@ -91,12 +115,14 @@ void writeWithLibxlsxwriter(const std::string& path, const std::vector<std::vect
         }
         ++row;
     }
-    if (workbook_close(workbook) != LXW_NO_ERROR) throw failure(QStringLiteral("libxlsxwriter could not write"), QString::fromStdString(path));
+    if (workbook_close(workbook) != LXW_NO_ERROR)
+        throw failure(QStringLiteral("libxlsxwriter could not write"), QString::fromStdString(path));
 }
 
 void run(const QStringList& args) {
     const int runs = runsOption(args);
-    const auto count = static_cast<std::size_t>(option(args, QStringLiteral("--rows"), QStringLiteral("150")).toLong());
+    const auto count =
+        static_cast<std::size_t>(option(args, QStringLiteral("--rows"), QStringLiteral("150")).toLong());
     const QString benchmark = QStringLiteral("export_%1").arg(count);
     QcFixture fixture(option(args, QStringLiteral("--workdir")));
     qc::QcSession& session = fixture.session();
@@ -110,7 +136,8 @@ void run(const QStringList& args) {
         if (written.isEmpty()) throw std::runtime_error("the export wrote no file");
     };
     const db::Connection qcConnection = fixture.qc();
-    const qc::ExportFiles files{fixture.drives().local(qc::kExportTemplate), fixture.drives().local(qc::kExportFolder)};
+    const qc::ExportFiles files{fixture.drives().local(qc::kExportTemplate),
+                                fixture.drives().local(qc::kExportFolder)};
     QuietDialogs partDialogs;
     const auto xlsxPart = [&] {
         const qc::ItemNamesReader readItemNames = [qcConnection] {
@@ -125,16 +152,22 @@ void run(const QStringList& args) {
     for (const qc::TruckRow& truck : trucks)
         cells.push_back(rowCells(truck));
     QTemporaryDir scratch;
-    const std::string baselinePath = QDir(scratch.path()).filePath(QStringLiteral("baseline.xlsx")).toStdString();
+    const std::string baselinePath =
+        QDir(scratch.path()).filePath(QStringLiteral("baseline.xlsx")).toStdString();
     const auto baseline = [&] { writeWithLibxlsxwriter(baselinePath, cells, session.itemNames()); };
 
     const std::vector<Figures> figures = timeInTurn(runs, {product, xlsxPart, baseline});
     report(benchmark, QStringLiteral("product"), figures[0]);
     report(benchmark, QStringLiteral("part:xlsx"), figures[1]);
     report(benchmark, QStringLiteral("baseline:libxlsxwriter"), figures[2]);
-    note(QStringLiteral("%1: %2 rows into %3").arg(benchmark).arg(trucks.size()).arg(QFileInfo(written).fileName()));
+    note(QStringLiteral("%1: %2 rows into %3")
+             .arg(benchmark)
+             .arg(trucks.size())
+             .arg(QFileInfo(written).fileName()));
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) { return benchMain(argc, argv, "bench_export", run); }
+int main(int argc, char* argv[]) {
+    return benchMain(argc, argv, "bench_export", run);
+}

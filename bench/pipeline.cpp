@@ -52,15 +52,18 @@ std::vector<QByteArray> batchLines(int count) {
     std::vector<QByteArray> day;
     printpipe::CaptureLines cutter;
     for (const char byte : capture)
-        if (const auto line = cutter.take(byte).line; line && printpipe::isBatchLine(*line)) day.push_back(*line);
+        if (const auto line = cutter.take(byte).line; line && printpipe::isBatchLine(*line))
+            day.push_back(*line);
     if (day.empty()) throw std::runtime_error("the demo capture holds no batch line");
     std::vector<QByteArray> lines;
-    while (static_cast<int>(lines.size()) < count) lines.push_back(day[lines.size() % day.size()]);
+    while (static_cast<int>(lines.size()) < count)
+        lines.push_back(day[lines.size() % day.size()]);
     return lines;
 }
 
 void copyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString target = to + u'/' + QDir(from).relativeFilePath(entry.filePath());
@@ -87,14 +90,17 @@ double timedReplay(const db::Connection& qc, RunState& state, const WorkFolder& 
             printpipe::PipelineContext{state, qc, work, printer, random, clock, dialogs, &status});
         QElapsedTimer timer;
         timer.start();
-        for (const QByteArray& line : lines) pipeline.supprt(line);
+        for (const QByteArray& line : lines)
+            pipeline.supprt(line);
         ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (!pipeline.spool().isEmpty()) throw failure(QStringLiteral("lines were spooled"), status.text());
     }
     const qint64 stored = rowCount(qc, "ds1000000") + rowCount(qc, "da1000000") - before;
     if (stored != 4 * static_cast<qint64>(lines.size()))
-        throw failure(QStringLiteral("records stored"),
-                      QStringLiteral("%1 for %2 lines; %3").arg(stored).arg(lines.size()).arg(dialogs.messages().join(u"; ")));
+        throw failure(QStringLiteral("records stored"), QStringLiteral("%1 for %2 lines; %3")
+                                                            .arg(stored)
+                                                            .arg(lines.size())
+                                                            .arg(dialogs.messages().join(u"; ")));
     if (!dialogs.messages().isEmpty()) throw failure(QStringLiteral("a message"), dialogs.messages().first());
     if (printer.bytes == 0) throw failure(QStringLiteral("nothing was printed"));
     return ms;
@@ -137,7 +143,8 @@ void run(const QStringList& args) {
 
     replay(fresh.path(), lines); // warm-up
     std::vector<double> linesPerSecond;
-    for (int i = 0; i < runs; ++i) linesPerSecond.push_back(static_cast<double>(lines.size()) * 1000 / replay(fresh.path(), lines));
+    for (int i = 0; i < runs; ++i)
+        linesPerSecond.push_back(static_cast<double>(lines.size()) * 1000 / replay(fresh.path(), lines));
     report(QStringLiteral("print_pipeline"), QStringLiteral("product"), figuresOf(linesPerSecond),
            QStringLiteral("lines/s"));
     note(QStringLiteral("print_pipeline: %1 batch lines a run, four records each").arg(lines.size()));
@@ -145,4 +152,6 @@ void run(const QStringList& args) {
 
 } // namespace
 
-int main(int argc, char* argv[]) { return benchMain(argc, argv, "bench_pipeline", run); }
+int main(int argc, char* argv[]) {
+    return benchMain(argc, argv, "bench_pipeline", run);
+}

@@ -48,7 +48,9 @@ struct Step {
 
 std::vector<Step> baselineSteps(const std::vector<qc::TruckRow>& trucks, db::Dialect dialect, bool numbered) {
     const QString copy = writtenCopyTable(dialect, {});
-    const auto text = [numbered](const QString& sql) { return numbered ? numberedMarkers(sql) : sql.toStdString(); };
+    const auto text = [numbered](const QString& sql) {
+        return numbered ? numberedMarkers(sql) : sql.toStdString();
+    };
     const std::string update = text(qc::batchUpdateSql(dialect));
     const std::string remove = text(qc::copyDeleteSql(dialect, copy));
     const std::string insert = text(qc::copyInsertSql(dialect, copy));
@@ -103,11 +105,15 @@ void run(const QStringList& args) {
     }
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});
     report(benchmark, QStringLiteral("product"), figures[0]);
-    report(benchmark, postgres ? QStringLiteral("baseline:libpq_autocommit") : QStringLiteral("baseline:sqlite3_autocommit"),
+    report(benchmark,
+           postgres ? QStringLiteral("baseline:libpq_autocommit")
+                    : QStringLiteral("baseline:sqlite3_autocommit"),
            figures[1]);
     note(QStringLiteral("%1: %2 trucks, %3 statements").arg(benchmark).arg(trucks.size()).arg(steps.size()));
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) { return benchMain(argc, argv, "bench_save", run); }
+int main(int argc, char* argv[]) {
+    return benchMain(argc, argv, "bench_save", run);
+}

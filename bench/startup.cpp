@@ -75,9 +75,9 @@ int main(int argc, char* argv[]) {
             empty->resize(1024, 768);
             empty->show();
         } else {
-            station = std::make_unique<QcStation>(StationServices{
-                option(args, QStringLiteral("--workdir")), dialogs, clock, random, nullptr, nullptr,
-                lockFolder.path(), [](int code) { std::_Exit(code); }});
+            station = std::make_unique<QcStation>(
+                StationServices{option(args, QStringLiteral("--workdir")), dialogs, clock, random, nullptr,
+                                nullptr, lockFolder.path(), [](int code) { std::_Exit(code); }});
             // The screen is made inside start(); its first paint comes from the event loop.
             if (station->start() != QcStation::Started::Running)
                 throw failure(QStringLiteral("the station did not start"), dialogs.messages().join(u'\n'));
@@ -89,9 +89,12 @@ int main(int argc, char* argv[]) {
         const double fromExec = sinceProcessStart();
         if (!dialogs.messages().isEmpty())
             throw failure(QStringLiteral("the start-up showed"), dialogs.messages().join(u'\n'));
-        const QString variant = baseline ? QStringLiteral("baseline:empty_window") : QStringLiteral("product");
-        sample(QStringLiteral("startup"), variant + QStringLiteral(":main_to_paint"), ms, QStringLiteral("ms"));
-        sample(QStringLiteral("startup"), variant + QStringLiteral(":exec_to_paint"), fromExec, QStringLiteral("ms"));
+        const QString variant =
+            baseline ? QStringLiteral("baseline:empty_window") : QStringLiteral("product");
+        sample(QStringLiteral("startup"), variant + QStringLiteral(":main_to_paint"), ms,
+               QStringLiteral("ms"));
+        sample(QStringLiteral("startup"), variant + QStringLiteral(":exec_to_paint"), fromExec,
+               QStringLiteral("ms"));
         if (station) station->cleanUp();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_startup: %s\n", error.what());

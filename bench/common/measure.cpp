@@ -14,8 +14,7 @@ Figures figuresOf(std::vector<double> samples) {
     if (samples.empty()) return {};
     std::sort(samples.begin(), samples.end());
     const std::size_t middle = samples.size() / 2;
-    const double median =
-        samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+    const double median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
     return {samples.front(), median};
 }
 
@@ -90,7 +89,8 @@ int runsOption(const QStringList& args) {
     return std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("7")).toInt());
 }
 
-int benchMain(int argc, char* argv[], const char* program, const std::function<void(const QStringList&)>& run) {
+int benchMain(int argc, char* argv[], const char* program,
+              const std::function<void(const QStringList&)>& run) {
     QCoreApplication app(argc, argv);
     try {
         run(app.arguments());

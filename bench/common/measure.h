@@ -49,6 +49,7 @@ int runsOption(const QStringList& args);
 
 // The main() of a benchmark program: runs `run` on the command line's arguments; a failure
 // is printed as "<program>: <what>" with exit status 1.
-int benchMain(int argc, char* argv[], const char* program, const std::function<void(const QStringList&)>& run);
+int benchMain(int argc, char* argv[], const char* program,
+              const std::function<void(const QStringList&)>& run);
 
 } // namespace tovrel::bench

@@ -10,7 +10,9 @@ namespace tovrel::bench {
 // not expect (a failed query says so here, not on a screen).
 class QuietDialogs final : public Dialogs {
 public:
-    void message(const QString& text, const QString& title, Icon) override { m_messages << title + QStringLiteral(": ") + text; }
+    void message(const QString& text, const QString& title, Icon) override {
+        m_messages << title + QStringLiteral(": ") + text;
+    }
     bool ask(const QString&, const QString&, Icon) override { return true; }
     void notice(const QString&) override {}
 

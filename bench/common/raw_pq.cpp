@@ -34,7 +34,8 @@ struct TextParameters {
             }
         }
         for (std::size_t i = 0; i < parameters.size(); ++i)
-            values.push_back(std::holds_alternative<std::monostate>(parameters[i]) ? nullptr : texts[i].c_str());
+            values.push_back(std::holds_alternative<std::monostate>(parameters[i]) ? nullptr
+                                                                                   : texts[i].c_str());
     }
     int count() const { return static_cast<int>(values.size()); }
     std::vector<std::string> texts;
@@ -52,8 +53,8 @@ RawPq::RawPq(const QString& database) {
     const std::string values[] = {environment("TOVREL_PG_HOST"), environment("TOVREL_PG_PORT"),
                                   environment("TOVREL_PG_USER"), environment("TOVREL_PG_PASSWORD"),
                                   database.toStdString()};
-    const char* valuePointers[] = {values[0].c_str(), values[1].c_str(), values[2].c_str(), values[3].c_str(),
-                                   values[4].c_str(), nullptr};
+    const char* valuePointers[] = {values[0].c_str(), values[1].c_str(), values[2].c_str(),
+                                   values[3].c_str(), values[4].c_str(), nullptr};
     m_conn = PQconnectdbParams(keys, valuePointers, 0);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw failure(QStringLiteral("libpq connect"), QString::fromUtf8(PQerrorMessage(m_conn)));
@@ -74,8 +75,8 @@ void RawPq::exec(const std::string& sql) {
 std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
                                    const PlainLayout& layout) {
     const TextParameters text(parameters);
-    PGresult* result = PQexecParams(m_conn, sql.c_str(), text.count(), nullptr, text.values.data(), nullptr,
-                                    nullptr, 0);
+    PGresult* result =
+        PQexecParams(m_conn, sql.c_str(), text.count(), nullptr, text.values.data(), nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         PQclear(result);
         throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
@@ -90,7 +91,8 @@ std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<Pla
             if (PQgetisnull(result, r, c)) {
                 row.nulls.set(static_cast<std::size_t>(c));
             } else if (layout.isText[static_cast<std::size_t>(c)]) {
-                row.texts[slot].assign(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c)));
+                row.texts[slot].assign(PQgetvalue(result, r, c),
+                                       static_cast<std::size_t>(PQgetlength(result, r, c)));
             } else {
                 row.numbers[slot] = std::strtod(PQgetvalue(result, r, c), nullptr);
             }
@@ -114,7 +116,8 @@ std::string RawPq::prepared(const std::string& sql) {
 void RawPq::run(const std::string& sql, const std::vector<PlainParameter>& parameters) {
     const std::string name = prepared(sql);
     const TextParameters text(parameters);
-    PGresult* result = PQexecPrepared(m_conn, name.c_str(), text.count(), text.values.data(), nullptr, nullptr, 0);
+    PGresult* result =
+        PQexecPrepared(m_conn, name.c_str(), text.count(), text.values.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok) throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));

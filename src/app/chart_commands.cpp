@@ -66,7 +66,8 @@ ChartRequest parseRequest(QStringList args, const QDate& today) {
 
 int writeChart(QChart& chart, const QString& out) {
     if (const auto failure = charts::saveChart(chart, out)) throw std::runtime_error(failure->toStdString());
-    std::fprintf(stdout, "%s\n", QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()).toUtf8().constData());
+    std::fprintf(stdout, "%s\n",
+                 QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()).toUtf8().constData());
     return 0;
 }
 

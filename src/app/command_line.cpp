@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 
 #include "app/commands.h"
-#include "platform/core/shown_text.h"
 #include "app/start_failure.h"
+#include "platform/core/shown_text.h"
 
 #include "platform/text/date_text.h"
 

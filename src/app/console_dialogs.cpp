@@ -17,7 +17,9 @@ void print(const QString& title, const QString& text) {
 
 } // namespace
 
-void ConsoleDialogs::message(const QString& text, const QString& title, Icon) { print(title, text); }
+void ConsoleDialogs::message(const QString& text, const QString& title, Icon) {
+    print(title, text);
+}
 
 bool ConsoleDialogs::ask(const QString& text, const QString& title, Icon) {
     print(title, text + QStringLiteral(" (answered No)"));

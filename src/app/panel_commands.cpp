@@ -12,8 +12,8 @@
 #include "platform/report/report_engine.h"
 #include "platform/text/number_field.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <stdexcept>
@@ -66,7 +66,6 @@ PanelRequest parseRequest(QStringList args) {
     expectNoMoreArguments(args);
     return request;
 }
-
 
 // A failed load: the status line's words, or the connection's (already shown).
 [[noreturn]] void loadFailed(const StatusText& status) {

@@ -154,8 +154,9 @@ void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
 
 void QcStation::openQcScreen(const QString& iconFolder) {
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
-    m_session = makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_services.random,
-                              m_drives, *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
+    m_session =
+        makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_services.random,
+                      m_drives, *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
@@ -197,7 +198,8 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
     m_panelScreen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
     });
-    m_panelScreen->setOnDataConditions([this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
+    m_panelScreen->setOnDataConditions(
+        [this, iconFolder] { openDataConditions(m_window.get(), iconFolder); });
     if (m_settings.customerPrints) panel::enableCustomerPrints(*m_panelScreen);
 
     // The plant room's other screens, reached from a tool row over the panel-status screen.

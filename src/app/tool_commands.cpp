@@ -111,9 +111,11 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
     }
     if (plant) {
         const QStringList added = initialisePlant(connections.connection(state.nhnd), state);
-        print(added.isEmpty() ? QStringLiteral("plant %1/%2 has its basic-data rows").arg(state.V_법인코드, state.V_공장코드)
-                              : QStringLiteral("plant %1/%2: rows added to %3")
-                                    .arg(state.V_법인코드, state.V_공장코드, added.join(QStringLiteral(", "))));
+        print(added.isEmpty()
+                  ? QStringLiteral("plant %1/%2 has its basic-data rows")
+                        .arg(state.V_법인코드, state.V_공장코드)
+                  : QStringLiteral("plant %1/%2: rows added to %3")
+                        .arg(state.V_법인코드, state.V_공장코드, added.join(QStringLiteral(", "))));
         // The report layouts the plant lacks; the ones it has, edited or not, stay.
         const QStringList layouts = report::installShippedLayouts(work);
         print(layouts.isEmpty() ? QStringLiteral("report layouts: all present in super1/print")

@@ -8,10 +8,14 @@ WaterOptions waterOptionsFrom(const QString& wqc, const QString& w1w2) {
     WaterOptions options;
     options.source = wqc == u"QC" ? WaterSource::Qc : WaterSource::Water1;
     QString scale = w1w2;
-    while (scale.endsWith(u' ')) scale.chop(1);
-    if (scale == u"W1/W2") options.scale = CorrectionScale::W1W2;
-    else if (scale == u"W1") options.scale = CorrectionScale::W1;
-    else if (scale == u"W2") options.scale = CorrectionScale::W2;
+    while (scale.endsWith(u' '))
+        scale.chop(1);
+    if (scale == u"W1/W2")
+        options.scale = CorrectionScale::W1W2;
+    else if (scale == u"W1")
+        options.scale = CorrectionScale::W1;
+    else if (scale == u"W2")
+        options.scale = CorrectionScale::W2;
     return options;
 }
 
@@ -21,10 +25,13 @@ QString storedWaterSource(WaterSource source) {
 
 QString storedCorrectionScale(CorrectionScale scale) {
     switch (scale) {
-    case CorrectionScale::W1W2: return QStringLiteral("W1/W2");
-    case CorrectionScale::W1: return QStringLiteral("W1");
+    case CorrectionScale::W1W2:
+        return QStringLiteral("W1/W2");
+    case CorrectionScale::W1:
+        return QStringLiteral("W1");
     case CorrectionScale::W2:
-    case CorrectionScale::None: break;
+    case CorrectionScale::None:
+        break;
     }
     return QStringLiteral("W2");
 }

@@ -34,9 +34,23 @@ struct MaterialColumn {
     const char* caption;
 };
 inline constexpr std::array<MaterialColumn, 17> kMaterialColumns{{
-    {"g1", "G1"},      {"g2", "G2"},       {"g3", "G3"},       {"g4", "G4"},    {"g5", "G5"},     {"sand", "S1"},
-    {"sand2", "S2"},   {"sand3", "S3"},    {"cement", "C1"},   {"cement2", "C2"}, {"cement3", "C3"}, {"water", "W1"},
-    {"water2", "W2"}, {"adm", "A1"},      {"adm1", "A2"},     {"adm2", "A3"},  {"adm3", "A4"},
+    {"g1", "G1"},
+    {"g2", "G2"},
+    {"g3", "G3"},
+    {"g4", "G4"},
+    {"g5", "G5"},
+    {"sand", "S1"},
+    {"sand2", "S2"},
+    {"sand3", "S3"},
+    {"cement", "C1"},
+    {"cement2", "C2"},
+    {"cement3", "C3"},
+    {"water", "W1"},
+    {"water2", "W2"},
+    {"adm", "A1"},
+    {"adm1", "A2"},
+    {"adm2", "A3"},
+    {"adm3", "A4"},
 }};
 
 // The options as the stored texts give them: "QC" is QC, anything else WATER1; w1w2

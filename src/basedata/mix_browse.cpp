@@ -16,7 +16,8 @@ QString mixBrowseTitle(const QString& n) {
 
 localtable::Table& openMixBrowse(localtable::LocalTables& tables, const WorkFolder& work, const QString& n) {
     if (!isMixFileNumber(n))
-        throw std::invalid_argument(QStringLiteral("no mix file number (1 to 9): \"%1\"").arg(n).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("no mix file number (1 to 9): \"%1\"").arg(n).toStdString());
     const QString name = work.path(QStringLiteral("mdbf1/mdesign") + n + QStringLiteral(".dbf"));
     localtable::Table& table = tables.open(kMixBrowseSlot, name, QStringLiteral("mdesign") + n);
     table.setOrder({{QStringLiteral("code")}});

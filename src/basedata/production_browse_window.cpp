@@ -5,7 +5,8 @@
 
 namespace tovrel::basedata {
 
-RecordBrowseWindow* openProductionBrowseWindow(localtable::LocalTables& tables, Dialogs& dialogs, QWidget* parent) {
+RecordBrowseWindow* openProductionBrowseWindow(localtable::LocalTables& tables, Dialogs& dialogs,
+                                               QWidget* parent) {
     localtable::Table& table = orderProductionData(tables);
     auto* window = new RecordBrowseWindow(table, productionBrowseTitle(),
                                           {{"bno", "B.No", 4},

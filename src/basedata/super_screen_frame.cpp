@@ -7,7 +7,9 @@ namespace tovrel::basedata {
 
 SuperScreenFrame::SuperScreenFrame(SuperScreenContext context) : m_ctx(context) {}
 
-QString SuperScreenFrame::unitEntry(int unit) { return QString::number(unit) + QStringLiteral("호기"); }
+QString SuperScreenFrame::unitEntry(int unit) {
+    return QString::number(unit) + QStringLiteral("호기");
+}
 
 QString SuperScreenFrame::printModeCaption(bool synthesized) {
     return synthesized ? QStringLiteral("인쇄(임의)") : QStringLiteral("인쇄(실제)");
@@ -33,7 +35,8 @@ void SuperScreenFrame::chooseUnit(int unit) {
 
 void SuperScreenFrame::setPrintMode(bool synthesized) {
     m_prt = synthesized ? 1 : 0;
-    if (const std::optional<db::DbError> failure = tovrel::setPrintMode(m_ctx.qc(), m_ctx.state, unit(), m_prt))
+    if (const std::optional<db::DbError> failure =
+            tovrel::setPrintMode(m_ctx.qc(), m_ctx.state, unit(), m_prt))
         showWriteFailure(m_ctx.dialogs, *failure);
 }
 

@@ -135,7 +135,8 @@ QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material mate
     return chart;
 }
 
-QString writeErrorChartImage(std::span<const LoadErrorPoint> points, const QString& title, const QString& path) {
+QString writeErrorChartImage(std::span<const LoadErrorPoint> points, const QString& title,
+                             const QString& path) {
     std::unique_ptr<QChart> chart(errorsByMaterialChart(points, title));
     // Drawn small so that its texts stay readable where the report scales it to the page.
     return charts::saveChart(*chart, path, QSize(1000, 400)) ? QString() : path;

@@ -33,7 +33,8 @@ QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material mate
 // material chosen above it. A click on a point hands its load to `chosen`.
 // The day's errors per material drawn into a PNG at `path`, for a report's image: the path,
 // or empty when the file could not be written (the report then shows no picture).
-QString writeErrorChartImage(std::span<const LoadErrorPoint> points, const QString& title, const QString& path);
+QString writeErrorChartImage(std::span<const LoadErrorPoint> points, const QString& title,
+                             const QString& path);
 
 charts::ChartWindow* openErrorCharts(std::vector<LoadErrorPoint> points, const QString& title,
                                      Dialogs& dialogs, QWidget* parent, LoadChosen chosen);

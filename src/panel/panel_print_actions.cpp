@@ -86,8 +86,9 @@ void printDayData(const PrintRequest& request) {
     const int slot = tables.slotOf(kDayAlias);
     const report::ReportRows rows =
         slot ? report::ReportRows::fromTable(tables.at(slot)) : report::ReportRows();
-    auto* dialog = new DayPrintDialog(request.reports, dayLayout(request.state.구분), rows,
-                                      dayValuesWithChart(request), iconFolder(request), windowBeside(request));
+    auto* dialog =
+        new DayPrintDialog(request.reports, dayLayout(request.state.구분), rows, dayValuesWithChart(request),
+                           iconFolder(request), windowBeside(request));
     dialog->show();
 }
 
@@ -99,8 +100,8 @@ void printRawMaterials(const PrintRequest& request) {
                                   dayValues(request, request.from, request.to), request.screen);
 }
 
-void addDayErrorChart(const PanelSession& session, const RunState& state, const WorkFolder& work, const QDate& day,
-                      report::ReportValues& values) {
+void addDayErrorChart(const PanelSession& session, const RunState& state, const WorkFolder& work,
+                      const QDate& day, report::ReportValues& values) {
     const std::vector<DayRow>& rows = session.page1().rows;
     if (rows.empty() || rows.front().date != day) return;
     const std::vector<LoadErrorPoint> points = loadErrorPoints(rows);

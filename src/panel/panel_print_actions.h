@@ -44,8 +44,8 @@ void printRawMaterials(const PrintRequest& request);
 inline const QString kDayErrorChartFile = QStringLiteral("excel/ocha_chart.png");
 // The day's weighing errors per material drawn for the reports that show them (the value
 // `chart`), from the session's page 1 when it holds that day; nothing otherwise.
-void addDayErrorChart(const PanelSession& session, const RunState& state, const WorkFolder& work, const QDate& day,
-                      report::ReportValues& values);
+void addDayErrorChart(const PanelSession& session, const RunState& state, const WorkFolder& work,
+                      const QDate& day, report::ReportValues& values);
 // The layout of the error-rate report.
 inline const QString kErrorRateLayout = QStringLiteral("OCHAPRT");
 // The run values the error-rate report reads: company, unit, the day, tot_m3, cnt_bat, ocha_cnt.

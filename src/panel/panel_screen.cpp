@@ -230,9 +230,10 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     auto* chartsButton = new QToolButton(this);
     chartsButton->setObjectName(QStringLiteral("errorCharts"));
     chartsButton->setText(QStringLiteral("오차 차트"));
-    chartsButton->setToolTip(QStringLiteral("오차 차트 (F8): 작업일자의 하중별 계량오차를 재료별로, 또 한 재료의 "
-                                            "하루 추이로 허용범위와 함께 봅니다. 점을 누르면 1쪽에서 그 하중을 "
-                                            "찾아 줍니다."));
+    chartsButton->setToolTip(
+        QStringLiteral("오차 차트 (F8): 작업일자의 하중별 계량오차를 재료별로, 또 한 재료의 "
+                       "하루 추이로 허용범위와 함께 봅니다. 점을 누르면 1쪽에서 그 하중을 "
+                       "찾아 줍니다."));
     connect(chartsButton, &QToolButton::clicked, this, &PanelScreen::pressErrorCharts);
     buttons->addWidget(chartsButton);
 
@@ -422,8 +423,9 @@ void PanelScreen::pressErrorCharts() {
     const std::vector<DayRow>& rows = m_session.page1().rows;
     const std::vector<LoadErrorPoint> points = loadErrorPoints(rows);
     if (points.empty()) {
-        m_dialogs.message(QStringLiteral("차트로 볼 하중이 없습니다: 작업일자에 생산이 없거나 1쪽이 비어 있습니다."),
-                          QStringLiteral("오차 차트"), Icon::Information);
+        m_dialogs.message(
+            QStringLiteral("차트로 볼 하중이 없습니다: 작업일자에 생산이 없거나 1쪽이 비어 있습니다."),
+            QStringLiteral("오차 차트"), Icon::Information);
         return;
     }
     const QString title =

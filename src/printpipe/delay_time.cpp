@@ -6,7 +6,8 @@ namespace tovrel::printpipe {
 
 void delay_time(double seconds, const Clock& clock, const std::function<void()>& idle) {
     const QDateTime until = clock.now().addMSecs(static_cast<qint64>(seconds * 1000));
-    while (clock.now() < until) idle();
+    while (clock.now() < until)
+        idle();
 }
 
 } // namespace tovrel::printpipe

@@ -4,8 +4,8 @@
 
 namespace tovrel::printpipe {
 
-LiveReception::LiveReception(QIODevice& device, std::function<void(const QByteArray&)> supprt, Dialogs& dialogs,
-                             QObject* parent)
+LiveReception::LiveReception(QIODevice& device, std::function<void(const QByteArray&)> supprt,
+                             Dialogs& dialogs, QObject* parent)
     : QObject(parent), m_device(device), m_supprt(std::move(supprt)), m_dialogs(dialogs) {
     connect(&m_device, &QIODevice::readyRead, this, &LiveReception::readArrived);
 }

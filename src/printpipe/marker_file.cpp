@@ -29,8 +29,8 @@ bool MarkerFile::exists() {
     if (modified == m_listedModified) return m_listed;
 
     const qint64 listedAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-    const QStringList entries = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                         QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     m_listed = entries.contains(m_name, Qt::CaseInsensitive);
     m_listedModified = listedAt - modified >= kSettledNs ? modified : -1;
     return m_listed;

@@ -12,7 +12,8 @@ namespace tovrel::qc {
 // of `reader`, by position in BatchRow's column order, each value converted once into its
 // member's type. Columns the result does not have are left as they are. With a pool, the
 // texts are shared with the equal texts of the rows read before.
-template <class Row> void readBatchColumns(const db::RowReader& reader, Row& row, db::TextPool* pool = nullptr) {
+template <class Row>
+void readBatchColumns(const db::RowReader& reader, Row& row, db::TextPool* pool = nullptr) {
     const auto columns = BatchRow::columns();
     const int count = std::min(reader.columnCount(), static_cast<int>(columns.size()));
     for (int c = 0; c < count; ++c) {

@@ -35,8 +35,8 @@ std::optional<QString> serverTable(const db::Connection& connection, const QStri
         sql = QStringLiteral("select isnull(@@SERVERNAME, '') + '/' + "
                              "cast(db_id(coalesce(parsename(?, 3), db_name())) as varchar(12)), "
                              "cast(object_id(?) as varchar(12))");
-    const QVariantList values = connection.dialect == db::Dialect::PostgreSql ? QVariantList{table}
-                                                                              : QVariantList{table, table};
+    const QVariantList values =
+        connection.dialect == db::Dialect::PostgreSql ? QVariantList{table} : QVariantList{table, table};
     db::StatementResult result = db::tryExecute(connection, sql, values);
     if (!result.ok() || !result.query.next() || result.query.value(1).isNull()) return std::nullopt;
     return result.query.value(0).toString() + u'/' + result.query.value(1).toString();

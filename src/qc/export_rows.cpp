@@ -18,12 +18,14 @@ ExportTable::ExportTable(QStringList columns, std::vector<QVariantList> rows)
 ExportTable ExportTable::fromQuery(QSqlQuery& query) {
     const QSqlRecord record = query.record();
     QStringList names;
-    for (int i = 0; i < record.count(); ++i) names.append(record.fieldName(i));
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
     ExportTable table(names);
     while (query.next()) {
         QVariantList row;
         row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i) row.append(query.value(i));
+        for (int i = 0; i < record.count(); ++i)
+            row.append(query.value(i));
         table.append(std::move(row));
     }
     return table;

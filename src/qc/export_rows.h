@@ -48,7 +48,9 @@ public:
     explicit ExportRowsOf(std::span<const Row> rows) : m_rows(rows) {}
     const QStringList& columns() const override { return Row::columnNames(); }
     qsizetype size() const override { return static_cast<qsizetype>(m_rows.size()); }
-    QVariant value(qsizetype row, int column) const override { return m_rows[static_cast<std::size_t>(row)].value(column); }
+    QVariant value(qsizetype row, int column) const override {
+        return m_rows[static_cast<std::size_t>(row)].value(column);
+    }
 
 private:
     std::span<const Row> m_rows;

@@ -12,8 +12,8 @@ namespace tovrel::qc {
 // sums), the trimmed batch and vehicle numbers in front and the derived values behind.
 // In a truck row `ssms1` is the real surface moisture in percent.
 struct TruckRow : BatchRow {
-    QString bn;                                                     // batch number, blanks trimmed
-    QString cn;                                                     // vehicle number, blanks trimmed
+    QString bn;                                              // batch number, blanks trimmed
+    QString cn;                                              // vehicle number, blanks trimmed
     OptionalNumber s_gol1 = 0.0, s_gol2 = 0.0, s_gol3 = 0.0; // dry sand, kg
     OptionalNumber s_w1 = 0.0, s_w2 = 0.0;                   // actual water, kg
     OptionalNumber s_wc1 = 0.0, s_wc2 = 0.0, s_wc3 = 0.0;    // actual W/C, percent

@@ -18,18 +18,24 @@ using localtable::Field;
 using localtable::FieldType;
 using localtable::TableData;
 
-Field text(const char* name, int width) { return {QString::fromUtf8(name), FieldType::Text, width}; }
+Field text(const char* name, int width) {
+    return {QString::fromUtf8(name), FieldType::Text, width};
+}
 Field number(const char* name, int width, int decimals = 0) {
     return {QString::fromUtf8(name), FieldType::Number, width, decimals};
 }
 
-void addNumbers(std::vector<Field>& fields, std::initializer_list<const char*> names, int width, int decimals) {
-    for (const char* name : names) fields.push_back(number(name, width, decimals));
+void addNumbers(std::vector<Field>& fields, std::initializer_list<const char*> names, int width,
+                int decimals) {
+    for (const char* name : names)
+        fields.push_back(number(name, width, decimals));
 }
 
 const QString kDbf = QStringLiteral(".dbf");
 
-QString fileName(const LocalWorkTable& table) { return table.name + kDbf; }
+QString fileName(const LocalWorkTable& table) {
+    return table.name + kDbf;
+}
 
 const LocalWorkTable& tableInSlot(int slot) {
     for (const LocalWorkTable& table : localWorkTables())
@@ -47,7 +53,8 @@ localtable::RecordPredicate mixDesignFilter(const RunState& state) {
 }
 
 void setValues(TableData& data, int row, const NamedValues& values) {
-    for (const auto& [name, value] : values) data.setValue(row, name, value);
+    for (const auto& [name, value] : values)
+        data.setValue(row, name, value);
 }
 
 int appendPlantRecord(TableData& data, const LocalWorkTableContents& contents) {
@@ -79,10 +86,17 @@ TableData oneRecord(std::vector<Field> fields, const LocalWorkTableContents& con
 
 const std::vector<LocalWorkTable>& localWorkTables() {
     static const std::vector<LocalWorkTable> tables{
-        {71, "da_data1", "da_data1"}, {72, "da_data2", "da_data2"}, {73, "ds_data1", "ds_data1"},
-        {74, "ds_data2", "ds_data2"}, {75, "etc1", "etc1"},         {76, "etc2", "etc2"},
-        {77, "pp1", "pp1"},           {78, "pp2", "pp2"},           {79, "rand1", "rand1"},
-        {80, "rand2", "rand2"},       {kLocalMixDesignSlot, kMixDesignTable, "mdesign"},
+        {71, "da_data1", "da_data1"},
+        {72, "da_data2", "da_data2"},
+        {73, "ds_data1", "ds_data1"},
+        {74, "ds_data2", "ds_data2"},
+        {75, "etc1", "etc1"},
+        {76, "etc2", "etc2"},
+        {77, "pp1", "pp1"},
+        {78, "pp2", "pp2"},
+        {79, "rand1", "rand1"},
+        {80, "rand2", "rand2"},
+        {kLocalMixDesignSlot, kMixDesignTable, "mdesign"},
     };
     return tables;
 }
@@ -98,24 +112,25 @@ void db_open(localtable::LocalTables& tables, RunState& state, const WorkFolder&
             paths[table.slot] = path;
     }
     if (!missing.isEmpty())
-        throw localtable::TableError(
-            localtable::TableErrorKind::NotFound,
-            QStringLiteral("로컬 작업 테이블이 없습니다: %1 (찾은 곳: %2, %3)")
-                .arg(missing.join(QStringLiteral(", ")), work.root(),
-                     WorkFolder::searchFolders().join(QStringLiteral(", "))));
+        throw localtable::TableError(localtable::TableErrorKind::NotFound,
+                                     QStringLiteral("로컬 작업 테이블이 없습니다: %1 (찾은 곳: %2, %3)")
+                                         .arg(missing.join(QStringLiteral(", ")), work.root(),
+                                              WorkFolder::searchFolders().join(QStringLiteral(", "))));
 
     const localtable::OpenOptions buffered{.mode = localtable::OpenMode::Shared, .buffered = true};
     const auto open = [&](int slot) -> localtable::Table& {
         return tables.open(slot, paths.at(slot), tableInSlot(slot).alias, buffered);
     };
-    for (const int slot : {71, 72, 73, 74, 75, 76}) open(slot);
+    for (const int slot : {71, 72, 73, 74, 75, 76})
+        open(slot);
     tables.at(71).first();
 
     localtable::Table& pp1 = open(kLocalPp1Slot);
     pp1.first();
     state.i_msx = static_cast<int>(leadingNumber(pp1.text(u"sx")));
 
-    for (const int slot : {78, 79, 80}) open(slot);
+    for (const int slot : {78, 79, 80})
+        open(slot);
 
     open(kLocalMixDesignSlot).setFilter(mixDesignFilter(state));
 }
@@ -137,8 +152,8 @@ std::vector<Field> dayWorkFields() {
     addNumbers(fields, {"smg1", "smg2", "sms1", "sms2"}, 5, 2);
     addNumbers(fields, {"g1s1", "g2s2", "s1g1", "s2g2"}, 6, 2);
     addNumbers(fields,
-               {"g1", "g2", "g3", "g4", "g5", "s1", "s2", "s3", "c1", "c2", "c3", "w1", "w2", "w3", "ad1", "ad2",
-                "ad3", "ad4", "ad5"},
+               {"g1", "g2", "g3", "g4", "g5", "s1", "s2", "s3", "c1", "c2", "c3", "w1", "w2", "w3", "ad1",
+                "ad2", "ad3", "ad4", "ad5"},
                8, 2);
     fields.push_back(text("msx", 3));
     return fields;
@@ -147,16 +162,15 @@ std::vector<Field> dayWorkFields() {
 std::vector<Field> localPpFields() {
     std::vector<Field> fields{text("법인코드", 10), text("공장코드", 10), text("time", 5)};
     addNumbers(fields, {"smg1", "smg2", "smg3", "smg4", "sms1", "sms2", "sms3"}, 5, 2);
-    addNumbers(fields,
-               {"ejg1s1", "ejg1s2", "ejg1s3", "ejg2s1", "ejg2s2", "ejg2s3", "ejg3s1", "ejg3s2", "ejg4s1", "ejg4s2",
-                "ejs1g1", "ejs1g2", "ejs1g3", "ejs1g4", "ejs2g1", "ejs2g2", "ejs2g3", "ejs2g4", "ejs3g1", "ejs3g2",
-                "ejs3g3"},
+    addNumbers(fields, {"ejg1s1", "ejg1s2", "ejg1s3", "ejg2s1", "ejg2s2", "ejg2s3", "ejg3s1",
+                        "ejg3s2", "ejg4s1", "ejg4s2", "ejs1g1", "ejs1g2", "ejs1g3", "ejs1g4",
+                        "ejs2g1", "ejs2g2", "ejs2g3", "ejs2g4", "ejs3g1", "ejs3g2", "ejs3g3"},
                6, 2);
     addNumbers(fields, {"hoy1", "hoy2"}, 5, 1);
     fields.insert(fields.end(), {text("sx", 1), text("wqc", 5), text("w1w2", 5)});
     addNumbers(fields,
-               {"lq1", "lq2", "g1", "g2", "g3", "g4", "g5", "sand", "sand2", "sand3", "cement", "cement2", "cement3",
-                "water", "water2", "adm", "adm1", "adm2", "adm3", "adm4"},
+               {"lq1",    "lq2",     "g1",      "g2",    "g3",     "g4",  "g5",   "sand", "sand2", "sand3",
+                "cement", "cement2", "cement3", "water", "water2", "adm", "adm1", "adm2", "adm3",  "adm4"},
                3, 0);
     fields.insert(fields.end(), {text("wchk", 5), text("spc_time", 5)});
     return fields;
@@ -165,11 +179,12 @@ std::vector<Field> localPpFields() {
 std::vector<Field> localRandFields() {
     std::vector<Field> fields{text("법인코드", 10), text("공장코드", 10)};
     addNumbers(fields,
-               {"g1", "g2", "g3", "g4", "g5", "s1", "s2", "s3", "c1", "c2", "c3", "w1", "w2", "ad1", "ad2", "ad3",
-                "ad4", "ad5"},
+               {"g1", "g2", "g3", "g4", "g5", "s1", "s2", "s3", "c1", "c2", "c3", "w1", "w2", "ad1", "ad2",
+                "ad3", "ad4", "ad5"},
                5, 1);
     fields.push_back(number("kan", 3));
-    addNumbers(fields, {"eg1", "eg2", "eg3", "eg4", "eg5", "es1", "es2", "es3", "ec1", "ec2", "ec3", "ew1", "ew2"}, 5,
+    addNumbers(fields,
+               {"eg1", "eg2", "eg3", "eg4", "eg5", "es1", "es2", "es3", "ec1", "ec2", "ec3", "ew1", "ew2"}, 5,
                1);
     addNumbers(fields, {"ead1", "ead2", "ead3", "ead4", "ead5"}, 5, 2);
     fields.push_back(number("bno", 4));
@@ -177,7 +192,8 @@ std::vector<Field> localRandFields() {
 }
 
 std::vector<Field> localEtcFields() {
-    return {text("법인코드", 10), text("공장코드", 10), number("prt", 1), number("admult", 2), number("admult1", 2)};
+    return {text("법인코드", 10), text("공장코드", 10), number("prt", 1), number("admult", 2),
+            number("admult1", 2)};
 }
 
 LocalWorkTableContents readLocalWorkTableContents(const db::Connection& connection, const RunState& state) {

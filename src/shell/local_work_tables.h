@@ -20,7 +20,7 @@ class WorkFolder;
 // named like the table, found along the working folder's search path.
 struct LocalWorkTable {
     int slot;
-    QString name;  // file name without extension
+    QString name; // file name without extension
     QString alias;
 };
 // In the order db_open opens them: da_data1, da_data2, ds_data1, ds_data2, etc1, etc2 in

@@ -60,12 +60,13 @@ struct StoredMixTexts {
     std::optional<db::DbError> error;
 };
 
-StoredMixTexts storedMixTexts(const db::Connection& connection, const RunState& state, int mixNumber, int code) {
-    db::StatementResult result = db::tryExecute(
-        connection,
-        QStringLiteral("SELECT msx FROM %1 WHERE %2 AND code = ?").arg(quoted(connection, kTable),
-                                                                      plantCondition(connection.dialect)),
-        plantKey(state) + QVariantList{code});
+StoredMixTexts storedMixTexts(const db::Connection& connection, const RunState& state, int mixNumber,
+                              int code) {
+    db::StatementResult result =
+        db::tryExecute(connection,
+                       QStringLiteral("SELECT msx FROM %1 WHERE %2 AND code = ?")
+                           .arg(quoted(connection, kTable), plantCondition(connection.dialect)),
+                       plantKey(state) + QVariantList{code});
     if (!result.ok()) return {{}, result.error};
     StoredMixTexts found;
     while (result.query.next()) {
@@ -83,7 +84,8 @@ QString rowsCondition(const db::Connection& connection, qsizetype textCount) {
 
 QVariantList rowsValues(const RunState& state, int code, const QStringList& texts) {
     QVariantList values = plantKey(state) + QVariantList{code};
-    for (const QString& text : texts) values << text;
+    for (const QString& text : texts)
+        values << text;
     return values;
 }
 
@@ -97,15 +99,23 @@ Field number(const char* name, int width, int decimals = 0) {
     return {QString::fromUtf8(name), FieldType::Number, width, decimals};
 }
 
-Field text(const char* name, int width) { return {QString::fromUtf8(name), FieldType::Text, width}; }
+Field text(const char* name, int width) {
+    return {QString::fromUtf8(name), FieldType::Text, width};
+}
 
-double percent(double part, double whole) { return whole == 0 ? 0 : roundHalfAway(100 * part / whole, 1); }
+double percent(double part, double whole) {
+    return whole == 0 ? 0 : roundHalfAway(100 * part / whole, 1);
+}
 
 } // namespace
 
-bool sameMixNumber(QStringView msx, int mixNumber) { return leadingNumber(msx) == mixNumber; }
+bool sameMixNumber(QStringView msx, int mixNumber) {
+    return leadingNumber(msx) == mixNumber;
+}
 
-QString storedMixNumber(int mixNumber) { return QString::number(mixNumber).rightJustified(3, u'0'); }
+QString storedMixNumber(int mixNumber) {
+    return QString::number(mixNumber).rightJustified(3, u'0');
+}
 
 MixDesignReads::MixDesignReads(const db::Connection& connection)
     : m_designs(connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY code, msx")
@@ -126,7 +136,8 @@ std::vector<MixDesign> MixDesignReads::plantDesigns(const RunState& state) {
 
 std::vector<MixDesign> MixDesignReads::mixSet(const RunState& state, int mixNumber) {
     std::vector<MixDesign> designs = plantDesigns(state);
-    std::erase_if(designs, [mixNumber](const MixDesign& design) { return !sameMixNumber(design.msx, mixNumber); });
+    std::erase_if(designs,
+                  [mixNumber](const MixDesign& design) { return !sameMixNumber(design.msx, mixNumber); });
     return designs;
 }
 
@@ -148,29 +159,31 @@ bool containsCode(std::span<const MixDesign> mixSet, int code) {
     return std::ranges::find(mixSet, code, &MixDesign::code) != mixSet.end();
 }
 
-std::optional<db::DbError> addMixDesign(const db::Connection& connection, const RunState& state, int mixNumber,
-                                        const MixDesign& design) {
+std::optional<db::DbError> addMixDesign(const db::Connection& connection, const RunState& state,
+                                        int mixNumber, const MixDesign& design) {
     const ColumnBindings<MixDesign>& columns = editedColumns();
-    return insertPlantRow(connection, state, kTable,
-                          QStringList{"msx", "code"} + columnNames(columns),
-                          QVariantList{storedMixNumber(mixNumber), design.code} + columnValues(columns, design))
+    return insertPlantRow(connection, state, kTable, QStringList{"msx", "code"} + columnNames(columns),
+                          QVariantList{storedMixNumber(mixNumber), design.code} +
+                              columnValues(columns, design))
         .error;
 }
 
-std::optional<db::DbError> changeMixDesign(const db::Connection& connection, const RunState& state, int mixNumber,
-                                           const MixDesign& design) {
+std::optional<db::DbError> changeMixDesign(const db::Connection& connection, const RunState& state,
+                                           int mixNumber, const MixDesign& design) {
     const StoredMixTexts stored = storedMixTexts(connection, state, mixNumber, design.code);
     if (stored.error || stored.texts.isEmpty()) return stored.error;
     const ColumnBindings<MixDesign>& columns = editedColumns();
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(quoted(connection, kTable), assignmentList(connection.dialect, columnNames(columns)),
-                                 rowsCondition(connection, stored.texts.size()));
-    return db::tryExecute(connection, sql, columnValues(columns, design) + rowsValues(state, design.code, stored.texts))
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(quoted(connection, kTable), assignmentList(connection.dialect, columnNames(columns)),
+                 rowsCondition(connection, stored.texts.size()));
+    return db::tryExecute(connection, sql,
+                          columnValues(columns, design) + rowsValues(state, design.code, stored.texts))
         .error;
 }
 
-std::optional<db::DbError> deleteMixDesign(const db::Connection& connection, const RunState& state, int mixNumber,
-                                           int code) {
+std::optional<db::DbError> deleteMixDesign(const db::Connection& connection, const RunState& state,
+                                           int mixNumber, int code) {
     const StoredMixTexts stored = storedMixTexts(connection, state, mixNumber, code);
     if (stored.error || stored.texts.isEmpty()) return stored.error;
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
@@ -178,15 +191,17 @@ std::optional<db::DbError> deleteMixDesign(const db::Connection& connection, con
     return db::tryExecute(connection, sql, rowsValues(state, code, stored.texts)).error;
 }
 
-QString mixFileName(int mixNumber) { return QStringLiteral("mdesign") + QString::number(mixNumber); }
+QString mixFileName(int mixNumber) {
+    return QStringLiteral("mdesign") + QString::number(mixNumber);
+}
 
 std::vector<Field> mixFileFields() {
-    return {number("code", 4),       number("gmax", 3),       number("hcgd", 4),      number("slmp", 5, 1),
-            number("wc", 5, 1),      number("sa", 5, 1),      number("g25", 5),       number("g40", 5),
-            number("g19", 5),        number("g13", 5),        number("sand", 5),      number("sand2", 5),
-            number("sand3", 5),      number("cement", 5),     number("cement2", 5),   number("cement3", 5),
-            number("water", 6, 1),   number("water2", 6, 1),  number("adm", 6, 2),    number("adm1", 6, 2),
-            number("adm2", 6, 2),    number("adm3", 6, 2)};
+    return {number("code", 4),     number("gmax", 3),      number("hcgd", 4),    number("slmp", 5, 1),
+            number("wc", 5, 1),    number("sa", 5, 1),     number("g25", 5),     number("g40", 5),
+            number("g19", 5),      number("g13", 5),       number("sand", 5),    number("sand2", 5),
+            number("sand3", 5),    number("cement", 5),    number("cement2", 5), number("cement3", 5),
+            number("water", 6, 1), number("water2", 6, 1), number("adm", 6, 2),  number("adm1", 6, 2),
+            number("adm2", 6, 2),  number("adm3", 6, 2)};
 }
 
 localtable::TableData mixFileRows(std::span<const MixDesign> designs) {
@@ -218,18 +233,19 @@ void writeMixFiles(const QString& folder, std::span<const MixDesign> designs) {
 }
 
 std::vector<Field> mixDesignTableFields() {
-    return {text("법인코드", 10),    text("공장코드", 10),    text("msx", 10),        number("code", 4),
-            number("gmax", 3),       number("hcgd", 4),       number("slmp", 5, 1),   number("g25", 5),
-            number("g40", 5),        number("g19", 5),        number("g13", 5),       number("sand", 5),
-            number("sand2", 5),      number("cement", 5),     number("cement2", 5),   number("cement3", 5),
-            number("cement4", 5),    number("water", 6, 1),   number("water2", 6, 1), number("adm", 6, 2),
-            number("adm1", 6, 2),    number("adm2", 6, 2),    number("adm3", 6, 2),   number("adm4", 6, 2),
-            number("adm5", 6, 2),    number("adm6", 6, 2),    number("gol1", 5, 1)};
+    return {text("법인코드", 10), text("공장코드", 10),  text("msx", 10),        number("code", 4),
+            number("gmax", 3),    number("hcgd", 4),     number("slmp", 5, 1),   number("g25", 5),
+            number("g40", 5),     number("g19", 5),      number("g13", 5),       number("sand", 5),
+            number("sand2", 5),   number("cement", 5),   number("cement2", 5),   number("cement3", 5),
+            number("cement4", 5), number("water", 6, 1), number("water2", 6, 1), number("adm", 6, 2),
+            number("adm1", 6, 2), number("adm2", 6, 2),  number("adm3", 6, 2),   number("adm4", 6, 2),
+            number("adm5", 6, 2), number("adm6", 6, 2),  number("gol1", 5, 1)};
 }
 
 localtable::TableData mixDesignTableRows(std::span<const MixDesign> designs) {
     localtable::TableData data(mixDesignTableFields());
-    for (const MixDesign& design : designs) fillRow(data, data.appendBlank(), allColumns(), design);
+    for (const MixDesign& design : designs)
+        fillRow(data, data.appendBlank(), allColumns(), design);
     return data;
 }
 

@@ -78,11 +78,12 @@ bool containsCode(std::span<const MixDesign> mixSet, int code);
                                                       int mixNumber, const MixDesign& design);
 // Change: every added column except the keys, on the rows of design.code whose msx equals
 // `mixNumber` numerically. Matching no row is no failure.
-[[nodiscard]] std::optional<db::DbError> changeMixDesign(const db::Connection& connection, const RunState& state,
-                                                         int mixNumber, const MixDesign& design);
+[[nodiscard]] std::optional<db::DbError> changeMixDesign(const db::Connection& connection,
+                                                         const RunState& state, int mixNumber,
+                                                         const MixDesign& design);
 // Delete: the rows of `code` whose msx equals `mixNumber` numerically.
-[[nodiscard]] std::optional<db::DbError> deleteMixDesign(const db::Connection& connection, const RunState& state,
-                                                         int mixNumber, int code);
+[[nodiscard]] std::optional<db::DbError> deleteMixDesign(const db::Connection& connection,
+                                                         const RunState& state, int mixNumber, int code);
 
 // Local mix files: "mdesign" and the mix number (mdesign1 … mdesign9), one record per mix
 // code, no key or mix number fields (the file name gives the mix number).

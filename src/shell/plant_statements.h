@@ -30,8 +30,9 @@ QString placeholders(qsizetype count);
 
 // Inserts one row of the run's corporation and plant: the two key columns, then `columns`
 // with `values`.
-db::StatementResult insertPlantRow(const db::Connection& connection, const RunState& state, const QString& table,
-                                   const QStringList& columns, const QVariantList& values);
+db::StatementResult insertPlantRow(const db::Connection& connection, const RunState& state,
+                                   const QString& table, const QStringList& columns,
+                                   const QVariantList& values);
 
 // A select on the basic-data tables, prepared once and run again for every read, so that a
 // caller reading the same settings over and over (the print pipeline, for every batch line)

@@ -19,21 +19,21 @@ struct BandColumn {
 
 const std::vector<BandColumn>& bandColumns() {
     static const std::vector<BandColumn> columns{
-        {{"time", &TimeBandRow::time}, true},       {{"smg1", &TimeBandRow::smg1}, true},
-        {{"smg2", &TimeBandRow::smg2}, true},       {{"smg3", &TimeBandRow::smg3}, true},
-        {{"smg4", &TimeBandRow::smg4}, false},      {{"sms1", &TimeBandRow::sms1}, true},
-        {{"sms2", &TimeBandRow::sms2}, true},       {{"sms3", &TimeBandRow::sms3}, true},
-        {{"ejg1s1", &TimeBandRow::ejg1s1}, true},   {{"ejg1s2", &TimeBandRow::ejg1s2}, true},
-        {{"ejg1s3", &TimeBandRow::ejg1s3}, true},   {{"ejg2s1", &TimeBandRow::ejg2s1}, true},
-        {{"ejg2s2", &TimeBandRow::ejg2s2}, true},   {{"ejg2s3", &TimeBandRow::ejg2s3}, true},
-        {{"ejg3s1", &TimeBandRow::ejg3s1}, false},  {{"ejg3s2", &TimeBandRow::ejg3s2}, false},
-        {{"ejg4s1", &TimeBandRow::ejg4s1}, false},  {{"ejg4s2", &TimeBandRow::ejg4s2}, false},
-        {{"ejs1g1", &TimeBandRow::ejs1g1}, true},   {{"ejs1g2", &TimeBandRow::ejs1g2}, true},
-        {{"ejs1g3", &TimeBandRow::ejs1g3}, true},   {{"ejs1g4", &TimeBandRow::ejs1g4}, false},
-        {{"ejs2g1", &TimeBandRow::ejs2g1}, true},   {{"ejs2g2", &TimeBandRow::ejs2g2}, true},
-        {{"ejs2g3", &TimeBandRow::ejs2g3}, true},   {{"ejs2g4", &TimeBandRow::ejs2g4}, false},
-        {{"ejs3g1", &TimeBandRow::ejs3g1}, true},   {{"ejs3g2", &TimeBandRow::ejs3g2}, true},
-        {{"ejs3g3", &TimeBandRow::ejs3g3}, true},   {{"hoy1", &TimeBandRow::hoy1}, true},
+        {{"time", &TimeBandRow::time}, true},      {{"smg1", &TimeBandRow::smg1}, true},
+        {{"smg2", &TimeBandRow::smg2}, true},      {{"smg3", &TimeBandRow::smg3}, true},
+        {{"smg4", &TimeBandRow::smg4}, false},     {{"sms1", &TimeBandRow::sms1}, true},
+        {{"sms2", &TimeBandRow::sms2}, true},      {{"sms3", &TimeBandRow::sms3}, true},
+        {{"ejg1s1", &TimeBandRow::ejg1s1}, true},  {{"ejg1s2", &TimeBandRow::ejg1s2}, true},
+        {{"ejg1s3", &TimeBandRow::ejg1s3}, true},  {{"ejg2s1", &TimeBandRow::ejg2s1}, true},
+        {{"ejg2s2", &TimeBandRow::ejg2s2}, true},  {{"ejg2s3", &TimeBandRow::ejg2s3}, true},
+        {{"ejg3s1", &TimeBandRow::ejg3s1}, false}, {{"ejg3s2", &TimeBandRow::ejg3s2}, false},
+        {{"ejg4s1", &TimeBandRow::ejg4s1}, false}, {{"ejg4s2", &TimeBandRow::ejg4s2}, false},
+        {{"ejs1g1", &TimeBandRow::ejs1g1}, true},  {{"ejs1g2", &TimeBandRow::ejs1g2}, true},
+        {{"ejs1g3", &TimeBandRow::ejs1g3}, true},  {{"ejs1g4", &TimeBandRow::ejs1g4}, false},
+        {{"ejs2g1", &TimeBandRow::ejs2g1}, true},  {{"ejs2g2", &TimeBandRow::ejs2g2}, true},
+        {{"ejs2g3", &TimeBandRow::ejs2g3}, true},  {{"ejs2g4", &TimeBandRow::ejs2g4}, false},
+        {{"ejs3g1", &TimeBandRow::ejs3g1}, true},  {{"ejs3g2", &TimeBandRow::ejs3g2}, true},
+        {{"ejs3g3", &TimeBandRow::ejs3g3}, true},  {{"hoy1", &TimeBandRow::hoy1}, true},
         {{"hoy2", &TimeBandRow::hoy2}, false},
     };
     return columns;
@@ -48,14 +48,30 @@ ColumnBindings<TimeBandRow> bandBindings(bool editedOnly) {
 
 const ColumnBindings<PpSettings>& settingsColumns() {
     static const ColumnBindings<PpSettings> columns{
-        {"sx", &PpSettings::sx},           {"wqc", &PpSettings::wqc},         {"w1w2", &PpSettings::w1w2},
-        {"lq1", &PpSettings::lq1},         {"lq2", &PpSettings::lq2},         {"g1", &PpSettings::g1},
-        {"g2", &PpSettings::g2},           {"g3", &PpSettings::g3},           {"g4", &PpSettings::g4},
-        {"g5", &PpSettings::g5},           {"sand", &PpSettings::sand},       {"sand2", &PpSettings::sand2},
-        {"sand3", &PpSettings::sand3},     {"cement", &PpSettings::cement},   {"cement2", &PpSettings::cement2},
-        {"cement3", &PpSettings::cement3}, {"water", &PpSettings::water},     {"water2", &PpSettings::water2},
-        {"adm", &PpSettings::adm},         {"adm1", &PpSettings::adm1},       {"adm2", &PpSettings::adm2},
-        {"adm3", &PpSettings::adm3},       {"adm4", &PpSettings::adm4},       {"wchk", &PpSettings::wchk},
+        {"sx", &PpSettings::sx},
+        {"wqc", &PpSettings::wqc},
+        {"w1w2", &PpSettings::w1w2},
+        {"lq1", &PpSettings::lq1},
+        {"lq2", &PpSettings::lq2},
+        {"g1", &PpSettings::g1},
+        {"g2", &PpSettings::g2},
+        {"g3", &PpSettings::g3},
+        {"g4", &PpSettings::g4},
+        {"g5", &PpSettings::g5},
+        {"sand", &PpSettings::sand},
+        {"sand2", &PpSettings::sand2},
+        {"sand3", &PpSettings::sand3},
+        {"cement", &PpSettings::cement},
+        {"cement2", &PpSettings::cement2},
+        {"cement3", &PpSettings::cement3},
+        {"water", &PpSettings::water},
+        {"water2", &PpSettings::water2},
+        {"adm", &PpSettings::adm},
+        {"adm1", &PpSettings::adm1},
+        {"adm2", &PpSettings::adm2},
+        {"adm3", &PpSettings::adm3},
+        {"adm4", &PpSettings::adm4},
+        {"wchk", &PpSettings::wchk},
         {"spc_time", &PpSettings::spc_time},
     };
     return columns;
@@ -63,11 +79,13 @@ const ColumnBindings<PpSettings>& settingsColumns() {
 
 const ColumnBindings<Tolerances>& toleranceColumns() {
     static const ColumnBindings<Tolerances> columns{
-        {"g1", &Tolerances::g1},   {"g2", &Tolerances::g2},   {"g3", &Tolerances::g3},   {"g4", &Tolerances::g4},
-        {"g5", &Tolerances::g5},   {"s1", &Tolerances::s1},   {"s2", &Tolerances::s2},   {"s3", &Tolerances::s3},
-        {"c1", &Tolerances::c1},   {"c2", &Tolerances::c2},   {"c3", &Tolerances::c3},   {"w1", &Tolerances::w1},
-        {"w2", &Tolerances::w2},   {"ad1", &Tolerances::ad1}, {"ad2", &Tolerances::ad2}, {"ad3", &Tolerances::ad3},
-        {"ad4", &Tolerances::ad4}, {"ad5", &Tolerances::ad5}, {"kan", &Tolerances::kan},
+        {"g1", &Tolerances::g1},   {"g2", &Tolerances::g2},   {"g3", &Tolerances::g3},
+        {"g4", &Tolerances::g4},   {"g5", &Tolerances::g5},   {"s1", &Tolerances::s1},
+        {"s2", &Tolerances::s2},   {"s3", &Tolerances::s3},   {"c1", &Tolerances::c1},
+        {"c2", &Tolerances::c2},   {"c3", &Tolerances::c3},   {"w1", &Tolerances::w1},
+        {"w2", &Tolerances::w2},   {"ad1", &Tolerances::ad1}, {"ad2", &Tolerances::ad2},
+        {"ad3", &Tolerances::ad3}, {"ad4", &Tolerances::ad4}, {"ad5", &Tolerances::ad5},
+        {"kan", &Tolerances::kan},
     };
     return columns;
 }
@@ -97,12 +115,13 @@ QString quotedTable(const db::Connection& connection, PlantTable table, int unit
 
 // The select of the plant's rows of a table, `columns` of each, in `order` (none: as the
 // server returns them).
-PlantQuery plantRowsQuery(const db::Connection& connection, PlantTable table, int unit, const QStringList& columns,
-                          const QString& order = {}) {
+PlantQuery plantRowsQuery(const db::Connection& connection, PlantTable table, int unit,
+                          const QStringList& columns, const QString& order = {}) {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                       .arg(columnList(connection.dialect, columns), quotedTable(connection, table, unit),
                            plantCondition(connection.dialect));
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + db::quoteIdentifier(connection.dialect, order);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + db::quoteIdentifier(connection.dialect, order);
     return PlantQuery(connection, sql);
 }
 
@@ -110,7 +129,8 @@ PlantQuery plantRowsQuery(const db::Connection& connection, PlantTable table, in
 template <class Row>
 void readColumns(const QSqlQuery& query, int first, const ColumnBindings<Row>& columns, Row& row) {
     int i = first;
-    for (const ColumnBinding<Row>& column : columns) column.set(row, query.value(i++));
+    for (const ColumnBinding<Row>& column : columns)
+        column.set(row, query.value(i++));
 }
 
 // The first row of a read, filled by `fill`; none when the read gives no row.
@@ -130,18 +150,19 @@ std::optional<db::DbError> updatePlantRows(const db::Connection& connection, con
                                            PlantTable table, int unit, const ColumnBindings<Row>& columns,
                                            const Row& row, const QString& condition = {},
                                            const QVariantList& conditionValues = {}) {
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
-                            .arg(quotedTable(connection, table, unit),
-                                 assignmentList(connection.dialect, columnNames(columns)),
-                                 plantCondition(connection.dialect),
-                                 condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
-    return db::tryExecute(connection, sql, columnValues(columns, row) + plantKey(state) + conditionValues).error;
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+            .arg(quotedTable(connection, table, unit),
+                 assignmentList(connection.dialect, columnNames(columns)), plantCondition(connection.dialect),
+                 condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+    return db::tryExecute(connection, sql, columnValues(columns, row) + plantKey(state) + conditionValues)
+        .error;
 }
 
-template <class Row>
-NamedValues named(const ColumnBindings<Row>& columns, const Row& row) {
+template <class Row> NamedValues named(const ColumnBindings<Row>& columns, const Row& row) {
     NamedValues values;
-    for (const ColumnBinding<Row>& column : columns) values.append({column.name, column.get(row)});
+    for (const ColumnBinding<Row>& column : columns)
+        values.append({column.name, column.get(row)});
     return values;
 }
 
@@ -155,7 +176,9 @@ QString plantTableName(PlantTable table, int unit) {
     return stem + QString::number(unit);
 }
 
-int PpSettings::mixNumber() const { return static_cast<int>(leadingNumber(sx)); }
+int PpSettings::mixNumber() const {
+    return static_cast<int>(leadingNumber(sx));
+}
 
 int PpSettings::spcTime() const {
     return spc_time.trimmed().isEmpty() ? 47 : static_cast<int>(leadingNumber(spc_time));
@@ -173,8 +196,9 @@ PlantSettingsReads::PlantSettingsReads(const db::Connection& connection, int uni
 PlantSettingsReads::~PlantSettingsReads() = default;
 
 std::optional<EtcRow> PlantSettingsReads::etc(const RunState& state) {
-    return firstRow<EtcRow>(m_etc, state,
-                            [](const QSqlQuery& record, EtcRow& row) { readColumns(record, 0, etcColumns(), row); });
+    return firstRow<EtcRow>(m_etc, state, [](const QSqlQuery& record, EtcRow& row) {
+        readColumns(record, 0, etcColumns(), row);
+    });
 }
 
 std::optional<RandRow> PlantSettingsReads::rand(const RunState& state) {
@@ -214,7 +238,9 @@ std::optional<EtcRow> readEtc(const db::Connection& connection, const RunState& 
     return PlantSettingsReads(connection, unit).etc(state);
 }
 
-QStringList editedBandColumns() { return columnNames(bandBindings(true)); }
+QStringList editedBandColumns() {
+    return columnNames(bandBindings(true));
+}
 
 std::optional<db::DbError> updateTimeBand(const db::Connection& connection, const RunState& state, int unit,
                                           const TimeBandRow& row) {
@@ -236,15 +262,17 @@ std::vector<db::DbError> copyTimeBands(const db::Connection& connection, const R
     return failures;
 }
 
-std::optional<db::DbError> setCurrentMixNumber(const db::Connection& connection, const RunState& state, int unit,
-                                               int mixNumber) {
+std::optional<db::DbError> setCurrentMixNumber(const db::Connection& connection, const RunState& state,
+                                               int unit, int mixNumber) {
     if (mixNumber < 0 || mixNumber > 9) throw std::out_of_range("a mix number is one digit, 0 to 9");
     const QString table = quotedTable(connection, PlantTable::Pp, unit);
     const QString sql =
-        QStringLiteral("UPDATE %1 SET sx = ? WHERE %2 AND identity_column = (SELECT MIN(identity_column) FROM %1 "
-                       "WHERE %2)")
+        QStringLiteral(
+            "UPDATE %1 SET sx = ? WHERE %2 AND identity_column = (SELECT MIN(identity_column) FROM %1 "
+            "WHERE %2)")
             .arg(table, plantCondition(connection.dialect));
-    return db::tryExecute(connection, sql, QVariantList{QString::number(mixNumber)} + plantKey(state) + plantKey(state))
+    return db::tryExecute(connection, sql,
+                          QVariantList{QString::number(mixNumber)} + plantKey(state) + plantKey(state))
         .error;
 }
 
@@ -258,18 +286,25 @@ std::optional<db::DbError> updateIncrements(const db::Connection& connection, co
     return updatePlantRows(connection, state, PlantTable::Rand, unit, incrementColumns(), increments);
 }
 
-std::optional<db::DbError> setPrintMode(const db::Connection& connection, const RunState& state, int unit, int prt) {
+std::optional<db::DbError> setPrintMode(const db::Connection& connection, const RunState& state, int unit,
+                                        int prt) {
     const ColumnBindings<EtcRow> columns{{"prt", &EtcRow::prt}};
     EtcRow row;
     row.prt = prt;
     return updatePlantRows(connection, state, PlantTable::Etc, unit, columns, row);
 }
 
-NamedValues namedValues(const TimeBandRow& row) { return named(bandBindings(false), row); }
-NamedValues namedValues(const PpSettings& settings) { return named(settingsColumns(), settings); }
+NamedValues namedValues(const TimeBandRow& row) {
+    return named(bandBindings(false), row);
+}
+NamedValues namedValues(const PpSettings& settings) {
+    return named(settingsColumns(), settings);
+}
 NamedValues namedValues(const RandRow& row) {
     return named(toleranceColumns(), row.tolerances) + named(incrementColumns(), row.increments);
 }
-NamedValues namedValues(const EtcRow& row) { return named(etcColumns(), row); }
+NamedValues namedValues(const EtcRow& row) {
+    return named(etcColumns(), row);
+}
 
 } // namespace tovrel

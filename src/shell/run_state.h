@@ -43,8 +43,8 @@ struct RunState {
     int o_bno = 0;
     int sil = 1;
     int sdata = 1;
-    int chk_hogi = 1;  // unit choice the panel-status routines read
-    QString 구분;      // data kind the panel-status routines read
+    int chk_hogi = 1; // unit choice the panel-status routines read
+    QString 구분;     // data kind the panel-status routines read
     int now_recno1 = 1;
     // Panel-status screen: highlighted row of page 2, per-customer print mode and the
     // error-rate print's figures of the day.

@@ -33,8 +33,8 @@ struct PrinterSettings {
     std::optional<int> dataBits;
     QString stopBits;
     QString flowControl; // "none" (also when empty), "hardware" (RTS/CTS) or "software" (XON/XOFF)
-    QString lpt;      // "LPT1": a printer device (/dev/usb/lp0, /dev/lp0) or a file
-    QString lptQueue; // "LPT1" as a CUPS queue printed raw; wins over lpt when set
+    QString lpt;         // "LPT1": a printer device (/dev/usb/lp0, /dev/lp0) or a file
+    QString lptQueue;    // "LPT1" as a CUPS queue printed raw; wins over lpt when set
 };
 
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).

@@ -15,7 +15,7 @@ struct ConnectSettings {
     DatabaseBackend backend = DatabaseBackend::Sqlite;
     QString qcDriver = QStringLiteral("SQL Server");
     QString siloDriver = QStringLiteral("SQL Server");
-    QString qcSqlite;   // absolute paths of the embedded files
+    QString qcSqlite; // absolute paths of the embedded files
     QString siloSqlite;
     int loginTimeoutSeconds = 3;
     bool createSqliteFiles = false; // only "db init" makes new embedded files
@@ -31,7 +31,7 @@ inline const QString odbcMarkerFile = QStringLiteral("odbc.txt");
 // search path), else by connection string; on the SQLite back end by the embedded files.
 // A failure shows the seven-line error text with the server and database and stops;
 // connck is 0 only when both opened, and then nhnd1 = nhnd. Earlier connections stay open.
-void sql_연결(RunState& state, db::Connections& connections, const ConnectSettings& settings, Dialogs& dialogs,
-              const std::function<bool(const QString&)>& markerExists);
+void sql_연결(RunState& state, db::Connections& connections, const ConnectSettings& settings,
+              Dialogs& dialogs, const std::function<bool(const QString&)>& markerExists);
 
 } // namespace tovrel

@@ -24,7 +24,8 @@ std::optional<std::size_t> findTimeBand(std::span<const int> bandStarts, int hhm
 std::optional<std::size_t> findTimeBand(const QStringList& bandTimes, QStringView batchTime) {
     std::vector<int> starts;
     starts.reserve(static_cast<std::size_t>(bandTimes.size()));
-    for (const QString& time : bandTimes) starts.push_back(hhmmValue(time));
+    for (const QString& time : bandTimes)
+        starts.push_back(hhmmValue(time));
     return findTimeBand(starts, hhmmValue(batchTime));
 }
 

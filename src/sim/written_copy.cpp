@@ -9,10 +9,10 @@ namespace tovrel::sim {
 namespace {
 
 // The columns the QC screen's save inserts, in its order.
-const QStringList kColumns{"date", "bno", "sno",   "type",  "m3",    "gubun", "time",   "cno",    "sms1",
-                           "ssms1", "n28t", "n28c", "spare1", "spare2", "spare3", "spare4", "g1",   "g2",
-                           "g3",   "s1",    "s2",   "s3",    "c1",    "c2",     "c3",     "w1",   "w2",
-                           "w3",   "ad1",   "ad2",  "ad3",   "ad4",   "ad5",    "bp"};
+const QStringList kColumns{"date",  "bno",  "sno",  "type",   "m3",     "gubun",  "time",   "cno", "sms1",
+                           "ssms1", "n28t", "n28c", "spare1", "spare2", "spare3", "spare4", "g1",  "g2",
+                           "g3",    "s1",   "s2",   "s3",     "c1",     "c2",     "c3",     "w1",  "w2",
+                           "w3",    "ad1",  "ad2",  "ad3",    "ad4",    "ad5",    "bp"};
 
 double round2(double value) {
     return std::round(value * 100) / 100;

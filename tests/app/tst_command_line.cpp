@@ -85,8 +85,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command";
         QTest::newRow("option without value") << QStringList{"--workdir"} << 2 << "--workdir needs a value";
         QTest::newRow("bad seed") << QStringList{"--seed", "x", "demo"} << 2 << "--seed needs a whole number";
-        QTest::newRow("missing folder") << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1
-                                        << "does not exist";
+        QTest::newRow("missing folder")
+            << QStringList{"--workdir", "/nonexistent/plant", "config", "show"} << 1 << "does not exist";
         QTest::newRow("empty unit") << QStringList{"qc", "query", "--date", "2024.03.05", "--unit", ""} << 2
                                     << "--unit needs a value";
         QTest::newRow("empty folder")

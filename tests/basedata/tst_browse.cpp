@@ -19,13 +19,14 @@ using localtable::FieldType;
 
 namespace {
 
-const std::vector<Field> kProductionFields{{"bno", FieldType::Text, 3}, {"time", FieldType::Text, 8},
-                                           {"sno", FieldType::Number, 4}, {"cno", FieldType::Text, 10},
+const std::vector<Field> kProductionFields{{"bno", FieldType::Text, 3},     {"time", FieldType::Text, 8},
+                                           {"sno", FieldType::Number, 4},   {"cno", FieldType::Text, 10},
                                            {"m3", FieldType::Number, 5, 2}, {"g5", FieldType::Number, 1}};
 
 QStringList texts(const QVariantList& values) {
     QStringList list;
-    for (const QVariant& value : values) list << value.toString();
+    for (const QVariant& value : values)
+        list << value.toString();
     return list;
 }
 
@@ -49,7 +50,8 @@ private slots:
         QFETCH(QList<QVariantList>, rows);
         QFETCH(QStringList, numbers);
         QTemporaryDir dir;
-        const QString path = test::writeRows(QDir(dir.path()).filePath("ds240305.dbf"), kProductionFields, rows);
+        const QString path =
+            test::writeRows(QDir(dir.path()).filePath("ds240305.dbf"), kProductionFields, rows);
         localtable::LocalTables tables;
         tables.open(kProductionSlot, path);
         test::ScriptedDialogs dialogs;
@@ -68,9 +70,11 @@ private slots:
     void renumberingThatDoesNotFitIsRefused() {
         QTemporaryDir dir;
         QList<QVariantList> rows;
-        for (int i = 0; i < 10; ++i) rows.append(QVariantList{"x", QString("08:%1:00").arg(i, 2, 10, QChar('0'))});
-        const QString path = test::writeRows(QDir(dir.path()).filePath("ds.dbf"),
-                                             {{"bno", FieldType::Text, 1}, {"time", FieldType::Text, 8}}, rows);
+        for (int i = 0; i < 10; ++i)
+            rows.append(QVariantList{"x", QString("08:%1:00").arg(i, 2, 10, QChar('0'))});
+        const QString path =
+            test::writeRows(QDir(dir.path()).filePath("ds.dbf"),
+                            {{"bno", FieldType::Text, 1}, {"time", FieldType::Text, 8}}, rows);
         localtable::Table table(path);
         table.setOrder({{"time"}});
         test::ScriptedDialogs dialogs;
@@ -85,12 +89,12 @@ private slots:
         QTemporaryDir dir;
         const QString folder = QDir(dir.path()).filePath("mdbf1");
         QDir().mkpath(folder);
-        const std::vector<Field> fields{{"code", FieldType::Number, 4}, {"gmax", FieldType::Number, 3},
-                                        {"hcgd", FieldType::Number, 4}, {"slmp", FieldType::Number, 5, 1},
+        const std::vector<Field> fields{{"code", FieldType::Number, 4},  {"gmax", FieldType::Number, 3},
+                                        {"hcgd", FieldType::Number, 4},  {"slmp", FieldType::Number, 5, 1},
                                         {"wc", FieldType::Number, 5, 1}, {"sa", FieldType::Number, 5, 1}};
         std::vector<Field> all = fields;
-        for (const char* name : {"g25", "g40", "g19", "g13", "sand", "sand2", "sand3", "cement", "cement2", "cement3",
-                                 "water", "water2", "adm", "adm1", "adm2", "adm3"})
+        for (const char* name : {"g25", "g40", "g19", "g13", "sand", "sand2", "sand3", "cement", "cement2",
+                                 "cement3", "water", "water2", "adm", "adm1", "adm2", "adm3"})
             all.push_back({name, FieldType::Number, 6, 1});
         const QString path = test::writeRows(QDir(folder).filePath("MDESIGN3.DBF"), all,
                                              {{30, 25, 240, 15}, {12, 25, 210, 12}, {21, 40, 180, 8}});
@@ -102,7 +106,8 @@ private slots:
         QPointer<RecordBrowseWindow> window = openMixBrowseWindow(tables, work, "3", dialogs);
         QCOMPARE(window->windowTitle(), QString(" >   3 번 배합재료량 조회 < "));
         QCOMPARE(window->model().columnCount(), 22);
-        QCOMPARE(window->model().data(window->model().index(0, 0), Qt::DisplayRole).toString(), QString("12"));
+        QCOMPARE(window->model().data(window->model().index(0, 0), Qt::DisplayRole).toString(),
+                 QString("12"));
         window->setCurrentRow(1); // code 21
         window->addRecord();
         QVERIFY(window->model().setData(window->model().index(window->currentRow(), 0), "22", Qt::EditRole));

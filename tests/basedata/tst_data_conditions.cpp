@@ -9,11 +9,11 @@
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace tovrel;
@@ -140,7 +140,8 @@ private slots:
     void editsCommittedOnExit() {
         Plant plant("QC", "W1/W2");
         DataConditionsDialog dialog(plant.context());
-        QAbstractItemModelTester tester(dialog.grid().model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(dialog.grid().model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!plant.mainScreen.enabled);
         QCOMPARE(dialog.box("lq1")->text(), QString("70"));
         QCOMPARE(dialog.box("admult")->text(), QString("2"));

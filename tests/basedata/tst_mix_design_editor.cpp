@@ -15,9 +15,31 @@ const QString kTitle = QStringLiteral("종료 확인");
 
 // The boxes of a design: code, then 골재 … 회수수비.
 void typeDesign(MixDesignEditor& editor, int code, const QString& water = QStringLiteral("165.5")) {
-    const QStringList values{QString::number(code), "25", "240", "15", "900", "100", "700", "80", "300", "20",
-                             "0",  "0",  water, "0.0", "2.5", "1.25", "0", "0", "0", "0", "0", "0", "12.5"};
-    for (int column = 0; column < MixDesignEditor::ColumnCount; ++column) editor.setEntry(column, values[column]);
+    const QStringList values{QString::number(code),
+                             "25",
+                             "240",
+                             "15",
+                             "900",
+                             "100",
+                             "700",
+                             "80",
+                             "300",
+                             "20",
+                             "0",
+                             "0",
+                             water,
+                             "0.0",
+                             "2.5",
+                             "1.25",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "12.5"};
+    for (int column = 0; column < MixDesignEditor::ColumnCount; ++column)
+        editor.setEntry(column, values[column]);
 }
 
 // (msx, code, water) of every stored design, by code and msx.
@@ -25,7 +47,8 @@ QList<QVariantList> storedDesigns(const test::BasicDataPlant& plant) {
     QSqlQuery query = db::execute(plant.qc(), "SELECT msx, code, water FROM mdesign ORDER BY code, msx");
     QList<QVariantList> rows;
     while (query.next())
-        rows << QVariantList{db::readText(query.value(0)), db::readInt(query.value(1)), db::readDouble(query.value(2))};
+        rows << QVariantList{db::readText(query.value(0)), db::readInt(query.value(1)),
+                             db::readDouble(query.value(2))};
     return rows;
 }
 
@@ -48,11 +71,13 @@ private slots:
         plant.dialogs.answer(true);
         editor.add();
         QCOMPARE(plant.dialogs.shown(),
-                 (QList<Shown>{{" 시방배합 재료량을 추가하시겠습니까?", kTitle, Icon::Question, true}, {"입력 성공!"}}));
+                 (QList<Shown>{{" 시방배합 재료량을 추가하시겠습니까?", kTitle, Icon::Question, true},
+                               {"입력 성공!"}}));
         QCOMPARE(storedDesigns(plant), (QList<QVariantList>{{"001", 12, 165.5}}));
         QCOMPARE(editor.rows().size(), 1u);
         QCOMPARE(editor.currentRow(), 0);
-        QCOMPARE(MixDesignEditor::displayText(editor.rows()[0], MixDesignEditor::W1), QStringLiteral("165.5"));
+        QCOMPARE(MixDesignEditor::displayText(editor.rows()[0], MixDesignEditor::W1),
+                 QStringLiteral("165.5"));
         QCOMPARE(MixDesignEditor::displayText(editor.rows()[0], MixDesignEditor::A2), QStringLiteral("1.25"));
 
         // The same code again: refused without a question, nothing written.
@@ -161,11 +186,13 @@ private slots:
 
         // Mix number 2 gets a code 12 too; the delete with unit 2 names and removes it.
         plant.run("INSERT INTO mdesign (" + db::quoteIdentifier(plant.qc().dialect, "법인코드") + ", " +
-                      db::quoteIdentifier(plant.qc().dialect, "공장코드") + ", msx, code) VALUES ('159', '001', '2', 12)");
+                  db::quoteIdentifier(plant.qc().dialect, "공장코드") +
+                  ", msx, code) VALUES ('159', '001', '2', 12)");
         plant.dialogs.clear();
         plant.dialogs.answer(true);
         editor.remove();
-        QCOMPARE(plant.dialogs.shown().front().text, QStringLiteral("2번배합:   12 재료량을 삭제하시겠습니까?"));
+        QCOMPARE(plant.dialogs.shown().front().text,
+                 QStringLiteral("2번배합:   12 재료량을 삭제하시겠습니까?"));
         QCOMPARE(storedDesigns(plant), (QList<QVariantList>{{"002", 5, 165.5}, {"001", 12, 165.5}}));
     }
 
@@ -188,7 +215,8 @@ private slots:
                                             << "W1: 숫자를 999.9 형식에 맞게 입력하십시오.";
         QTest::newRow("admixture three decimals") << int(MixDesignEditor::A2) << "1.234"
                                                   << "A2: 숫자를 99.99 형식에 맞게 입력하십시오.";
-        QTest::newRow("exponent") << int(MixDesignEditor::G1) << "1e3" << "G1: 숫자를 9999 형식에 맞게 입력하십시오.";
+        QTest::newRow("exponent") << int(MixDesignEditor::G1) << "1e3"
+                                  << "G1: 숫자를 9999 형식에 맞게 입력하십시오.";
     }
     void badEntriesAreRefused() {
         QFETCH(int, column);

@@ -190,18 +190,20 @@ private slots:
         QString day;
         for (int back = 0; back < 3 && day.isEmpty(); ++back) {
             const QString d = QDate::currentDate().addDays(-back).toString("yyyy.MM.dd");
-            if (test::runTovrel(options.workdir, {"chart", "trucks", "--date", d, "--png", dir.filePath("t.png")})
+            if (test::runTovrel(options.workdir,
+                                {"chart", "trucks", "--date", d, "--png", dir.filePath("t.png")})
                     .exitCode == 0)
                 day = d;
         }
         QVERIFY(!day.isEmpty());
         QVERIFY(drawsSomething(dir.filePath("t.png")));
-        const test::Run errors =
-            test::runTovrel(options.workdir, {"chart", "errors", "--date", day, "--pdf", dir.filePath("e.pdf")});
+        const test::Run errors = test::runTovrel(
+            options.workdir, {"chart", "errors", "--date", day, "--pdf", dir.filePath("e.pdf")});
         QVERIFY2(errors.exitCode == 0, qPrintable(errors.err));
         QCOMPARE(QFileInfo(errors.lines().last()).fileName(), QStringLiteral("e.pdf"));
-        QCOMPARE(test::runTovrel(options.workdir, {"chart", "strength", "--png", dir.filePath("s.png")}).exitCode,
-                 0);
+        QCOMPARE(
+            test::runTovrel(options.workdir, {"chart", "strength", "--png", dir.filePath("s.png")}).exitCode,
+            0);
         QVERIFY(drawsSomething(dir.filePath("s.png")));
 
         for (const QStringList& wrong : {QStringList{"chart", "errors", "--png", "x.png"},

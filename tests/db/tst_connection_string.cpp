@@ -12,22 +12,30 @@ private slots:
     void quoting_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "secret" << "secret";
-        QTest::newRow("blank inside") << "my pass" << "my pass";
-        QTest::newRow("korean") << "비밀번호" << "비밀번호";
-        QTest::newRow("semicolon") << "a;b" << "{a;b}";
-        QTest::newRow("closing brace doubled") << "a}b" << "{a}}b}";
-        QTest::newRow("leading brace") << "{ab" << "{{ab}";
-        QTest::newRow("brace later") << "a{b" << "a{b";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "secret"
+                               << "secret";
+        QTest::newRow("blank inside") << "my pass"
+                                      << "my pass";
+        QTest::newRow("korean") << "비밀번호"
+                                << "비밀번호";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "{a;b}";
+        QTest::newRow("closing brace doubled") << "a}b"
+                                               << "{a}}b}";
+        QTest::newRow("leading brace") << "{ab"
+                                       << "{{ab}";
+        QTest::newRow("brace later") << "a{b"
+                                     << "a{b";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void quoting() {
         QFETCH(QString, value);
         QFETCH(QString, quoted);
         QCOMPARE(quoteOdbcValue(value), quoted);
         // Whatever the value, it comes back as one attribute with the same value.
-        const OdbcAttributes parsed = parseConnectionString(QStringLiteral("Uid=u;Pwd=") + quoteOdbcValue(value) +
-                                                            QStringLiteral(";Port=1;"));
+        const OdbcAttributes parsed = parseConnectionString(
+            QStringLiteral("Uid=u;Pwd=") + quoteOdbcValue(value) + QStringLiteral(";Port=1;"));
         QCOMPARE(parsed, (OdbcAttributes{{"Uid", "u"}, {"Pwd", value}, {"Port", "1"}}));
     }
 
@@ -90,23 +98,28 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("sql server") << "SQL Server" << "10.0.0.5"
+        QTest::newRow("sql server") << "SQL Server"
+                                    << "10.0.0.5"
                                     << "Driver={SQL Server};Server=10.0.0.5;Database=qc;Uid=sa;Pwd=pw;";
         QTest::newRow("sql server port and instance")
-            << "SQL Server" << "10.0.0.5,1433\\PLANT"
+            << "SQL Server"
+            << "10.0.0.5,1433\\PLANT"
             << "Driver={SQL Server};Server=10.0.0.5,1433\\PLANT;Database=qc;Uid=sa;Pwd=pw;";
         QTest::newRow("postgresql port apart")
-            << "PostgreSQL Unicode" << "127.0.0.1,5433"
+            << "PostgreSQL Unicode"
+            << "127.0.0.1,5433"
             << "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5433;Database=qc;Uid=sa;Pwd=pw;";
         QTest::newRow("postgresql without port")
-            << "PostgreSQL Unicode" << "dbhost" << "Driver={PostgreSQL Unicode};Server=dbhost;Database=qc;Uid=sa;Pwd=pw;";
+            << "PostgreSQL Unicode"
+            << "dbhost"
+            << "Driver={PostgreSQL Unicode};Server=dbhost;Database=qc;Uid=sa;Pwd=pw;";
     }
     void serverForm() {
         QFETCH(QString, driver);
         QFETCH(QString, server);
         QFETCH(QString, expected);
-        QCOMPARE(serverConnectionString({driver, server, QStringLiteral("qc"), QStringLiteral("sa"),
-                                         QStringLiteral("pw")}),
+        QCOMPARE(serverConnectionString(
+                     {driver, server, QStringLiteral("qc"), QStringLiteral("sa"), QStringLiteral("pw")}),
                  expected);
     }
 
@@ -117,10 +130,14 @@ private slots:
                                << "Driver={SQL Server};Uid=sa;Pwd=***;Database=qc;";
         QTest::newRow("braced with ; and }") << "Uid=sa;PWD={se;c}}ret};Database=qc"
                                              << "Uid=sa;PWD=***;Database=qc";
-        QTest::newRow("at the end") << "DSN=qc;UID=sa;pwd=secret" << "DSN=qc;UID=sa;pwd=***";
-        QTest::newRow("password keyword") << "Server=x;Password=secret;" << "Server=x;Password=***;";
-        QTest::newRow("in a message") << "login failed for [Uid=sa;Pwd = secret]" << "login failed for [Uid=sa;Pwd = ***";
-        QTest::newRow("none") << "no password here" << "no password here";
+        QTest::newRow("at the end") << "DSN=qc;UID=sa;pwd=secret"
+                                    << "DSN=qc;UID=sa;pwd=***";
+        QTest::newRow("password keyword") << "Server=x;Password=secret;"
+                                          << "Server=x;Password=***;";
+        QTest::newRow("in a message") << "login failed for [Uid=sa;Pwd = secret]"
+                                      << "login failed for [Uid=sa;Pwd = ***";
+        QTest::newRow("none") << "no password here"
+                              << "no password here";
     }
     void passwordRemoved() {
         QFETCH(QString, text);
@@ -132,11 +149,16 @@ private slots:
         QTest::addColumn<QString>("dbms");
         QTest::addColumn<QString>("driver");
         QTest::addColumn<Dialect>("dialect");
-        QTest::newRow("psqlodbc") << "PostgreSQL" << "psqlodbcw.so" << Dialect::PostgreSql;
-        QTest::newRow("freetds") << "Microsoft SQL Server" << "libtdsodbc.so" << Dialect::SqlServer;
-        QTest::newRow("driver name only") << "" << "psqlodbcw.so" << Dialect::PostgreSql;
-        QTest::newRow("sqlite odbc") << "SQLite" << "libsqlite3odbc.so" << Dialect::Sqlite;
-        QTest::newRow("unknown") << "" << "" << Dialect::SqlServer;
+        QTest::newRow("psqlodbc") << "PostgreSQL"
+                                  << "psqlodbcw.so" << Dialect::PostgreSql;
+        QTest::newRow("freetds") << "Microsoft SQL Server"
+                                 << "libtdsodbc.so" << Dialect::SqlServer;
+        QTest::newRow("driver name only") << ""
+                                          << "psqlodbcw.so" << Dialect::PostgreSql;
+        QTest::newRow("sqlite odbc") << "SQLite"
+                                     << "libsqlite3odbc.so" << Dialect::Sqlite;
+        QTest::newRow("unknown") << ""
+                                 << "" << Dialect::SqlServer;
     }
     void dialectFromDriver() {
         QFETCH(QString, dbms);

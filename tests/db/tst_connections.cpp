@@ -80,13 +80,15 @@ private slots:
         if (!server) QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
         const QString password = QStringLiteral("wrong;pass}word");
         Connections connections;
-        const int handle = connections.open(ConnectionRequest::odbc(serverConnectionString(
-            {QStringLiteral("PostgreSQL Unicode"), server->address(), server->qcDatabase, server->user, password})));
+        const int handle = connections.open(ConnectionRequest::odbc(
+            serverConnectionString({QStringLiteral("PostgreSQL Unicode"), server->address(),
+                                    server->qcDatabase, server->user, password})));
         QCOMPARE(handle, -1);
         const DbError& error = connections.lastError();
         QCOMPARE(error.number, int(DbError::Connection));
         QCOMPARE(error.sqlState, QStringLiteral("08001")); // psqlODBC: client unable to establish connection
-        QVERIFY2(error.driverText.contains(QLatin1String("password authentication failed")), qPrintable(error.driverText));
+        QVERIFY2(error.driverText.contains(QLatin1String("password authentication failed")),
+                 qPrintable(error.driverText));
         QCOMPARE(error.connectionHandle, -1);
         QVERIFY(!error.sevenLineText().contains(QLatin1String("pass}word")));
         QVERIFY(!error.sevenLineText().contains(QLatin1String("wrong;pass")));
@@ -108,7 +110,8 @@ private slots:
         QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
         QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_user")), role);
         connections.dropAll();
-        execute(database.connection(), QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(Dialect::PostgreSql, role)));
+        execute(database.connection(),
+                QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(Dialect::PostgreSql, role)));
     }
 
     // psqlODBC takes the user id as it stands up to the next ";": a name with "}" logs in as
@@ -169,8 +172,8 @@ private slots:
         const QByteArray tdsVersion = qgetenv("TDSVER");
         qputenv("TDSVER", "5.0");
         ConnectionRequest request = ConnectionRequest::odbc(serverConnectionString(
-            {QStringLiteral("FreeTDS"), QStringLiteral("127.0.0.1,%1").arg(server.serverPort()), QStringLiteral("qc"),
-             user, password}));
+            {QStringLiteral("FreeTDS"), QStringLiteral("127.0.0.1,%1").arg(server.serverPort()),
+             QStringLiteral("qc"), user, password}));
         request.loginTimeoutSeconds = 1;
         // The login is tried on a thread of its own; the server reads each packet, then hangs
         // up, which ends the attempt (TDS 5.0 waits for an answer beyond the login timeout).
@@ -187,7 +190,8 @@ private slots:
             if (!server.waitForNewConnection(100)) continue;
             QTcpSocket* socket = server.nextPendingConnection();
             QByteArray packet;
-            while (packet.size() < 8 + 3 * 31 && socket->waitForReadyRead(5000)) packet += socket->readAll();
+            while (packet.size() < 8 + 3 * 31 && socket->waitForReadyRead(5000))
+                packet += socket->readAll();
             if (login.isEmpty()) login = packet;
             socket->abort();
         }
@@ -222,8 +226,8 @@ private slots:
             QVERIFY(silent.listen(QHostAddress::LocalHost));
             address = QStringLiteral("127.0.0.1,%1").arg(silent.serverPort());
         }
-        ConnectionRequest request = ConnectionRequest::odbc(
-            serverConnectionString({driver, address, QStringLiteral("qc"), QStringLiteral("u"), QStringLiteral("p")}));
+        ConnectionRequest request = ConnectionRequest::odbc(serverConnectionString(
+            {driver, address, QStringLiteral("qc"), QStringLiteral("u"), QStringLiteral("p")}));
         request.loginTimeoutSeconds = 1;
         Connections connections;
         QCOMPARE(connections.open(request), -1);
@@ -238,23 +242,24 @@ private slots:
         QTemporaryDir folder;
         QFile ini(folder.filePath(QStringLiteral("odbc.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[plant_qc]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
-                      .arg(server->host)
-                      .arg(server->port)
-                      .arg(server->qcDatabase)
-                      .toUtf8());
+        ini.write(
+            QStringLiteral("[plant_qc]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
+                .arg(server->host)
+                .arg(server->port)
+                .arg(server->qcDatabase)
+                .toUtf8());
         ini.close();
         qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
         Connections connections;
-        const int handle = connections.open(ConnectionRequest::dataSource(QStringLiteral("plant_qc"), server->user,
-                                                                       server->password));
+        const int handle = connections.open(
+            ConnectionRequest::dataSource(QStringLiteral("plant_qc"), server->user, server->password));
         QVERIFY2(handle > 0, qPrintable(connections.lastError().summary()));
         QCOMPARE(connections.dialect(handle), Dialect::PostgreSql);
         QCOMPARE(firstValue(connections.connection(handle), QStringLiteral("SELECT current_database()")),
                  server->qcDatabase);
 
         QCOMPARE(connections.open(ConnectionRequest::dataSource(QStringLiteral("plant_qc"), server->user,
-                                                             QStringLiteral("wrong"))),
+                                                                QStringLiteral("wrong"))),
                  -1);
         QCOMPARE(connections.lastError().sqlState, QStringLiteral("08001"));
         QVERIFY(connections.lastError().driverText.contains(QLatin1String("password authentication failed")));

@@ -27,16 +27,20 @@ private slots:
         const Connection c = database.connection();
         const QString date = quoteIdentifier(c.dialect, QStringLiteral("date"));
         const QString type = quoteIdentifier(c.dialect, QStringLiteral("type"));
-        const QString number = c.dialect == Dialect::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
+        const QString number =
+            c.dialect == Dialect::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
         execute(c, QStringLiteral("CREATE TABLE rows (%1 DATE, %2 TEXT, m3 %3, bp integer, c4 %3, note TEXT)")
                        .arg(date, type, number));
-        const QString insert = QStringLiteral("INSERT INTO rows (%1, %2, m3, bp, c4, note) VALUES (?, ?, ?, ?, ?, ?)")
-                                   .arg(date, type);
-        execute(c, insert, {QDate(2025, 6, 26), QStringLiteral("25-24-150 보통"), 6.0, 1, QVariant(), QString()});
+        const QString insert =
+            QStringLiteral("INSERT INTO rows (%1, %2, m3, bp, c4, note) VALUES (?, ?, ?, ?, ?, ?)")
+                .arg(date, type);
+        execute(c, insert,
+                {QDate(2025, 6, 26), QStringLiteral("25-24-150 보통"), 6.0, 1, QVariant(), QString()});
         execute(c, insert, {QDate(2025, 6, 27), QStringLiteral("x"), 2.25, 2, 1.5, QStringLiteral(" 12.5 ")});
 
-        RowReader reader(c, QStringLiteral("SELECT %1, %2, m3, bp, c4, note FROM rows WHERE %1 = ? AND bp = ?")
-                                .arg(date, type),
+        RowReader reader(c,
+                         QStringLiteral("SELECT %1, %2, m3, bp, c4, note FROM rows WHERE %1 = ? AND bp = ?")
+                             .arg(date, type),
                          {QDate(2025, 6, 26), 1});
         QVERIFY(reader.ok());
         QCOMPARE(reader.columnCount(), 6);

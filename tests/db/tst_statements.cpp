@@ -35,17 +35,21 @@ private slots:
         const Connection c = database.connection();
         createRecords(c);
         const auto q = [&](const char* name) { return quoteIdentifier(c.dialect, QString::fromUtf8(name)); };
-        const QString insert = QStringLiteral("INSERT INTO records (%1, %2, %3, %4, m3, c4) VALUES (?, ?, ?, ?, ?, ?)")
-                                   .arg(q("법인코드"), q("date"), q("time"), q("type"));
+        const QString insert =
+            QStringLiteral("INSERT INTO records (%1, %2, %3, %4, m3, c4) VALUES (?, ?, ?, ?, ?, ?)")
+                .arg(q("법인코드"), q("date"), q("time"), q("type"));
         // A text that would break a pasted statement stays a value.
         const QString hostile = QStringLiteral("x'); DROP TABLE records; --");
-        execute(c, insert, {QStringLiteral("159"), QDate(2024, 3, 5), QStringLiteral("08:15:00"),
-                            QStringLiteral("25-24-150 보통"), 6.0, QVariant()});
+        execute(c, insert,
+                {QStringLiteral("159"), QDate(2024, 3, 5), QStringLiteral("08:15:00"),
+                 QStringLiteral("25-24-150 보통"), 6.0, QVariant()});
         execute(c, insert, {hostile, QDate(2024, 3, 6), QStringLiteral("09:00:00"), QString(), 2.5, 1.25});
 
-        QSqlQuery query = execute(c, QStringLiteral("SELECT %1, %2, %3, m3, c4 FROM records WHERE %4 = ? AND %1 = ?")
-                                         .arg(q("type"), q("date"), q("time"), q("법인코드")),
-                                  {QStringLiteral("159"), QStringLiteral("25-24-150 보통")});
+        QSqlQuery query =
+            execute(c,
+                    QStringLiteral("SELECT %1, %2, %3, m3, c4 FROM records WHERE %4 = ? AND %1 = ?")
+                        .arg(q("type"), q("date"), q("time"), q("법인코드")),
+                    {QStringLiteral("159"), QStringLiteral("25-24-150 보통")});
         QVERIFY(query.next());
         QCOMPARE(readText(query.value(0)), QStringLiteral("25-24-150 보통"));
         QCOMPARE(readDate(query.value(1)), QDate(2024, 3, 5));
@@ -55,7 +59,8 @@ private slots:
         QCOMPARE(readDouble(query.value(4)), 0.0);
         QVERIFY(!query.next());
 
-        query = execute(c, QStringLiteral("SELECT %1, m3, c4 FROM records WHERE %1 = ?").arg(q("법인코드")), {hostile});
+        query = execute(c, QStringLiteral("SELECT %1, m3, c4 FROM records WHERE %1 = ?").arg(q("법인코드")),
+                        {hostile});
         QVERIFY(query.next());
         QCOMPARE(readText(query.value(0)), hostile);
         QCOMPARE(readOptionalDouble(query.value(1)), std::optional<double>(2.5));
@@ -70,8 +75,12 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("sqlState");
         QTest::addColumn<QString>("driverText");
-        QTest::newRow("sqlite") << "sqlite" << "" << "no such table";
-        QTest::newRow("postgres") << "postgres" << "42P01" << "does not exist";
+        QTest::newRow("sqlite") << "sqlite"
+                                << ""
+                                << "no such table";
+        QTest::newRow("postgres") << "postgres"
+                                  << "42P01"
+                                  << "does not exist";
     }
     void failingStatement() {
         TOVREL_TEST_DATABASE(database);

@@ -65,9 +65,12 @@ private slots:
             const QString expected = numberField(value, width, decimals);
             if (expected.contains(u'*')) continue;
             if (encodedNumber(value, width, decimals) != expected.toLatin1())
-                QFAIL(qPrintable(QStringLiteral("%1 in %2,%3: %4 against %5")
-                                     .arg(value, 0, 'g', 17).arg(width).arg(decimals)
-                                     .arg(QString::fromLatin1(encodedNumber(value, width, decimals)), expected)));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 in %2,%3: %4 against %5")
+                        .arg(value, 0, 'g', 17)
+                        .arg(width)
+                        .arg(decimals)
+                        .arg(QString::fromLatin1(encodedNumber(value, width, decimals)), expected)));
         }
     }
 
@@ -89,9 +92,12 @@ private slots:
             const int width = 20;
             const QString expected = numberField(value, width, decimals);
             if (encodedNumber(value, width, decimals) != expected.toLatin1())
-                QFAIL(qPrintable(QStringLiteral("%1 in %2,%3: %4 against %5")
-                                     .arg(value, 0, 'g', 17).arg(width).arg(decimals)
-                                     .arg(QString::fromLatin1(encodedNumber(value, width, decimals)), expected)));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 in %2,%3: %4 against %5")
+                        .arg(value, 0, 'g', 17)
+                        .arg(width)
+                        .arg(decimals)
+                        .arg(QString::fromLatin1(encodedNumber(value, width, decimals)), expected)));
         }
     }
 

@@ -1,10 +1,10 @@
-#include "support/local_table_rows.h"
 #include "platform/core/clock.h"
 #include "platform/localtable/dbf_file.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
 #include "platform/text/cp949.h"
+#include "support/local_table_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +28,12 @@ struct ForeignField {
 
 // A file as another DBF program leaves it: any version byte, no language mark, and for
 // version 0x30 the 263-byte area after the field list.
-QByteArray foreignDbf(char version, const std::vector<ForeignField>& fields, const QList<QByteArray>& records) {
+QByteArray foreignDbf(char version, const std::vector<ForeignField>& fields,
+                      const QList<QByteArray>& records) {
     const bool backlink = version == '\x30';
     int recordLength = 1;
-    for (const ForeignField& field : fields) recordLength += field.width;
+    for (const ForeignField& field : fields)
+        recordLength += field.width;
     const int headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1 + (backlink ? 263 : 0);
 
     QByteArray bytes(32, '\0');
@@ -55,7 +57,8 @@ QByteArray foreignDbf(char version, const std::vector<ForeignField>& fields, con
     }
     bytes += '\x0D';
     if (backlink) bytes += QByteArray(263, '\0');
-    for (const QByteArray& record : records) bytes += record;
+    for (const QByteArray& record : records)
+        bytes += record;
     bytes += '\x1A';
     return bytes;
 }
@@ -82,35 +85,40 @@ private slots:
         QTest::addColumn<QVariant>("readBack"); // invalid: reads as null
 
         const Field text{"name", FieldType::Text, 10, 0};
-        QTest::newRow("korean text") << text << QVariant(u"시방배합"_s) << toCp949(u"시방배합  "_s) << QVariant(u"시방배합"_s);
+        QTest::newRow("korean text") << text << QVariant(u"시방배합"_s) << toCp949(u"시방배합  "_s)
+                                     << QVariant(u"시방배합"_s);
         QTest::newRow("cut at a whole character")
-            << Field{"name", FieldType::Text, 5, 0} << QVariant(u"가나다"_s) << toCp949(u"가나 "_s) << QVariant(u"가나"_s);
+            << Field{"name", FieldType::Text, 5, 0} << QVariant(u"가나다"_s) << toCp949(u"가나 "_s)
+            << QVariant(u"가나"_s);
         QTest::newRow("leading blanks kept") << Field{"bno", FieldType::Text, 6, 0} << QVariant(u" 12"_s)
                                              << QByteArray(" 12   ") << QVariant(u" 12"_s);
-        QTest::newRow("null text is blank") << Field{"bno", FieldType::Text, 3, 0} << QVariant() << QByteArray("   ")
-                                            << QVariant(QString());
+        QTest::newRow("null text is blank")
+            << Field{"bno", FieldType::Text, 3, 0} << QVariant() << QByteArray("   ") << QVariant(QString());
 
         QTest::newRow("decimals, halves away") << Field{"qty", FieldType::Number, 8, 2} << QVariant(12.345)
                                                << QByteArray("   12.35") << QVariant(12.35);
-        QTest::newRow("negative") << Field{"qty", FieldType::Number, 6, 1} << QVariant(-3.25) << QByteArray("  -3.3")
-                                  << QVariant(-3.3);
-        QTest::newRow("no minus on a rounded zero") << Field{"qty", FieldType::Number, 6, 1} << QVariant(-0.04)
-                                                    << QByteArray("   0.0") << QVariant(0.0);
+        QTest::newRow("negative") << Field{"qty", FieldType::Number, 6, 1} << QVariant(-3.25)
+                                  << QByteArray("  -3.3") << QVariant(-3.3);
+        QTest::newRow("no minus on a rounded zero")
+            << Field{"qty", FieldType::Number, 6, 1} << QVariant(-0.04) << QByteArray("   0.0")
+            << QVariant(0.0);
         QTest::newRow("fewer decimals when the integer needs room")
-            << Field{"qty", FieldType::Number, 5, 2} << QVariant(1234.5) << QByteArray(" 1235") << QVariant(1235.0);
-        QTest::newRow("null number is blank") << Field{"qty", FieldType::Number, 5, 0} << QVariant() << QByteArray("     ")
-                                              << QVariant();
-        QTest::newRow("blank text number is blank") << Field{"qty", FieldType::Number, 5, 0} << QVariant(u"  "_s)
-                                                    << QByteArray("     ") << QVariant();
+            << Field{"qty", FieldType::Number, 5, 2} << QVariant(1234.5) << QByteArray(" 1235")
+            << QVariant(1235.0);
+        QTest::newRow("null number is blank")
+            << Field{"qty", FieldType::Number, 5, 0} << QVariant() << QByteArray("     ") << QVariant();
+        QTest::newRow("blank text number is blank") << Field{"qty", FieldType::Number, 5, 0}
+                                                    << QVariant(u"  "_s) << QByteArray("     ") << QVariant();
         QTest::newRow("number from text") << Field{"qty", FieldType::Number, 4, 1} << QVariant(u" 7.5"_s)
                                           << QByteArray(" 7.5") << QVariant(7.5);
-        QTest::newRow("integer") << Field{"bcnt", FieldType::Number, 5, 0} << QVariant(22) << QByteArray("   22")
-                                 << QVariant(22.0);
+        QTest::newRow("integer") << Field{"bcnt", FieldType::Number, 5, 0} << QVariant(22)
+                                 << QByteArray("   22") << QVariant(22.0);
 
         const Field day{"day", FieldType::Date, 8, 0};
-        QTest::newRow("date") << day << QVariant(QDate(2024, 3, 5)) << QByteArray("20240305") << QVariant(QDate(2024, 3, 5));
-        QTest::newRow("date from date text") << day << QVariant(u"2024.03.05"_s) << QByteArray("20240305")
-                                             << QVariant(QDate(2024, 3, 5));
+        QTest::newRow("date") << day << QVariant(QDate(2024, 3, 5)) << QByteArray("20240305")
+                              << QVariant(QDate(2024, 3, 5));
+        QTest::newRow("date from date text")
+            << day << QVariant(u"2024.03.05"_s) << QByteArray("20240305") << QVariant(QDate(2024, 3, 5));
         QTest::newRow("null date") << day << QVariant(QDate()) << QByteArray("        ") << QVariant();
 
         const Field flag{"ok", FieldType::Logical, 1, 0};
@@ -163,7 +171,8 @@ private slots:
 
     void headerMarksKoreanWindowsAndTheDate() {
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-        writeTable(path("mdesign"), TableData({{"법인코드", FieldType::Text, 3, 0}, {"msx", FieldType::Text, 3, 0}}), {},
+        writeTable(path("mdesign"),
+                   TableData({{"법인코드", FieldType::Text, 3, 0}, {"msx", FieldType::Text, 3, 0}}), {},
                    &clock);
         const QByteArray bytes = fileBytes(path("mdesign.dbf"));
         QCOMPARE(bytes.at(0), '\x03');
@@ -179,7 +188,8 @@ private slots:
     void layoutsThatCannotBeFilesAreRefused_data() {
         QTest::addColumn<std::vector<Field>>("fields");
         QTest::newRow("name over 10 bytes") << std::vector<Field>{{"배합재료량이다", FieldType::Text, 3, 0}};
-        QTest::newRow("same name twice") << std::vector<Field>{{"code", FieldType::Text, 3, 0}, {"CODE", FieldType::Text, 3, 0}};
+        QTest::newRow("same name twice")
+            << std::vector<Field>{{"code", FieldType::Text, 3, 0}, {"CODE", FieldType::Text, 3, 0}};
         QTest::newRow("number too wide") << std::vector<Field>{{"qty", FieldType::Number, 21, 0}};
         QTest::newRow("decimals leave no digit") << std::vector<Field>{{"qty", FieldType::Number, 3, 2}};
         QTest::newRow("date not 8 wide") << std::vector<Field>{{"day", FieldType::Date, 6, 0}};
@@ -200,11 +210,21 @@ private slots:
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("found");
-        QTest::newRow("no extension, upper case file") << "MDESIGN1.DBF" << "mdesign1" << "MDESIGN1.DBF";
-        QTest::newRow("extension in other case") << "ds240305.dbf" << "DS240305.DBF" << "ds240305.dbf";
-        QTest::newRow("folder in other case") << "PDATA/DS240305.DBF" << "pdata\\ds240305.dbf" << "PDATA/DS240305.DBF";
-        QTest::newRow("new table gets .dbf") << "" << "data\\saveBps_E" << "data/saveBps_E.dbf";
-        QTest::newRow("korean name") << "시방배합.DBF" << "시방배합" << "시방배합.DBF";
+        QTest::newRow("no extension, upper case file") << "MDESIGN1.DBF"
+                                                       << "mdesign1"
+                                                       << "MDESIGN1.DBF";
+        QTest::newRow("extension in other case") << "ds240305.dbf"
+                                                 << "DS240305.DBF"
+                                                 << "ds240305.dbf";
+        QTest::newRow("folder in other case") << "PDATA/DS240305.DBF"
+                                              << "pdata\\ds240305.dbf"
+                                              << "PDATA/DS240305.DBF";
+        QTest::newRow("new table gets .dbf") << ""
+                                             << "data\\saveBps_E"
+                                             << "data/saveBps_E.dbf";
+        QTest::newRow("korean name") << "시방배합.DBF"
+                                     << "시방배합"
+                                     << "시방배합.DBF";
     }
     void tableNamesFindFilesWhateverTheirCase() {
         QFETCH(QString, existing);
@@ -239,9 +259,9 @@ private slots:
         QFETCH(int, keep);
         const std::vector<Field> fields = {
             {"bn", FieldType::Text, 6, 0}, {"m3", FieldType::Number, 8, 2}, {"day", FieldType::Date, 8, 0}};
-        const QString file = writeRows(path("cut.dbf"), fields,
-                                       {{"A1", 6.0, QDate(2024, 3, 5)}, {"A2", 3.0, QDate(2024, 3, 5)},
-                                        {"A3", 1.5, QDate(2024, 3, 6)}});
+        const QString file = writeRows(
+            path("cut.dbf"), fields,
+            {{"A1", 6.0, QDate(2024, 3, 5)}, {"A2", 3.0, QDate(2024, 3, 5)}, {"A3", 1.5, QDate(2024, 3, 6)}});
         const QByteArray whole = fileBytes(file);
         QCOMPARE(whole.size(), 32 + 3 * 32 + 1 + 3 * 23 + 1);
         writeFile(file, keep < 0 ? QByteArray(whole.size(), '\0') : whole.left(keep));
@@ -306,11 +326,15 @@ private slots:
     }
     void opensFilesOtherProgramsWrote() {
         QFETCH(char, version);
-        const std::vector<ForeignField> fields = {
-            {"CODE", 'C', 4, 0}, {"QTY", 'N', 7, 2}, {"VAL", 'F', 8, 3}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}};
+        const std::vector<ForeignField> fields = {{"CODE", 'C', 4, 0},
+                                                  {"QTY", 'N', 7, 2},
+                                                  {"VAL", 'F', 8, 3},
+                                                  {"DAY", 'D', 8, 0},
+                                                  {"OK", 'L', 1, 0}};
         const QByteArray first = " " + toCp949(u"가나"_s) + "  12.50   1.250" + "20240305" + "Y";
         const QByteArray gone = QByteArray("*X1  ") + "  99.00   0.000" + "20240306" + "N";
-        const QByteArray blank = QByteArray(" AB") + QByteArray("\0\0", 2) + "       " + "********" + "        " + "?";
+        const QByteArray blank =
+            QByteArray(" AB") + QByteArray("\0\0", 2) + "       " + "********" + "        " + "?";
         writeFile(path("MIX.DBF"), foreignDbf(version, fields, {first, gone, blank}));
 
         Table table(path("mix"));

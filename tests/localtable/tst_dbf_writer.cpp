@@ -1,7 +1,7 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/dbf_writer.h"
 #include "platform/localtable/table_error.h"
 #include "platform/text/cp949.h"
+#include "support/local_table_rows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,15 +57,17 @@ private slots:
         QTest::addColumn<std::vector<Field>>("fields");
         QTest::addColumn<int>("recordLength"); // 0: the sum of the widths
         QTest::addColumn<int>("records");
-        const std::vector<Field> everyType = {{"법인코드", FieldType::Text, 3, 0}, {"qty", FieldType::Number, 8, 2},
-                                              {"val", FieldType::Float, 10, 3}, {"day", FieldType::Date, 8, 0},
-                                              {"ok", FieldType::Logical, 1, 0}, {"TENLETTERS", FieldType::Text, 5, 0}};
+        const std::vector<Field> everyType = {
+            {"법인코드", FieldType::Text, 3, 0}, {"qty", FieldType::Number, 8, 2},
+            {"val", FieldType::Float, 10, 3},    {"day", FieldType::Date, 8, 0},
+            {"ok", FieldType::Logical, 1, 0},    {"TENLETTERS", FieldType::Text, 5, 0}};
         QTest::newRow("every type") << everyType << 0 << 3;
         QTest::newRow("no records") << everyType << 0 << 0;
         QTest::newRow("padded records written without the padding") << everyType << 60 << 2;
         // More than one write's worth: the header is written last, over the placeholder.
         QTest::newRow("widest text, many records")
-            << std::vector<Field>{{"memo", FieldType::Text, 254, 0}, {"n", FieldType::Number, 20, 4}} << 0 << 6000;
+            << std::vector<Field>{{"memo", FieldType::Text, 254, 0}, {"n", FieldType::Number, 20, 4}} << 0
+            << 6000;
     }
     void writesWhatShapelibWrites() {
         QFETCH(std::vector<Field>, fields);
@@ -76,7 +78,8 @@ private slots:
 
         const QString ours = m_dir.filePath(u"ours.dbf"_s);
         DbfWriter writer(ours, layout);
-        for (const QByteArray& row : rows) writer.append(row);
+        for (const QByteArray& row : rows)
+            writer.append(row);
         writer.finish(kChanged);
         const QString theirs = m_dir.filePath(u"theirs.dbf"_s);
         writeThroughShapelib(theirs, layout, rows);
@@ -93,7 +96,8 @@ private slots:
         const Layout layout({{"code", FieldType::Text, 4, 0}});
         {
             DbfWriter writer(path, layout);
-            for (const QByteArray& row : recordsFor(layout, 50)) writer.append(row);
+            for (const QByteArray& row : recordsFor(layout, 50))
+                writer.append(row);
             writer.finish(kChanged);
         }
         DbfWriter writer(path, layout);

@@ -1,5 +1,5 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/local_query.h"
+#include "support/local_table_rows.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,13 +33,16 @@ QList<QVariantList> rowsOf(const TableData& data) {
     QList<QVariantList> rows;
     for (int row = 0; row < data.rowCount(); ++row) {
         QVariantList values;
-        for (int field = 0; field < data.layout().count(); ++field) values << data.value(row, field);
+        for (int field = 0; field < data.layout().count(); ++field)
+            values << data.value(row, field);
         rows << values;
     }
     return rows;
 }
 
-bool isUnit1(const RecordRef& record) { return record.number(u"bp") == 1; }
+bool isUnit1(const RecordRef& record) {
+    return record.number(u"bp") == 1;
+}
 
 } // namespace
 
@@ -60,7 +63,8 @@ private slots:
                                      .orderBy({{"sno"}})
                                      .run(batches());
         QStringList names;
-        for (const Field& field : result.layout().fields()) names << field.name;
+        for (const Field& field : result.layout().fields())
+            names << field.name;
         QCOMPARE(names, (QStringList{"sno", "m3", "loads", "weighed", "smallest", "lastcar", "firstcar"}));
         QCOMPARE(result.layout().field(1).width, 10); // room for the sums
         QCOMPARE(result.layout().field(1).decimals, 2);
@@ -72,19 +76,28 @@ private slots:
     }
 
     void totalsOverEverythingGiveOneRecord() {
-        const TableData all = LocalQuery().total(Aggregate::Sum, "m3").total(Aggregate::Count, {}).run(batches());
+        const TableData all =
+            LocalQuery().total(Aggregate::Sum, "m3").total(Aggregate::Count, {}).run(batches());
         QCOMPARE(rowsOf(all), (QList<QVariantList>{{13.0, 6}}));
 
         const auto none = [](const RecordRef&) { return false; };
-        QCOMPARE(rowsOf(LocalQuery().where(none).total(Aggregate::Sum, "m3").total(Aggregate::Count, {}).run(batches())),
+        QCOMPARE(rowsOf(LocalQuery()
+                            .where(none)
+                            .total(Aggregate::Sum, "m3")
+                            .total(Aggregate::Count, {})
+                            .run(batches())),
                  (QList<QVariantList>{{QVariant(), 0}}));
-        QCOMPARE(LocalQuery().where(none).groupBy({"sno"}).total(Aggregate::Count, {}).run(batches()).rowCount(), 0);
+        QCOMPARE(
+            LocalQuery().where(none).groupBy({"sno"}).total(Aggregate::Count, {}).run(batches()).rowCount(),
+            0);
     }
 
     void selectsWhereAndOrders() {
         const TableData result =
             LocalQuery().select({"cno", "m3"}).where(isUnit1).orderBy({{"m3", true}, {"cno"}}).run(batches());
-        QCOMPARE(rowsOf(result), (QList<QVariantList>{{"12", 2.0}, {"11", 1.5}, {"14", 0.5}, {"13", QVariant()}, {"15", QVariant()}}));
+        QCOMPARE(rowsOf(result),
+                 (QList<QVariantList>{
+                     {"12", 2.0}, {"11", 1.5}, {"14", 0.5}, {"13", QVariant()}, {"15", QVariant()}}));
         QCOMPARE(LocalQuery().run(batches()).rowCount(), 6); // all fields, deleted record left out
     }
 
@@ -95,7 +108,8 @@ private slots:
         Table table(path);
         table.setFilter([](const RecordRef& record) { return record.text(u"sno") != u"C"; });
         table.setOrder({{"cno", true}});
-        const TableData totals = LocalQuery().groupBy({"sno"}).total(Aggregate::Sum, "m3", "total").run(table);
+        const TableData totals =
+            LocalQuery().groupBy({"sno"}).total(Aggregate::Sum, "m3", "total").run(table);
 
         writeTable(dir.filePath("totals"), totals);
         // Groups come as the table's order meets them: car 21 of B first. C is filtered out.

@@ -1,6 +1,6 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/localtable/table_error.h"
+#include "support/local_table_rows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -106,8 +106,9 @@ private slots:
         tables.open(1, "pp1");
         tables.open(2, "pp1", "again");
         tables.open(3, "시방배합");
-        QCOMPARE(errorOf([&] { Table exclusive("pp1", {.mode = OpenMode::Exclusive, .retry = kFewRetries}); }),
-                 TableErrorKind::Locked);
+        QCOMPARE(
+            errorOf([&] { Table exclusive("pp1", {.mode = OpenMode::Exclusive, .retry = kFewRetries}); }),
+            TableErrorKind::Locked);
         tables.closeAll();
         QVERIFY(!tables.isOpen(1));
         Table exclusive("pp1", {.mode = OpenMode::Exclusive, .retry = kFewRetries});

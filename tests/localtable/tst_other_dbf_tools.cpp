@@ -1,5 +1,5 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/table.h"
+#include "support/local_table_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,9 +33,11 @@ private slots:
                                         {{u"시방배합"_s, 12.5, true}, {u"똠방각하"_s, QVariant(), false}});
 
         QProcess convert;
-        convert.start(soffice, {"--headless", "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                                "--infilter=dBase:62", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
-                                "--outdir", dir.filePath("out"), table});
+        convert.start(soffice,
+                      {"--headless",
+                       "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                       "--infilter=dBase:62", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                       "--outdir", dir.filePath("out"), table});
         QVERIFY(convert.waitForFinished(120000));
         QFile csv(dir.filePath("out/mix.csv"));
         QVERIFY2(csv.open(QIODevice::ReadOnly), convert.readAllStandardError().constData());

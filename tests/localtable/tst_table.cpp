@@ -1,7 +1,7 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/atomic_file.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
+#include "support/local_table_rows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,11 +20,14 @@ const std::vector<Field> kMixFields = {{"code", FieldType::Text, 4, 0},
                                        {"qty", FieldType::Number, 6, 1},
                                        {"day", FieldType::Date, 8, 0}};
 
-OpenOptions buffered() { return {.buffered = true}; }
+OpenOptions buffered() {
+    return {.buffered = true};
+}
 
 QStringList codes(Table& table) {
     QStringList out;
-    for (bool more = table.first(); more; more = table.next()) out << table.text(u"code");
+    for (bool more = table.first(); more; more = table.next())
+        out << table.text(u"code");
     return out;
 }
 
@@ -106,10 +109,13 @@ private slots:
     void ordersWithoutRewritingTheFile_data() {
         QTest::addColumn<std::vector<OrderKey>>("keys");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("number ascending, blank first") << std::vector<OrderKey>{{"qty"}} << QStringList{"D4", "C3", "A1", "B2"};
-        QTest::newRow("number descending") << std::vector<OrderKey>{{"QTY", true}} << QStringList{"B2", "A1", "C3", "D4"};
+        QTest::newRow("number ascending, blank first")
+            << std::vector<OrderKey>{{"qty"}} << QStringList{"D4", "C3", "A1", "B2"};
+        QTest::newRow("number descending")
+            << std::vector<OrderKey>{{"QTY", true}} << QStringList{"B2", "A1", "C3", "D4"};
         QTest::newRow("text") << std::vector<OrderKey>{{"msx"}} << QStringList{"A1", "D4", "B2", "C3"};
-        QTest::newRow("date descending") << std::vector<OrderKey>{{"day", true}} << QStringList{"C3", "B2", "A1", "D4"};
+        QTest::newRow("date descending")
+            << std::vector<OrderKey>{{"day", true}} << QStringList{"C3", "B2", "A1", "D4"};
     }
     void ordersWithoutRewritingTheFile() {
         QFETCH(std::vector<OrderKey>, keys);
@@ -218,10 +224,18 @@ private slots:
         mine.appendBlank();
 
         switch (otherEdit) {
-        case 0: other.setValue(u"qty", 2.0); break;
-        case 1: other.deleteRecord(); break;
-        case 2: other.zap(); break;
-        case 3: other.replaceWith(tableRows(kMixFields, {{"N1"}})); break;
+        case 0:
+            other.setValue(u"qty", 2.0);
+            break;
+        case 1:
+            other.deleteRecord();
+            break;
+        case 2:
+            other.zap();
+            break;
+        case 3:
+            other.replaceWith(tableRows(kMixFields, {{"N1"}}));
+            break;
         }
         other.commit();
         const QByteArray committed = fileBytes(m_mix);
@@ -298,7 +312,9 @@ private slots:
 
         // One value that does not fit, and none of the records is added.
         const QByteArray before = fileBytes(m_mix);
-        QCOMPARE(errorOf([&] { table.appendRows(tableRows(source, {{"x", 1.0, "G7"}, {"y", 1234567.0, "H8"}})); }),
+        QCOMPARE(errorOf([&] {
+                     table.appendRows(tableRows(source, {{"x", 1.0, "G7"}, {"y", 1234567.0, "H8"}}));
+                 }),
                  TableErrorKind::BadValue);
         QCOMPARE(fileBytes(m_mix), before);
         QCOMPARE(table.recordCount(), 6);
@@ -393,7 +409,8 @@ private slots:
     // failed write are the same.
     void replacementSwapsWholeFilesEitherWay() {
         QFETCH(Durability, durability);
-        QVERIFY(QFile::setPermissions(m_mix, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::setPermissions(m_mix, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup));
         const QFileDevice::Permissions permissions = QFile::permissions(m_mix);
         const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
         const auto replaceWith = [&](const QByteArray& bytes, bool fail) {

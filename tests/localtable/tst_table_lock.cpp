@@ -1,6 +1,6 @@
-#include "support/local_table_rows.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
+#include "support/local_table_rows.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

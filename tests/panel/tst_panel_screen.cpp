@@ -3,9 +3,9 @@
 #include "panel/error_chart.h"
 #include "panel/load_summary.h"
 #include "panel/panel_grid_models.h"
+#include "panel/panel_screen.h"
 #include "panel/panel_session.h"
 #include "platform/charts/chart_window.h"
-#include "panel/panel_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "shell/update_source.h"
@@ -13,19 +13,19 @@
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QScatterSeries>
-#include <QTabWidget>
-#include <QTableView>
-#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -240,14 +240,16 @@ private slots:
         QCOMPARE(windows[0]->chartCount(), 2);
         QScatterSeries* outside = nullptr;
         for (QAbstractSeries* series : windows[0]->view(0).chart()->series())
-            if (series->name() == QStringLiteral("허용범위 밖")) outside = qobject_cast<QScatterSeries*>(series);
+            if (series->name() == QStringLiteral("허용범위 밖"))
+                outside = qobject_cast<QScatterSeries*>(series);
         QVERIFY(outside && outside->count() > 0); // the demo day has loads outside their bands
         emit outside->clicked(outside->at(0));
         QCOMPARE(screen.findChild<QTabWidget*>("pages")->currentIndex(), 0);
         auto* grid = screen.findChild<QTableView*>("grid1");
         const int row = grid->currentIndex().row();
         QVERIFY(row >= 0);
-        const panel::DayRow& chosen = s.station.panelSession()->page1().rows.at(static_cast<std::size_t>(row));
+        const panel::DayRow& chosen =
+            s.station.panelSession()->page1().rows.at(static_cast<std::size_t>(row));
         QCOMPARE(chosen.kind(), panel::RowKind::Error);
         bool outOfBand = false;
         for (panel::Material m : panel::chartedMaterials())

@@ -10,16 +10,24 @@ private slots:
     void decodes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        const auto both = [](const char* name, const QString& text) { QTest::newRow(name) << toCp949(text) << text; };
+        const auto both = [](const char* name, const QString& text) {
+            QTest::newRow(name) << toCp949(text) << text;
+        };
         both("ascii", QStringLiteral("A001 x9"));
         both("korean and ascii", QStringLiteral("시방배합 G1 골재"));
         both("windows extension syllables", QStringLiteral("똠방각하 쓔"));
         both("symbols and hanja", QStringLiteral("㎥ ± 漢字"));
         QTest::newRow("known bytes") << QByteArray("\xB0\xA1") << QStringLiteral("가");
         QTest::newRow("lead byte cut off at the end") << QByteArray("ab\xB0") << QStringLiteral("ab\uFFFD");
-        QTest::newRow("no character, ascii after") << QByteArray("\xC9" "A") << QStringLiteral("\uFFFDA");
-        QTest::newRow("no character, pair") << QByteArray("\xA2\xE8" "A") << QStringLiteral("\uFFFDA");
-        QTest::newRow("bytes that start nothing") << QByteArray("\x80\xFF" "z") << QStringLiteral("\uFFFD\uFFFDz");
+        QTest::newRow("no character, ascii after") << QByteArray("\xC9"
+                                                                 "A")
+                                                   << QStringLiteral("\uFFFDA");
+        QTest::newRow("no character, pair") << QByteArray("\xA2\xE8"
+                                                          "A")
+                                            << QStringLiteral("\uFFFDA");
+        QTest::newRow("bytes that start nothing") << QByteArray("\x80\xFF"
+                                                                "z")
+                                                  << QStringLiteral("\uFFFD\uFFFDz");
         QTest::newRow("empty") << QByteArray() << QString();
     }
     void decodes() {

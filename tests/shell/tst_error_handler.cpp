@@ -15,8 +15,9 @@ struct Ended {
 
 // A statement that fails somewhere deep in a routine.
 [[noreturn]] void 조회_실패() {
-    throw LocatedError(1526, QStringLiteral("Connectivity error: [Microsoft]"),
-                       QStringLiteral("   select * from ds1000000 where date = ? and bp = ? and gubun = 1 order by time  "));
+    throw LocatedError(
+        1526, QStringLiteral("Connectivity error: [Microsoft]"),
+        QStringLiteral("   select * from ds1000000 where date = ? and bp = ? and gubun = 1 order by time  "));
 }
 
 } // namespace
@@ -27,8 +28,9 @@ private slots:
     void textHasTheSevenParts() {
         const QString text = errChkText(12, QStringLiteral("변수를 찾을 수 없음"),
                                         QStringLiteral("  x = y + 1  "), QStringLiteral("조회"), 40);
-        QCOMPARE(text, QStringLiteral("이 상  번 호: 12\r이 상  내 용: 변수를 찾을 수 없음\r발 생  라 인: x = y + 1\r"
-                                      "행   번   호: 40\r프로그램이름: 조회\r\r※ 이 내용을 알려주세요 ※"));
+        QCOMPARE(text, QStringLiteral(
+                           "이 상  번 호: 12\r이 상  내 용: 변수를 찾을 수 없음\r발 생  라 인: x = y + 1\r"
+                           "행   번   호: 40\r프로그램이름: 조회\r\r※ 이 내용을 알려주세요 ※"));
     }
 
     // The statement, its line and the routine come from the error itself; the clean-up runs

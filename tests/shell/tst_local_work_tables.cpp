@@ -63,7 +63,8 @@ LocalWorkTableContents samplePlant() {
 
 QList<int> visibleCodes(Table& table) {
     QList<int> codes;
-    for (bool more = table.first(); more; more = table.next()) codes << static_cast<int>(*table.number(u"code"));
+    for (bool more = table.first(); more; more = table.next())
+        codes << static_cast<int>(*table.number(u"code"));
     return codes;
 }
 
@@ -227,7 +228,8 @@ private slots:
     void localTablesFromTheServer() {
         TOVREL_TEST_DATABASE(database);
         const db::Connection c = database.connection();
-        for (const QString& statement : schemaStatements(c.dialect, SchemaPart::Qc)) db::execute(c, statement);
+        for (const QString& statement : schemaStatements(c.dialect, SchemaPart::Qc))
+            db::execute(c, statement);
         RunState state;
         initialisePlant(c, state);
         TOVREL_VERIFY_NO_DB_ERROR(addMixDesign(c, state, 1, design("159", {}, 21)));

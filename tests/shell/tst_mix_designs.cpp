@@ -20,18 +20,20 @@ void createSchema(const db::Connection& connection) {
 }
 
 // A design row written the way other programs may have written it, msx text as given.
-void insertRow(const db::Connection& c, const QString& corporation, const QString& msx, int code, double g25) {
-    db::execute(c,
-                QStringLiteral("INSERT INTO mdesign (%1, %2, msx, code, g25) VALUES (?, ?, ?, ?, ?)")
-                    .arg(db::quoteIdentifier(c.dialect, "법인코드"), db::quoteIdentifier(c.dialect, "공장코드")),
-                {corporation, "001", msx, code, g25});
+void insertRow(const db::Connection& c, const QString& corporation, const QString& msx, int code,
+               double g25) {
+    db::execute(
+        c,
+        QStringLiteral("INSERT INTO mdesign (%1, %2, msx, code, g25) VALUES (?, ?, ?, ?, ?)")
+            .arg(db::quoteIdentifier(c.dialect, "법인코드"), db::quoteIdentifier(c.dialect, "공장코드")),
+        {corporation, "001", msx, code, g25});
 }
 
 // "corporation msx/code=g25" of every row of the table, sorted here (a server's collation
 // may order blanks differently): what a write left behind.
 QStringList allRows(const db::Connection& c) {
-    QSqlQuery query = db::execute(
-        c, QStringLiteral("SELECT %1, msx, code, g25 FROM mdesign").arg(db::quoteIdentifier(c.dialect, "법인코드")));
+    QSqlQuery query = db::execute(c, QStringLiteral("SELECT %1, msx, code, g25 FROM mdesign")
+                                         .arg(db::quoteIdentifier(c.dialect, "법인코드")));
     QStringList rows;
     while (query.next())
         rows << QStringLiteral("%1 %2/%3=%4")
@@ -44,7 +46,8 @@ QStringList allRows(const db::Connection& c) {
 
 QList<int> codes(std::span<const MixDesign> designs) {
     QList<int> list;
-    for (const MixDesign& design : designs) list << design.code;
+    for (const MixDesign& design : designs)
+        list << design.code;
     return list;
 }
 
@@ -124,7 +127,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, found);
         std::vector<MixDesign> set;
-        for (const int c : setCodes) set.push_back(sampleDesign(c));
+        for (const int c : setCodes)
+            set.push_back(sampleDesign(c));
         const std::optional<MixDesign> design = tovrel::findDesign(set, code);
         QCOMPARE(design ? design->code : -1, found);
     }
@@ -258,9 +262,10 @@ private slots:
         QCOMPARE(rows.rowCount(), 1);
         QCOMPARE(rows.text(0, rows.fieldIndex(u"법인코드")), QStringLiteral("159"));
         QCOMPARE(rows.text(0, rows.fieldIndex(u"msx")), QStringLiteral("002"));
-        for (const char* name : {"code", "gmax", "hcgd", "slmp", "g25", "g40", "g19", "g13", "sand", "sand2",
-                                 "cement", "cement2", "cement3", "cement4", "water", "water2", "adm", "adm1",
-                                 "adm2", "adm3", "adm4", "adm5", "adm6", "gol1"})
+        for (const char* name :
+             {"code", "gmax",  "hcgd",   "slmp",    "g25",     "g40",     "g19",   "g13",
+              "sand", "sand2", "cement", "cement2", "cement3", "cement4", "water", "water2",
+              "adm",  "adm1",  "adm2",   "adm3",    "adm4",    "adm5",    "adm6",  "gol1"})
             QVERIFY2(rows.number(0, rows.fieldIndex(QString::fromLatin1(name))).value_or(0) != 0, name);
         QCOMPARE(rows.number(0, rows.fieldIndex(u"adm6")), 0.05);
         QCOMPARE(rows.number(0, rows.fieldIndex(u"gol1")), 7.1);

@@ -51,8 +51,10 @@ private slots:
         QTest::newRow("leading zero or not") << QStringList{"0800", "1200"} << "800" << 0;
         QTest::newRow("row times with and without zeros") << QStringList{"800", "0900"} << "08:30" << 0;
         // Out of order: the 0900 row's band runs to 0600 and holds nothing.
-        QTest::newRow("descending row empties its predecessor") << QStringList{"0900", "0600", "1200"} << "1000" << 1;
-        QTest::newRow("descending row, time before it") << QStringList{"0900", "0600", "1200"} << "0500" << kNone;
+        QTest::newRow("descending row empties its predecessor")
+            << QStringList{"0900", "0600", "1200"} << "1000" << 1;
+        QTest::newRow("descending row, time before it")
+            << QStringList{"0900", "0600", "1200"} << "0500" << kNone;
         QTest::newRow("equal times make an empty band") << QStringList{"0600", "0600", "1200"} << "0600" << 1;
         QTest::newRow("one row is no band") << QStringList{"0000"} << "0800" << kNone;
         QTest::newRow("no rows") << QStringList{} << "0800" << kNone;

@@ -9,7 +9,8 @@
 namespace tovrel::test {
 
 BasicDataPlant::BasicDataPlant(TestDatabase& database) : m_database(database) {
-    for (const QString& statement : schemaStatements(qc().dialect, SchemaPart::Qc)) db::execute(qc(), statement);
+    for (const QString& statement : schemaStatements(qc().dialect, SchemaPart::Qc))
+        db::execute(qc(), statement);
     initialisePlant(qc(), state);
     state.nhnd = database.handle();
 }
@@ -29,6 +30,8 @@ void BasicDataPlant::setBands(int unit, const QStringList& times) {
     }
 }
 
-void BasicDataPlant::run(const QString& sql, const QVariantList& values) const { db::execute(qc(), sql, values); }
+void BasicDataPlant::run(const QString& sql, const QVariantList& values) const {
+    db::execute(qc(), sql, values);
+}
 
 } // namespace tovrel::test

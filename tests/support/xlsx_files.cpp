@@ -19,7 +19,8 @@ void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     if (!archive) throw std::runtime_error("cannot create zip " + path.toStdString());
     // The buffers must stay alive until zip_close.
     for (const auto& [name, content] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+        zip_source_t* source =
+            zip_source_buffer(archive, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
         if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
             zip_discard(archive);
@@ -38,13 +39,16 @@ PythonResult runOpenpyxl(const QString& script, const QStringList& arguments, in
     static const bool available = [&] {
         QProcess probe;
         probe.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+               probe.exitCode() == 0;
     }();
     if (!available) return result;
     result.available = true;
 
     QProcess process;
-    process.start(python, QStringList{QStringLiteral("-c"), QStringLiteral("import sys, json, openpyxl\n") + script} + arguments);
+    process.start(python,
+                  QStringList{QStringLiteral("-c"), QStringLiteral("import sys, json, openpyxl\n") + script} +
+                      arguments);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         result.error = QStringLiteral("python timed out");
@@ -69,10 +73,12 @@ QString sofficeProgram() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-QString convertToCsv(const QString& spreadsheet, const QString& outputFolder, QString* error, const QString& inputFilter) {
+QString convertToCsv(const QString& spreadsheet, const QString& outputFolder, QString* error,
+                     const QString& inputFilter) {
     QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--norestore"),
                           // A profile of its own, so that tests running at once do not collide.
-                          QStringLiteral("-env:UserInstallation=file://") + QDir(outputFolder).absoluteFilePath(QStringLiteral("profile"))};
+                          QStringLiteral("-env:UserInstallation=file://") +
+                              QDir(outputFolder).absoluteFilePath(QStringLiteral("profile"))};
     if (!inputFilter.isEmpty()) arguments << QStringLiteral("--infilter=") + inputFilter;
     // 44,34,76: comma, double quote, UTF-8.
     arguments << QStringLiteral("--convert-to") << QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76")
@@ -84,9 +90,11 @@ QString convertToCsv(const QString& spreadsheet, const QString& outputFolder, QS
         *error = QStringLiteral("soffice timed out");
         return {};
     }
-    QFile csv(QDir(outputFolder).filePath(QFileInfo(spreadsheet).completeBaseName() + QStringLiteral(".csv")));
+    QFile csv(
+        QDir(outputFolder).filePath(QFileInfo(spreadsheet).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("no CSV: ") + QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
+        *error = QStringLiteral("no CSV: ") +
+                 QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
         return {};
     }
     return QString::fromUtf8(csv.readAll());

@@ -27,6 +27,7 @@ PythonResult runOpenpyxl(const QString& script, const QStringList& arguments, in
 QString sofficeProgram();
 // Converts a spreadsheet file to UTF-8 CSV with LibreOffice into outputFolder and returns the
 // CSV text; empty with `error` set on failure.
-QString convertToCsv(const QString& spreadsheet, const QString& outputFolder, QString* error, const QString& inputFilter = {});
+QString convertToCsv(const QString& spreadsheet, const QString& outputFolder, QString* error,
+                     const QString& inputFilter = {});
 
 } // namespace tovrel::test

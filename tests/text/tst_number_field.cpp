@@ -60,8 +60,10 @@ private slots:
             const double readBack = text.toDouble();
             if (rounded != readBack || std::signbit(rounded) != std::signbit(readBack))
                 QFAIL(qPrintable(QStringLiteral("%1 to %2 places: %3, its text %4")
-                                     .arg(value, 0, 'g', 17).arg(decimals)
-                                     .arg(rounded, 0, 'g', 17).arg(text)));
+                                     .arg(value, 0, 'g', 17)
+                                     .arg(decimals)
+                                     .arg(rounded, 0, 'g', 17)
+                                     .arg(text)));
         }
     }
 

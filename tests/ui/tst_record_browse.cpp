@@ -3,9 +3,9 @@
 #include "support/local_table_rows.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace tovrel;
@@ -25,7 +25,8 @@ private slots:
     // the field keeps its value; a cleared number is blank.
     void editsGoToTheTable() {
         QTemporaryDir dir;
-        const QString path = test::writeRows(QDir(dir.path()).filePath("t.dbf"), kFields, {{"a", 1.5}, {"b", 2}});
+        const QString path =
+            test::writeRows(QDir(dir.path()).filePath("t.dbf"), kFields, {{"a", 1.5}, {"b", 2}});
         localtable::Table table(path);
         test::ScriptedDialogs dialogs;
         RecordBrowseWindow window(table, "t", {{"name", "이름", 6}, {"qty", "수량", 4}}, dialogs);
@@ -47,14 +48,15 @@ private slots:
     // the record; the filter and order of the opening are the window's.
     void addCarryAndDelete() {
         QTemporaryDir dir;
-        const QString path =
-            test::writeRows(QDir(dir.path()).filePath("t.dbf"), kFields, {{"c", 3}, {"a", 1}, {"x", 9}, {"b", 2}});
+        const QString path = test::writeRows(QDir(dir.path()).filePath("t.dbf"), kFields,
+                                             {{"c", 3}, {"a", 1}, {"x", 9}, {"b", 2}});
         localtable::Table table(path);
         table.setFilter([](const localtable::RecordRef& r) { return r.text(u"name") != u"x"; });
         table.setOrder({{"name"}});
         test::ScriptedDialogs dialogs;
         RecordBrowseWindow window(table, "t", {{"name", "이름", 6}, {"qty", "수량", 4}}, dialogs);
-        QAbstractItemModelTester tester(&window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&window.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(window.model().rowCount(), 3);
         window.setCurrentRow(1); // b
         window.addRecord();

@@ -45,7 +45,8 @@ QList<Record> records(const QByteArray& file) {
 
 double numberOf(const Record& record) {
     quint64 bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | static_cast<quint8>(record.data[7 + i]);
+    for (int i = 7; i >= 0; --i)
+        bits = bits << 8 | static_cast<quint8>(record.data[7 + i]);
     return std::bit_cast<double>(bits);
 }
 
@@ -60,7 +61,8 @@ class TestBiff2Writer : public QObject {
 private slots:
     void recordsFollowTheFormat() {
         Biff2Writer writer;
-        writer.addRow({QStringLiteral("date"), QStringLiteral("cno"), QStringLiteral("m3"), QStringLiteral("ok")});
+        writer.addRow(
+            {QStringLiteral("date"), QStringLiteral("cno"), QStringLiteral("m3"), QStringLiteral("ok")});
         writer.addRow({QDate(2024, 3, 5), QStringLiteral("0097"), 1.5, true});
         writer.addRow({QVariant(), QStringLiteral("한글"), std::numeric_limits<double>::infinity()});
         const QList<Record> list = records(writer.bytes());
@@ -118,7 +120,8 @@ private slots:
 
     void boundsAreRefused() {
         Biff2Writer writer;
-        for (int row = 0; row < Biff2Writer::kMaxRows; ++row) writer.addRow({row});
+        for (int row = 0; row < Biff2Writer::kMaxRows; ++row)
+            writer.addRow({row});
         QVERIFY_THROWS_EXCEPTION(XlsxError, writer.addRow({1}));
         QCOMPARE(writer.rowCount(), Biff2Writer::kMaxRows);
         QCOMPARE(u16(records(writer.bytes()).at(2).data, 2), quint16(Biff2Writer::kMaxRows));
@@ -133,7 +136,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("table.xls"));
         Biff2Writer writer;
-        writer.addRow({QStringLiteral("date"), QStringLiteral("cno"), QStringLiteral("type"), QStringLiteral("m3")});
+        writer.addRow(
+            {QStringLiteral("date"), QStringLiteral("cno"), QStringLiteral("type"), QStringLiteral("m3")});
         writer.addRow({QDate(2024, 3, 5), QStringLiteral("0097"), QStringLiteral("25-24-150 보통"), 1.25});
         writer.addRow({QDate(2024, 3, 6), QStringLiteral("12가3456"), QVariant(), -6});
         QFile stale(path);
@@ -147,7 +151,8 @@ private slots:
         const QString csv = test::convertToCsv(path, dir.path(), &error);
         QVERIFY2(!csv.isEmpty(), qPrintable(error));
         QCOMPARE(csv.trimmed().split(u'\n'),
-                 (QStringList{QStringLiteral("date,cno,type,m3"), QStringLiteral("2024.03.05,0097,25-24-150 보통,1.25"),
+                 (QStringList{QStringLiteral("date,cno,type,m3"),
+                              QStringLiteral("2024.03.05,0097,25-24-150 보통,1.25"),
                               QStringLiteral("2024.03.06,12가3456,,-6")}));
     }
 };

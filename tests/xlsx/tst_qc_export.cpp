@@ -24,32 +24,61 @@ namespace {
 
 const QString kTemplate = QStringLiteral(TOVREL_SOURCE_DIR "/assets/excel/DataSet.Xlsx");
 
-const QStringList kTruckColumns = {"bn",  "cn",  "date", "time", "bno",  "sno",  "type", "cno",    "m3",     "g1",
-                                   "g2",  "g3",  "s1",   "s2",   "s3",   "c1",   "c2",   "c3",     "w1",     "w2",
-                                   "w3",  "ad1", "ad2",  "ad3",  "ad4",  "ssms1", "sms1", "n28t",  "n28c",   "mixtime",
-                                   "air", "spare1", "spare2", "spare3", "spare4", "bp", "s_gol1", "s_w1", "s_wc1", "s_sa1"};
+const QStringList kTruckColumns = {
+    "bn",  "cn",     "date",   "time",   "bno",    "sno",   "type",   "cno",  "m3",    "g1",
+    "g2",  "g3",     "s1",     "s2",     "s3",     "c1",    "c2",     "c3",   "w1",    "w2",
+    "w3",  "ad1",    "ad2",    "ad3",    "ad4",    "ssms1", "sms1",   "n28t", "n28c",  "mixtime",
+    "air", "spare1", "spare2", "spare3", "spare4", "bp",    "s_gol1", "s_w1", "s_wc1", "s_sa1"};
 
 // A truck row: every number distinct, so that a value in the wrong column shows.
 QVariantList truckRow(const QString& time, const QString& vehicle, const QVariant& moisture) {
     QVariantList row;
     for (const QString& column : kTruckColumns) {
-        if (column == "date") row.append(QDate(2024, 3, 5));
-        else if (column == "time") row.append(time);
-        else if (column == "cn") row.append(vehicle);
-        else if (column == "type") row.append(QStringLiteral("25-24-150 보통"));
-        else if (column == "ssms1") row.append(moisture);
-        else if (column.startsWith("spare")) row.append(QStringLiteral("15") + column.right(1));
-        else if (column == "bn" || column == "bno" || column == "cno") row.append(QString());
-        else row.append(100.0 + kTruckColumns.indexOf(column) + 0.25);
+        if (column == "date")
+            row.append(QDate(2024, 3, 5));
+        else if (column == "time")
+            row.append(time);
+        else if (column == "cn")
+            row.append(vehicle);
+        else if (column == "type")
+            row.append(QStringLiteral("25-24-150 보통"));
+        else if (column == "ssms1")
+            row.append(moisture);
+        else if (column.startsWith("spare"))
+            row.append(QStringLiteral("15") + column.right(1));
+        else if (column == "bn" || column == "bno" || column == "cno")
+            row.append(QString());
+        else
+            row.append(100.0 + kTruckColumns.indexOf(column) + 0.25);
     }
     return row;
 }
 
 ExportTable itemNames() {
-    return ExportTable({"g1", "g2", "s1", "s2", "w1", "w2", "c1", "c2", "c3", "ad1", "ad2", "ad3", "ad4", "spare1",
+    return ExportTable({"g1",     "g2",     "s1",     "s2",  "w1",  "w2",  "c1",
+                        "c2",     "c3",     "ad1",    "ad2", "ad3", "ad4", "spare1",
                         "spare2", "spare3", "spare4", "s1m", "s2m", "g1m", "g2m"},
-                       {{" 굵은골재 ", "G2", "S1", "S2", "  물1 ", "W2", "C1", "C2", "C3", "AD1", "AD2", "AD3", "AD4",
-                         "슬럼프1", "슬럼프2", "슬럼프3", "", 2.6, QStringLiteral("2.55"), 2.65, 9.99}});
+                       {{" 굵은골재 ",
+                         "G2",
+                         "S1",
+                         "S2",
+                         "  물1 ",
+                         "W2",
+                         "C1",
+                         "C2",
+                         "C3",
+                         "AD1",
+                         "AD2",
+                         "AD3",
+                         "AD4",
+                         "슬럼프1",
+                         "슬럼프2",
+                         "슬럼프3",
+                         "",
+                         2.6,
+                         QStringLiteral("2.55"),
+                         2.65,
+                         9.99}});
 }
 
 // The sheet's rows 1 … 8, values only, as openpyxl reads them.
@@ -57,7 +86,8 @@ QJsonArray sheetRows(const QString& path) {
     const test::PythonResult read = test::runOpenpyxl(QStringLiteral(R"(
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=29, values_only=True)]))
-)"), {path});
+)"),
+                                                      {path});
     if (!read.error.isEmpty()) qWarning().noquote() << read.error;
     return read.value.toArray();
 }
@@ -102,17 +132,20 @@ private slots:
     void writesTheRowsWithRealMoisture() {
         ExportTable trucks(kTruckColumns);
         trucks.append(truckRow(QStringLiteral(" 08:01:02 "), QStringLiteral("0097"), 4.5));
-        trucks.append(truckRow(QStringLiteral("08:10:00"), QStringLiteral("12"), QVariant()));   // no moisture
-        trucks.append(truckRow(QStringLiteral("08:20:00"), QStringLiteral("13"), 0.0));          // no reading
+        trucks.append(truckRow(QStringLiteral("08:10:00"), QStringLiteral("12"), QVariant())); // no moisture
+        trucks.append(truckRow(QStringLiteral("08:20:00"), QStringLiteral("13"), 0.0));        // no reading
         trucks.append(truckRow(QStringLiteral("08:30:00"), QStringLiteral("서울12가3456"), 3.25));
         ScriptedDialogs dialogs;
         const FixedClock clock({{2024, 3, 5}, {14, 30, 12}});
 
-        const QString written = exportToSpreadsheet(trucks, itemNames, QDate(2024, 3, 5), m_files, clock, dialogs);
+        const QString written =
+            exportToSpreadsheet(trucks, itemNames, QDate(2024, 3, 5), m_files, clock, dialogs);
 
-        const QString expected = QDir(m_files.outputFolder).filePath(QStringLiteral("DataSet_20240305_143012.Xlsx"));
+        const QString expected =
+            QDir(m_files.outputFolder).filePath(QStringLiteral("DataSet_20240305_143012.Xlsx"));
         QCOMPARE(written, expected);
-        QCOMPARE(dialogs.shown(), (QList<Shown>{{QDir::toNativeSeparators(expected) + "으로 저장되었습니다.", "작업종료"}}));
+        QCOMPARE(dialogs.shown(),
+                 (QList<Shown>{{QDir::toNativeSeparators(expected) + "으로 저장되었습니다.", "작업종료"}}));
 
         const QJsonArray rows = sheetRows(written);
         if (rows.isEmpty()) QSKIP("openpyxl is not installed");
@@ -128,11 +161,13 @@ private slots:
         QCOMPARE(cellText(rows, 4, 24), QStringLiteral("슬럼프1"));
         QVERIFY(cell(rows, 4, 27).isNull());
 
-        const QStringList numberColumns = {"ssms1", "sms1", "w1", "w2", "g1", "g2", "s1", "s2", "c1", "c2", "c3",
-                                           "ad1", "ad2", "ad3", "ad4", "s_gol1", "s_w1", "s_wc1", "s_sa1"};
+        const QStringList numberColumns = {"ssms1", "sms1",   "w1",   "w2",    "g1",   "g2",  "s1",
+                                           "s2",    "c1",     "c2",   "c3",    "ad1",  "ad2", "ad3",
+                                           "ad4",   "s_gol1", "s_w1", "s_wc1", "s_sa1"};
         const QVariantList first = truckRow({}, {}, 4.5);
         for (int i = 0; i < numberColumns.size(); ++i)
-            QCOMPARE(cell(rows, 5, 5 + i).toDouble(), first.at(kTruckColumns.indexOf(numberColumns[i])).toDouble());
+            QCOMPARE(cell(rows, 5, 5 + i).toDouble(),
+                     first.at(kTruckColumns.indexOf(numberColumns[i])).toDouble());
         QCOMPARE(cell(rows, 5, 28).toDouble(), first.at(kTruckColumns.indexOf("n28t")).toDouble());
         QCOMPARE(cell(rows, 5, 29).toDouble(), first.at(kTruckColumns.indexOf("n28c")).toDouble());
         QCOMPARE(cellText(rows, 5, 1), QStringLiteral("2024.03.05"));
@@ -144,7 +179,8 @@ private slots:
         // The rows without a real surface moisture are left out.
         QCOMPARE(cellText(rows, 6, 3), QStringLiteral("서울12가3456"));
         QCOMPARE(cell(rows, 6, 5).toDouble(), 3.25);
-        for (const QJsonValue& value : rows.at(6).toArray()) QVERIFY(value.isNull());
+        for (const QJsonValue& value : rows.at(6).toArray())
+            QVERIFY(value.isNull());
     }
 
     void nothingToExportWritesNothing() {
@@ -154,8 +190,12 @@ private slots:
         bool namesRead = false;
         ScriptedDialogs dialogs;
         const QString written = exportToSpreadsheet(
-            trucks, [&] { namesRead = true; return itemNames(); }, QDate(2024, 3, 5), m_files,
-            FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs);
+            trucks,
+            [&] {
+                namesRead = true;
+                return itemNames();
+            },
+            QDate(2024, 3, 5), m_files, FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs);
         QVERIFY(written.isEmpty());
         QVERIFY(!namesRead);
         QVERIFY(!QFileInfo::exists(m_files.outputFolder));
@@ -186,8 +226,9 @@ private slots:
         trucks.append(truckRow(QStringLiteral("08:00:00"), QStringLiteral("1"), 4.0));
         m_files.templateFile = m_folder->filePath(QStringLiteral("excel/DataSet.Xlsx"));
         ScriptedDialogs dialogs;
-        QVERIFY_THROWS_EXCEPTION(xlsx::XlsxError, exportToSpreadsheet(trucks, itemNames, QDate(2024, 3, 5), m_files,
-                                                                      FixedClock({{2024, 3, 5}, {1, 2, 3}}), dialogs));
+        QVERIFY_THROWS_EXCEPTION(xlsx::XlsxError,
+                                 exportToSpreadsheet(trucks, itemNames, QDate(2024, 3, 5), m_files,
+                                                     FixedClock({{2024, 3, 5}, {1, 2, 3}}), dialogs));
         QVERIFY(dialogs.shown().isEmpty());
         QVERIFY(QDir(m_files.outputFolder).isEmpty());
     }
@@ -211,7 +252,9 @@ private slots:
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith(QByteArray("\x09\x00\x04\x00", 4)));
         // The first header label: LABEL, 12 bytes, row 0, column 0, default format, "date".
-        QVERIFY(bytes.contains(QByteArray("\x04\x00\x0C\x00\x00\x00\x00\x00\x00\x00\x00\x04" "date", 16)));
+        QVERIFY(bytes.contains(QByteArray("\x04\x00\x0C\x00\x00\x00\x00\x00\x00\x00\x00\x04"
+                                          "date",
+                                          16)));
         QVERIFY(bytes.endsWith(QByteArray("\x0A\x00\x00\x00", 4)));
     }
 

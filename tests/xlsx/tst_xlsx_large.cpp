@@ -22,13 +22,19 @@ constexpr int kColumns = 32;
 // The value of a data cell, as an export row looks: four texts, then numbers.
 QVariant valueAt(int row, int column) {
     switch (column) {
-    case 1: return QStringLiteral("2024.03.%1").arg(1 + row % 28, 2, 10, QLatin1Char('0'));
-    case 2: return QStringLiteral("%1:%2:%3").arg(row / 3600 % 24, 2, 10, QLatin1Char('0'))
-                                             .arg(row / 60 % 60, 2, 10, QLatin1Char('0'))
-                                             .arg(row % 60, 2, 10, QLatin1Char('0'));
-    case 3: return QStringLiteral("%1").arg(row % 997, 4, 10, QLatin1Char('0'));
-    case 4: return QStringLiteral("25-24-150 보통");
-    default: return (row * 7 + column * 13) % 5000 + column / 8.0;
+    case 1:
+        return QStringLiteral("2024.03.%1").arg(1 + row % 28, 2, 10, QLatin1Char('0'));
+    case 2:
+        return QStringLiteral("%1:%2:%3")
+            .arg(row / 3600 % 24, 2, 10, QLatin1Char('0'))
+            .arg(row / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(row % 60, 2, 10, QLatin1Char('0'));
+    case 3:
+        return QStringLiteral("%1").arg(row % 997, 4, 10, QLatin1Char('0'));
+    case 4:
+        return QStringLiteral("25-24-150 보통");
+    default:
+        return (row * 7 + column * 13) % 5000 + column / 8.0;
     }
 }
 
@@ -46,7 +52,8 @@ private slots:
             XlsxWorkbook book(kTemplate);
             Worksheet& sheet = book.firstSheet();
             for (int row = kFirstRow; row < kFirstRow + kRows; ++row)
-                for (int column = 1; column <= kColumns; ++column) sheet.set(row, column, valueAt(row, column));
+                for (int column = 1; column <= kColumns; ++column)
+                    sheet.set(row, column, valueAt(row, column));
             book.saveAs(out);
         }
         qInfo("%d rows x %d columns filled and saved in %lld ms", kRows, kColumns, timer.elapsed());
@@ -61,15 +68,19 @@ private slots:
         }
         QCOMPARE(expected - 1, kFirstRow - 1 + kRows);
         const int last = kFirstRow + kRows - 1;
-        QVERIFY(xml.contains(QStringLiteral("<c r=\"AF%1\"><v>%2</v></c></row></sheetData>")
-                                 .arg(last).arg(QString::number(valueAt(last, kColumns).toDouble(), 'g', QLocale::FloatingPointShortest)).toUtf8()));
+        QVERIFY(xml.contains(
+            QStringLiteral("<c r=\"AF%1\"><v>%2</v></c></row></sheetData>")
+                .arg(last)
+                .arg(QString::number(valueAt(last, kColumns).toDouble(), 'g', QLocale::FloatingPointShortest))
+                .toUtf8()));
 
         const PythonResult read = runOpenpyxl(QStringLiteral(R"(
 wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
 ws = wb.worksheets[0]
 rows = [list(r) for r in ws.iter_rows(min_row=3, max_row=6, values_only=True)]
 print(json.dumps({'max_row': ws.max_row, 'max_column': ws.max_column, 'rows': rows}))
-)"), {out});
+)"),
+                                              {out});
         if (!read.available) QSKIP("openpyxl is not installed");
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         const QJsonObject result = read.value.toObject();

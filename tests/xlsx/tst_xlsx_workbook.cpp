@@ -66,42 +66,65 @@ QList<QPair<QString, QByteArray>> handMadeWorkbook() {
         R"(</Types>)";
     const QByteArray packageRelationships =
         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-        "<Relationship Id=\"rId1\" Type=\"" + relationshipsNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    const QByteArray workbook =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + main + " xmlns:r=\"" + relationshipsNs + "\">"
-        "<sheets><sheet name=\"자료\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets>"
-        "</workbook>";
+        "<Relationship Id=\"rId1\" Type=\"" +
+        relationshipsNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + main +
+                                " xmlns:r=\"" + relationshipsNs +
+                                "\">"
+                                "<sheets><sheet name=\"자료\" sheetId=\"1\" r:id=\"rId1\"/><sheet "
+                                "name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/></sheets>"
+                                "</workbook>";
     const QByteArray workbookRelationships =
         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-        "<Relationship Id=\"rId1\" Type=\"" + relationshipsNs + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"" + relationshipsNs + "/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"" + relationshipsNs + "/styles\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rId4\" Type=\"" + relationshipsNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-        "<Relationship Id=\"rId5\" Type=\"" + relationshipsNs + "/calcChain\" Target=\"calcChain.xml\"/>"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        relationshipsNs +
+        "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" +
+        relationshipsNs +
+        "/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"" +
+        relationshipsNs +
+        "/styles\" Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"" +
+        relationshipsNs +
+        "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId5\" Type=\"" +
+        relationshipsNs +
+        "/calcChain\" Target=\"calcChain.xml\"/>"
         "</Relationships>";
     const QByteArray styles =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet " + main + ">"
-        "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet " + main +
+        ">"
+        "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/><sz "
+        "val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+        "patternType=\"gray125\"/></fill></fills>"
         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs>"
         "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
         "<xf numFmtId=\"2\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"10\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/></cellXfs>"
-        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
+        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+        "builtinId=\"0\"/></cellStyles></styleSheet>";
     const QByteArray sheet1 =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + main + "><dimension ref=\"A1:C3\"/>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + main +
+        "><dimension ref=\"A1:C3\"/>"
         "<cols><col min=\"4\" max=\"6\" width=\"12\" style=\"2\" customWidth=\"1\"/></cols><sheetData>"
-        "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" s=\"3\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c r=\"C1\"><f>LEN(A1)</f><v>2</v></c></row>"
+        "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" s=\"3\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c "
+        "r=\"C1\"><f>LEN(A1)</f><v>2</v></c></row>"
         "<row r=\"3\" spans=\"1:3\" s=\"1\" customFormat=\"1\"><c r=\"B3\" s=\"3\"><v>7</v></c></row>"
         "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"E10:F10\"/></mergeCells></worksheet>";
     const QByteArray sheet2 =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + main + "><sheetData>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + main +
+        "><sheetData>"
         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>그대로</t></is></c></row></sheetData></worksheet>";
-    const QByteArray sharedStrings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst " + main +
-                                     " count=\"2\" uniqueCount=\"2\"><si><t>제목</t></si><si><t>둘째</t></si></sst>";
-    const QByteArray calcChain = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><calcChain " + main + "><c r=\"C1\" i=\"1\"/></calcChain>";
+    const QByteArray sharedStrings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst " + main +
+        " count=\"2\" uniqueCount=\"2\"><si><t>제목</t></si><si><t>둘째</t></si></sst>";
+    const QByteArray calcChain =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><calcChain " + main + "><c r=\"C1\" i=\"1\"/></calcChain>";
     return {{QStringLiteral("[Content_Types].xml"), contentTypes},
             {QStringLiteral("_rels/.rels"), packageRelationships},
             {QStringLiteral("xl/workbook.xml"), workbook},
@@ -144,7 +167,8 @@ private slots:
             sheet.set(5, 20, 760.0);
             book.saveAs(out);
         }
-        const QJsonObject cells = readCells(out, {"A1", "G1", "A3", "G4", "E4", "A5", "B5", "E5", "G5", "H5", "T5"});
+        const QJsonObject cells =
+            readCells(out, {"A1", "G1", "A3", "G4", "E4", "A5", "B5", "E5", "G5", "H5", "T5"});
         auto cell = [&](const char* reference) { return cells.value(QLatin1String(reference)).toArray(); };
         // The template's own cells and styles.
         QCOMPARE(cell("G1").at(0).toString(), QStringLiteral("동하중 관리 생산 자료"));
@@ -188,16 +212,17 @@ private slots:
             QCOMPARE(book.sheetNames(), (QStringList{QStringLiteral("자료"), QStringLiteral("Other")}));
             Worksheet& sheet = book.sheet(QStringLiteral("자료"));
             // Out of order on purpose, one cell set twice.
-            sheet.set(3, 5, 0.25);   // styled row wins over the styled column
-            sheet.set(2, 4, 0.5);    // new row between the template's rows, column style
+            sheet.set(3, 5, 0.25); // styled row wins over the styled column
+            sheet.set(2, 4, 0.5);  // new row between the template's rows, column style
             sheet.set(1, 2, QStringLiteral("첫값"));
             sheet.set(1, 2, QStringLiteral("바뀜")); // the cell without an address
-            sheet.set(3, 1, 5);      // new cell in the styled row
-            sheet.clear(3, 2);       // the template's 7 goes, its bold stays
+            sheet.set(3, 1, 5);                      // new cell in the styled row
+            sheet.clear(3, 2);                       // the template's 7 goes, its bold stays
             sheet.set(2, 1, QStringLiteral("제목")); // a text the template's strings already have
             book.saveAs(out);
         }
-        const QJsonObject cells = readCells(out, {"A1", "B1", "C1", "A2", "D2", "A3", "B3", "E3"}, QStringLiteral("자료"));
+        const QJsonObject cells =
+            readCells(out, {"A1", "B1", "C1", "A2", "D2", "A3", "B3", "E3"}, QStringLiteral("자료"));
         auto cell = [&](const char* reference) { return cells.value(QLatin1String(reference)).toArray(); };
         QCOMPARE(cell("A1").at(0).toString(), QStringLiteral("제목"));
         QVERIFY(cell("A1").at(3).toBool());
@@ -314,7 +339,8 @@ private slots:
         book.saveAs(out);
         book.firstSheet().set(5, 2, QStringLiteral("두 번째 저장"));
         book.saveAs(out);
-        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(out).fileName()});
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(out).fileName()});
         const QString strings = entry(out, "xl/sharedStrings.xml");
         QVERIFY(strings.contains(QStringLiteral("새 값")));
         QVERIFY(strings.contains(QStringLiteral("두 번째 저장")));
@@ -324,7 +350,8 @@ private slots:
         // A Zip64 entry where none is needed makes some spreadsheet programs refuse the file.
         const QString out = path(QStringLiteral("plain.xlsx"));
         XlsxWorkbook book(kTemplate);
-        for (int row = 5; row < 2000; ++row) book.firstSheet().set(row, 7, row * 1.5);
+        for (int row = 5; row < 2000; ++row)
+            book.firstSheet().set(row, 7, row * 1.5);
         book.saveAs(out);
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -333,7 +360,9 @@ private slots:
         const qsizetype header = bytes.indexOf(name) - 30; // the first mention is its local header
         QVERIFY(header >= 0);
         QCOMPARE(bytes.mid(header, 4), QByteArray("PK\x03\x04"));
-        auto u16 = [&](qsizetype at) { return static_cast<quint8>(bytes[at]) | static_cast<quint8>(bytes[at + 1]) << 8; };
+        auto u16 = [&](qsizetype at) {
+            return static_cast<quint8>(bytes[at]) | static_cast<quint8>(bytes[at + 1]) << 8;
+        };
         QCOMPARE(u16(header + 4), 20); // version needed to extract: 2.0, not 4.5
         QCOMPARE(u16(header + 28), 0); // no extra field
     }
@@ -365,7 +394,8 @@ private slots:
         QVERIFY(failure([&] { XlsxWorkbook book(noWorkbook); }).contains(noWorkbook));
         QVERIFY(failure([&] { XlsxWorkbook(damagedSheet).firstSheet(); }).contains("sheet1.xml"));
         XlsxWorkbook book(kTemplate);
-        QVERIFY(failure([&] { book.sheet(QStringLiteral("없는 시트")); }).contains(QStringLiteral("없는 시트")));
+        QVERIFY(
+            failure([&] { book.sheet(QStringLiteral("없는 시트")); }).contains(QStringLiteral("없는 시트")));
         QVERIFY(failure([&] { book.firstSheet().set(5, 1, QDate(2024, 3, 5)); }).contains("A5"));
         QVERIFY(failure([&] { book.firstSheet().set(0, 1, 1); }) != QStringLiteral("no error"));
         QVERIFY(failure([&] { book.firstSheet().set(1, 16385, 1); }) != QStringLiteral("no error"));
@@ -389,7 +419,8 @@ private slots:
         const QStringList lines = csv.split(u'\n');
         QVERIFY(lines.size() > 4);
         QVERIFY2(lines.at(2).startsWith(QStringLiteral("날짜,시간,차량,배합명")), qPrintable(lines.at(2)));
-        QVERIFY2(lines.at(4).startsWith(QStringLiteral("2024.03.05,0097,a\u0001b,,4.26,")), qPrintable(lines.at(4)));
+        QVERIFY2(lines.at(4).startsWith(QStringLiteral("2024.03.05,0097,a\u0001b,,4.26,")),
+                 qPrintable(lines.at(4)));
     }
 
 private:

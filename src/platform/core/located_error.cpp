@@ -4,8 +4,8 @@ namespace tovrel {
 
 LocatedError::LocatedError(int number, const QString& message, const QString& statement,
                            std::source_location where)
-    : std::runtime_error(message.toStdString()), m_number(number), m_message(message),
-      m_statement(statement), m_where(where) {}
+    : std::runtime_error(message.toStdString()), m_number(number), m_message(message), m_statement(statement),
+      m_where(where) {}
 
 // GCC gives the whole signature ("void tovrel::QcScreen::조회()"); the handler shows the
 // routine's own name, so keep the last qualified component before the parameter list.

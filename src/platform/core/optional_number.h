@@ -48,7 +48,9 @@ public:
     friend bool operator==(OptionalNumber a, std::nullopt_t) noexcept { return !a.has_value(); }
     // Spelled out so that a null std::optional equals a null OptionalNumber, too (the
     // standard's optional-to-value comparison would call them different).
-    friend bool operator==(OptionalNumber a, const std::optional<double>& b) noexcept { return a == OptionalNumber(b); }
+    friend bool operator==(OptionalNumber a, const std::optional<double>& b) noexcept {
+        return a == OptionalNumber(b);
+    }
 
 private:
     static constexpr double kNull = std::numeric_limits<double>::quiet_NaN();

@@ -19,7 +19,8 @@ ConnectionRequest ConnectionRequest::odbc(const QString& connectionString) {
     return request;
 }
 
-ConnectionRequest ConnectionRequest::dataSource(const QString& name, const QString& user, const QString& password) {
+ConnectionRequest ConnectionRequest::dataSource(const QString& name, const QString& user,
+                                                const QString& password) {
     ConnectionRequest request;
     request.kind = Kind::OdbcDataSource;
     request.target = name;

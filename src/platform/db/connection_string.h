@@ -49,8 +49,8 @@ QString withoutPassword(const QString& text);
 
 // The login to one database server, as the settings give it.
 struct ServerLogin {
-    QString driver;   // ODBC driver name, "SQL Server" at the plants
-    QString server;   // host name or address, optionally ",port", optionally "\instance"
+    QString driver; // ODBC driver name, "SQL Server" at the plants
+    QString server; // host name or address, optionally ",port", optionally "\instance"
     QString database;
     QString user;
     QString password;

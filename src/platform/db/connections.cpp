@@ -60,8 +60,9 @@ std::optional<QtOdbcLogin> qtLoginForConnectionString(const QString& connectionS
     if (driver.isEmpty() && dataSource.isEmpty()) return std::nullopt;
 
     QtOdbcLogin login;
-    login.databaseName = driver.isEmpty() ? quoteOdbcValue(dataSource)
-                                          : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
+    login.databaseName = driver.isEmpty()
+                             ? quoteOdbcValue(dataSource)
+                             : buildConnectionString({{QStringLiteral("DRIVER"), driver}}).chopped(1);
     const LoginQuoting quoting = loginQuotingFor(driver);
     const LoginValues values = quotedLogin(attributeValue(attributes, QStringLiteral("UID")),
                                            attributeValue(attributes, QStringLiteral("PWD")), quoting);

@@ -228,8 +228,8 @@ struct BoundRows::State {
             std::vector<SQLWCHAR> name(64);
             const auto describe = [&] {
                 return SQL_SUCCEEDED(SQLDescribeColW(statement, c + 1, name.data(),
-                                                     static_cast<SQLSMALLINT>(name.size()), &nameLength, &type,
-                                                     &size, &digits, &nullable));
+                                                     static_cast<SQLSMALLINT>(name.size()), &nameLength,
+                                                     &type, &size, &digits, &nullable));
             };
             bool described = describe();
             if (described && static_cast<std::size_t>(nameLength) >= name.size()) { // cut short: once more

@@ -61,7 +61,8 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
     case QMetaType::Float:
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::QDate:
-        return sqlite3_bind_text(statement, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+        return sqlite3_bind_text(statement, position,
+                                 value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
                                  SQLITE_TRANSIENT);
     default: {
         const QString text = value.toString();
@@ -110,7 +111,8 @@ RowReader::RowReader(const Connection& connection, const QString& sql, const QVa
         return;
     }
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_statement, nullptr) !=
+        SQLITE_OK) {
         m_error = sqliteError(db, connection);
         return;
     }

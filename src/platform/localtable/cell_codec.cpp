@@ -14,15 +14,17 @@
 namespace tovrel::localtable {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\0'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\0';
+}
 
 bool isAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 [[noreturn]] void badValue(const Field& field, const QVariant& value) {
-    throw TableError(TableErrorKind::BadValue, QStringLiteral("필드 %1에 넣을 수 없는 값입니다: %2")
-                                                   .arg(field.name, value.toString()));
+    throw TableError(TableErrorKind::BadValue,
+                     QStringLiteral("필드 %1에 넣을 수 없는 값입니다: %2").arg(field.name, value.toString()));
 }
 
 // The number a value stands for; nullopt for a null or blank value.
@@ -45,8 +47,10 @@ std::optional<double> numberOf(const Field& field, const QVariant& value) {
 QDate dateOf(const Field& field, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate();
-    case QMetaType::QDateTime: return value.toDateTime().date();
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty()) return {};
@@ -55,7 +59,8 @@ QDate dateOf(const Field& field, const QVariant& value) {
         if (!date.isValid()) badValue(field, value);
         return date;
     }
-    default: badValue(field, value);
+    default:
+        badValue(field, value);
     }
 }
 
@@ -65,9 +70,14 @@ char logicalOf(const Field& field, const QVariant& value) {
         const QString text = value.toString().trimmed();
         if (text.isEmpty()) return ' ';
         switch (text.front().toUpper().unicode()) {
-        case 'T': case 'Y': return 'T';
-        case 'F': case 'N': return 'F';
-        default: badValue(field, value);
+        case 'T':
+        case 'Y':
+            return 'T';
+        case 'F':
+        case 'N':
+            return 'F';
+        default:
+            badValue(field, value);
         }
     }
     return value.toBool() ? 'T' : 'F';
@@ -87,7 +97,8 @@ bool writeScaledField(double value, int width, int decimals, char* out) {
     char text[24];
     char* const end = text + sizeof text;
     char* at = end;
-    for (int place = 0; place < decimals; ++place, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
+    for (int place = 0; place < decimals; ++place, digits /= 10)
+        *--at = static_cast<char>('0' + digits % 10);
     if (decimals > 0) *--at = '.';
     do {
         *--at = static_cast<char>('0' + digits % 10);
@@ -110,7 +121,8 @@ bool writeFixedField(double value, int width, int decimals, char* out) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e15)) return false; // beyond 2^53 fixed and shortest digits part ways
     char digits[64];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed);
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed);
     if (error != std::errc()) return false;
     const char* point = std::find(digits, end, '.');
     const int integerLength = static_cast<int>(point - digits);
@@ -126,17 +138,21 @@ bool writeFixedField(double value, int width, int decimals, char* out) {
     for (int places = mostPlaces; places >= 0; --places) {
         int length = 0;
         rounded[length++] = '0';
-        for (int i = 0; i < integerLength; ++i) rounded[length++] = digits[i];
-        for (int i = 0; i < places; ++i) rounded[length++] = i < fractionLength ? fraction[i] : '0';
+        for (int i = 0; i < integerLength; ++i)
+            rounded[length++] = digits[i];
+        for (int i = 0; i < places; ++i)
+            rounded[length++] = i < fractionLength ? fraction[i] : '0';
         if (places < fractionLength && fraction[places] >= '5') {
             int i = length - 1;
-            while (rounded[i] == '9') rounded[i--] = '0';
+            while (rounded[i] == '9')
+                rounded[i--] = '0';
             ++rounded[i];
         }
         int first = rounded[0] == '0' ? 1 : 0;
         // Integer digits without leading zeros, at least one.
         const int integerEnd = length - places;
-        while (first < integerEnd - 1 && rounded[first] == '0') ++first;
+        while (first < integerEnd - 1 && rounded[first] == '0')
+            ++first;
         const bool zero = std::all_of(rounded, rounded + length, [](char c) { return c == '0'; });
         const bool negative = std::signbit(value) && !zero;
         const int textLength = (negative ? 1 : 0) + (integerEnd - first) + (places > 0 ? places + 1 : 0);
@@ -158,15 +174,18 @@ bool writeFixedField(double value, int width, int decimals, char* out) {
 
 QString decodeText(const char* bytes, int width) {
     int length = width;
-    while (length > 0 && isBlank(bytes[length - 1])) --length;
+    while (length > 0 && isBlank(bytes[length - 1]))
+        --length;
     return fromCp949(bytes, length);
 }
 
 std::optional<double> decodeNumber(const char* bytes, int width) {
     const char* first = bytes;
     const char* last = bytes + width;
-    while (first < last && isBlank(*first)) ++first;
-    while (last > first && isBlank(last[-1])) --last;
+    while (first < last && isBlank(*first))
+        ++first;
+    while (last > first && isBlank(last[-1]))
+        --last;
     if (first == last || *first == '*') return std::nullopt;
     if (*first == '+') ++first;
     double value = 0;
@@ -190,15 +209,25 @@ QDate decodeDate(const char* bytes, int width) {
 
 std::optional<bool> decodeLogical(char byte) {
     switch (byte) {
-    case 'T': case 't': case 'Y': case 'y': return true;
-    case 'F': case 'f': case 'N': case 'n': return false;
-    default: return std::nullopt;
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    default:
+        return std::nullopt;
     }
 }
 
 QVariant decodeCell(const Field& field, const char* bytes) {
     switch (field.type) {
-    case FieldType::Text: return decodeText(bytes, field.width);
+    case FieldType::Text:
+        return decodeText(bytes, field.width);
     case FieldType::Number:
     case FieldType::Float:
         if (const auto number = decodeNumber(bytes, field.width)) return *number;
@@ -217,7 +246,8 @@ void encodeText(const Field& field, QStringView text, char* out) {
     const auto width = static_cast<size_t>(field.width);
     if (isAscii(text)) { // most cells: codes, numbers as text; no converter needed
         const qsizetype length = std::min<qsizetype>(text.size(), field.width);
-        for (qsizetype i = 0; i < length; ++i) out[i] = static_cast<char>(text[i].unicode());
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = static_cast<char>(text[i].unicode());
         std::memset(out + length, ' ', width - static_cast<size_t>(length));
         return;
     }
@@ -241,14 +271,15 @@ void encodeNumber(const Field& field, const std::optional<double>& number, char*
 void encodeDate(const Field& field, const QDate& date, char* out) {
     const auto width = static_cast<size_t>(field.width);
     if (!date.isValid() || width < 8 || date.year() < 0 || date.year() > 9999) {
-        const QByteArray text = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1()
-                                               : QByteArray();
+        const QByteArray text =
+            date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1() : QByteArray();
         std::memcpy(out, fitText(text, field.width).constData(), width);
         return;
     }
     // yyyyMMdd, each part's digits from the right.
     const auto put = [](char* at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            at[i] = static_cast<char>('0' + value % 10);
     };
     put(out, date.year(), 4);
     put(out + 4, date.month(), 2);
@@ -276,8 +307,12 @@ void encodeCell(const Field& field, const QVariant& value, char* out) {
         encodeText(field, value.isValid() && !value.isNull() ? value.toString() : QString(), out);
         return;
     case FieldType::Number:
-    case FieldType::Float: encodeNumber(field, numberOf(field, value), out); return;
-    case FieldType::Date: encodeDate(field, dateOf(field, value), out); return;
+    case FieldType::Float:
+        encodeNumber(field, numberOf(field, value), out);
+        return;
+    case FieldType::Date:
+        encodeDate(field, dateOf(field, value), out);
+        return;
     case FieldType::Logical:
         std::memset(out, ' ', width);
         out[0] = logicalOf(field, value);

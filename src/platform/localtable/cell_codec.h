@@ -14,7 +14,7 @@ namespace tovrel::localtable {
 // One field's bytes in a record and the values they stand for. A blank number, date or
 // logical reads as null: an invalid QVariant, an empty optional, an invalid QDate.
 
-QString decodeText(const char* bytes, int width);         // trailing blanks dropped
+QString decodeText(const char* bytes, int width);                 // trailing blanks dropped
 std::optional<double> decodeNumber(const char* bytes, int width); // blank or "***" is null
 QDate decodeDate(const char* bytes, int width);
 std::optional<bool> decodeLogical(char byte);

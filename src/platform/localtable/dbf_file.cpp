@@ -47,7 +47,8 @@ public:
 
     SAOffset write(const void* from, SAOffset size, SAOffset count) {
         const SAOffset bytes = size * count;
-        if (!m_pending.empty() && (m_pos < m_base || m_pos > m_base + m_pending.size()) && !writePending()) return 0;
+        if (!m_pending.empty() && (m_pos < m_base || m_pos > m_base + m_pending.size()) && !writePending())
+            return 0;
         if (m_pending.empty()) m_base = m_pos;
         const SAOffset at = m_pos - m_base;
         if (at + bytes > m_pending.size()) m_pending.resize(at + bytes);
@@ -59,10 +60,15 @@ public:
 
     SAOffset seek(SAOffset offset, int whence) {
         switch (whence) {
-        case SEEK_SET: m_pos = offset; return 0;
-        case SEEK_CUR: m_pos += offset; return 0;
+        case SEEK_SET:
+            m_pos = offset;
+            return 0;
+        case SEEK_CUR:
+            m_pos += offset;
+            return 0;
         default:
-            if (!writePending() || std::fseek(m_file, static_cast<long>(offset), whence) != 0) return static_cast<SAOffset>(-1);
+            if (!writePending() || std::fseek(m_file, static_cast<long>(offset), whence) != 0)
+                return static_cast<SAOffset>(-1);
             m_pos = m_filePos = static_cast<SAOffset>(std::ftell(m_file));
             return 0;
         }
@@ -100,13 +106,15 @@ private:
     }
 
     FILE* m_file;
-    SAOffset m_pos = 0;        // where shapelib believes it is
-    SAOffset m_filePos = 0;    // where the real file is
-    SAOffset m_base = 0;       // the file position of m_pending's first byte
+    SAOffset m_pos = 0;     // where shapelib believes it is
+    SAOffset m_filePos = 0; // where the real file is
+    SAOffset m_base = 0;    // the file position of m_pending's first byte
     std::vector<char> m_pending;
 };
 
-GatheringFile* gathering(SAFile file) { return reinterpret_cast<GatheringFile*>(file); }
+GatheringFile* gathering(SAFile file) {
+    return reinterpret_cast<GatheringFile*>(file);
+}
 
 SAFile openExact(const char* name, const char* access) {
     if (!isDbfName(name)) return nullptr;
@@ -120,11 +128,19 @@ SAOffset readGathered(void* into, SAOffset size, SAOffset count, SAFile file) {
 SAOffset writeGathered(void* from, SAOffset size, SAOffset count, SAFile file) {
     return gathering(file)->write(from, size, count);
 }
-SAOffset seekGathered(SAFile file, SAOffset offset, int whence) { return gathering(file)->seek(offset, whence); }
-SAOffset tellGathered(SAFile file) { return gathering(file)->tell(); }
-int flushGathered(SAFile file) { return gathering(file)->flush(); }
+SAOffset seekGathered(SAFile file, SAOffset offset, int whence) {
+    return gathering(file)->seek(offset, whence);
+}
+SAOffset tellGathered(SAFile file) {
+    return gathering(file)->tell();
+}
+int flushGathered(SAFile file) {
+    return gathering(file)->flush();
+}
 
-int removeNothing(const char*) { return 0; }
+int removeNothing(const char*) {
+    return 0;
+}
 
 int closeChecked(SAFile file) {
     GatheringFile* gathered = gathering(file);
@@ -134,7 +150,9 @@ int closeChecked(SAFile file) {
     return closed ? 0 : EOF;
 }
 
-void keepError(const char* message) { t_lastError = QString::fromLocal8Bit(message); }
+void keepError(const char* message) {
+    t_lastError = QString::fromLocal8Bit(message);
+}
 
 SAHooks exactHooks() {
     SAHooks hooks;
@@ -219,7 +237,8 @@ public:
             return;
         }
         if (!QFileInfo::exists(path))
-            throw TableError(TableErrorKind::NotFound, QStringLiteral("테이블 파일이 없습니다: %1").arg(path));
+            throw TableError(TableErrorKind::NotFound,
+                             QStringLiteral("테이블 파일이 없습니다: %1").arg(path));
         fail(QStringLiteral("열 수 없습니다"));
     }
     ~DbfHandle() {
@@ -254,7 +273,8 @@ private:
 }
 
 void writeRecord(const DbfHandle& file, int row, QByteArrayView record) {
-    if (!DBFWriteTuple(file.get(), row, const_cast<char*>(record.data()))) file.fail(QStringLiteral("쓸 수 없습니다"));
+    if (!DBFWriteTuple(file.get(), row, const_cast<char*>(record.data())))
+        file.fail(QStringLiteral("쓸 수 없습니다"));
 }
 
 void writeRow(const DbfHandle& file, const TableData& data, int row) {
@@ -275,8 +295,8 @@ TableData readDbfFile(const QString& path) {
         int width = 0;
         int decimals = 0;
         DBFGetFieldInfo(handle, i, name, &width, &decimals);
-        fields.push_back({fromCp949(QByteArray(name)), static_cast<FieldType>(DBFGetNativeFieldType(handle, i)),
-                          width, decimals});
+        fields.push_back({fromCp949(QByteArray(name)),
+                          static_cast<FieldType>(DBFGetNativeFieldType(handle, i)), width, decimals});
     }
     TableData data(Layout(std::move(fields), handle->nRecordLength));
     if (data.layout().recordLength() != handle->nRecordLength) file.fail(QStringLiteral("읽을 수 없습니다"));
@@ -298,27 +318,38 @@ void checkLayoutForCreate(const Layout& layout) {
         const qsizetype bytes = toCp949(field.name).size();
         if (bytes < 1 || bytes > XBASE_FLDNAME_LEN_WRITE || field.name.contains(u' '))
             badLayout(QStringLiteral("필드 이름 '%1'").arg(field.name));
-        if (names.contains(field.name.toCaseFolded())) badLayout(QStringLiteral("필드 이름이 겹칩니다 '%1'").arg(field.name));
+        if (names.contains(field.name.toCaseFolded()))
+            badLayout(QStringLiteral("필드 이름이 겹칩니다 '%1'").arg(field.name));
         names.insert(field.name.toCaseFolded());
 
         bool fits = field.width >= 1 && field.width <= 254 && field.decimals >= 0;
         switch (field.type) {
-        case FieldType::Text: fits = fits && field.decimals == 0; break;
+        case FieldType::Text:
+            fits = fits && field.decimals == 0;
+            break;
         case FieldType::Number:
         case FieldType::Float:
             fits = fits && field.width <= 20 && (field.decimals == 0 || field.decimals <= field.width - 2);
             break;
-        case FieldType::Date: fits = field.width == 8 && field.decimals == 0; break;
-        case FieldType::Logical: fits = field.width == 1 && field.decimals == 0; break;
+        case FieldType::Date:
+            fits = field.width == 8 && field.decimals == 0;
+            break;
+        case FieldType::Logical:
+            fits = field.width == 1 && field.decimals == 0;
+            break;
         }
         if (!fits)
-            badLayout(QStringLiteral("필드 '%1'의 폭 %2, 소수 %3").arg(field.name).arg(field.width).arg(field.decimals));
+            badLayout(QStringLiteral("필드 '%1'의 폭 %2, 소수 %3")
+                          .arg(field.name)
+                          .arg(field.width)
+                          .arg(field.decimals));
     }
 }
 
 void writeDbfFile(const QString& path, const TableData& data, const QDate& changed) {
     DbfWriter writer(path, data.layout());
-    for (int row = 0; row < data.rowCount(); ++row) writer.append(data.recordBytes(row));
+    for (int row = 0; row < data.rowCount(); ++row)
+        writer.append(data.recordBytes(row));
     writer.finish(changed);
 }
 

@@ -16,8 +16,8 @@
 namespace tovrel::localtable {
 namespace {
 
-constexpr char kVersion = '\x03';         // dBase III without memo
-constexpr char kKoreanWindows = '\x79';   // language driver 121: code page 949
+constexpr char kVersion = '\x03';       // dBase III without memo
+constexpr char kKoreanWindows = '\x79'; // language driver 121: code page 949
 constexpr char kHeaderEnd = '\x0D';
 constexpr char kFileEnd = '\x1A';
 constexpr int kDescriptorLength = 32;
@@ -25,7 +25,8 @@ constexpr qsizetype kWriteSize = 1 << 20;
 
 int recordLengthOf(const Layout& layout) {
     int length = 1;
-    for (const Field& field : layout.fields()) length += field.width;
+    for (const Field& field : layout.fields())
+        length += field.width;
     return length;
 }
 
@@ -114,8 +115,9 @@ void DbfWriter::writeAt(qint64 offset, const char* bytes, qsizetype size) {
 }
 
 void DbfWriter::fail(const QString& what, int error) const {
-    throw TableError(TableErrorKind::FileError, QStringLiteral("테이블 파일을 %1: %2 (%3)")
-                                                    .arg(what, m_path, QString::fromLocal8Bit(std::strerror(error))));
+    throw TableError(TableErrorKind::FileError,
+                     QStringLiteral("테이블 파일을 %1: %2 (%3)")
+                         .arg(what, m_path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 } // namespace tovrel::localtable

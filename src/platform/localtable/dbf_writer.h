@@ -53,10 +53,10 @@ private:
 
     QString m_path;
     int m_fd = -1;
-    QByteArray m_header;     // the fields' part is final; the count and date come at finish()
+    QByteArray m_header; // the fields' part is final; the count and date come at finish()
     qsizetype m_recordLength = 1;
     qint64 m_rows = 0;
-    qint64 m_written = 0;    // bytes already in the file
+    qint64 m_written = 0;       // bytes already in the file
     std::vector<char> m_buffer; // what comes after them
 };
 

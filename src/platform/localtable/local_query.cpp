@@ -12,7 +12,9 @@ constexpr int kSumExtraWidth = 5;
 constexpr int kNumberMaxWidth = 20;
 constexpr int kCountWidth = 10;
 
-bool isNumeric(const Field& field) { return field.type == FieldType::Number || field.type == FieldType::Float; }
+bool isNumeric(const Field& field) {
+    return field.type == FieldType::Number || field.type == FieldType::Float;
+}
 
 bool isBlank(const TableData& data, int row, int field) {
     return isNumeric(data.layout().field(field)) ? !data.number(row, field) : data.text(row, field).isEmpty();
@@ -43,8 +45,8 @@ QVariant aggregateOf(Aggregate aggregate, const TableData& data, const std::vect
     switch (aggregate) {
     case Aggregate::Count:
         if (field < 0) return static_cast<int>(rows.size());
-        return static_cast<int>(std::count_if(rows.begin(), rows.end(),
-                                              [&](int row) { return !isBlank(data, row, field); }));
+        return static_cast<int>(
+            std::count_if(rows.begin(), rows.end(), [&](int row) { return !isBlank(data, row, field); }));
     case Aggregate::Sum: {
         double sum = 0;
         bool any = false;
@@ -60,7 +62,8 @@ QVariant aggregateOf(Aggregate aggregate, const TableData& data, const std::vect
         const int row = extremeRow(data, rows, field, aggregate == Aggregate::Max);
         return row < 0 ? QVariant() : data.value(row, field);
     }
-    case Aggregate::First: return rows.empty() ? QVariant() : data.value(rows.front(), field);
+    case Aggregate::First:
+        return rows.empty() ? QVariant() : data.value(rows.front(), field);
     }
     return {};
 }
@@ -72,7 +75,8 @@ std::vector<std::vector<int>> groupRows(const TableData& data, const std::vector
     std::vector<std::vector<int>> groups;
     for (const int row : rows) {
         QByteArray key;
-        for (const int field : keyFields) key.append(data.cell(row, field), data.layout().field(field).width);
+        for (const int field : keyFields)
+            key.append(data.cell(row, field), data.layout().field(field).width);
         auto found = groupOf.find(key);
         if (found == groupOf.end()) {
             found = groupOf.insert(key, groups.size());
@@ -122,7 +126,8 @@ TableData LocalQuery::run(const TableData& source) const {
 
 TableData LocalQuery::run(const Table& source) const {
     std::vector<int> rows;
-    for (const int recno : source.visibleRecords()) rows.push_back(recno - 1);
+    for (const int recno : source.visibleRecords())
+        rows.push_back(recno - 1);
     return runOver(source.data(), rows);
 }
 
@@ -130,13 +135,15 @@ std::vector<QString> LocalQuery::plainFields(const Layout& source) const {
     if (!m_fields.empty()) return m_fields;
     if (isGrouped()) return m_groupBy;
     std::vector<QString> all;
-    for (const Field& field : source.fields()) all.push_back(field.name);
+    for (const Field& field : source.fields())
+        all.push_back(field.name);
     return all;
 }
 
 Layout LocalQuery::resultLayout(const Layout& source, const std::vector<QString>& plain) const {
     std::vector<Field> fields;
-    for (const QString& name : plain) fields.push_back(source.field(source.require(name)));
+    for (const QString& name : plain)
+        fields.push_back(source.field(source.require(name)));
     for (const Total& total : m_totals) {
         Field field{total.as, FieldType::Number, kCountWidth, 0};
         if (total.aggregate != Aggregate::Count) {
@@ -160,15 +167,18 @@ TableData LocalQuery::runOver(const TableData& source, const std::vector<int>& c
 
     const std::vector<QString> plain = plainFields(in);
     std::vector<int> plainSource;
-    for (const QString& name : plain) plainSource.push_back(in.require(name));
+    for (const QString& name : plain)
+        plainSource.push_back(in.require(name));
     TableData result{resultLayout(in, plain)};
 
     std::vector<std::vector<int>> groups;
     if (!isGrouped()) {
-        for (const int row : rows) groups.push_back({row});
+        for (const int row : rows)
+            groups.push_back({row});
     } else {
         std::vector<int> keyFields;
-        for (const QString& name : m_groupBy) keyFields.push_back(in.require(name));
+        for (const QString& name : m_groupBy)
+            keyFields.push_back(in.require(name));
         groups = groupRows(source, rows, keyFields);
         // Totals over the whole table give their one record even when nothing matched.
         if (groups.empty() && m_groupBy.empty()) groups.emplace_back();
@@ -190,7 +200,8 @@ TableData LocalQuery::runOver(const TableData& source, const std::vector<int>& c
     if (m_orderBy.empty()) return result;
     TableData ordered{result.layout()};
     ordered.reserve(result.rowCount());
-    for (const int row : orderRows(result, m_orderBy)) ordered.appendRecord(result.recordBytes(row));
+    for (const int row : orderRows(result, m_orderBy))
+        ordered.appendRecord(result.recordBytes(row));
     return ordered;
 }
 

@@ -14,10 +14,12 @@ namespace {
 } // namespace
 
 Table& LocalTables::open(int slot, const QString& name, const QString& alias, OpenOptions options) {
-    const QString aliasOrName = alias.isEmpty() ? QFileInfo(QString(name).replace(u'\\', u'/')).completeBaseName() : alias;
+    const QString aliasOrName =
+        alias.isEmpty() ? QFileInfo(QString(name).replace(u'\\', u'/')).completeBaseName() : alias;
     const int holder = slotOf(aliasOrName);
     if (holder != 0 && holder != slot)
-        throw TableError(TableErrorKind::AliasInUse, QStringLiteral("이미 쓰는 별칭입니다: %1").arg(aliasOrName));
+        throw TableError(TableErrorKind::AliasInUse,
+                         QStringLiteral("이미 쓰는 별칭입니다: %1").arg(aliasOrName));
     close(slot);
     return put(slot, std::make_unique<Table>(name, options), aliasOrName);
 }
@@ -32,7 +34,9 @@ Table& LocalTables::put(int slot, std::unique_ptr<Table> table, const QString& a
     return opened;
 }
 
-void LocalTables::select(int slot) { m_selected = slot; }
+void LocalTables::select(int slot) {
+    m_selected = slot;
+}
 
 void LocalTables::select(const QString& alias) {
     const int slot = slotOf(alias);
@@ -65,16 +69,22 @@ QString LocalTables::aliasOf(int slot) const {
 
 int LocalTables::freeSlot() const {
     int slot = 1;
-    while (m_slots.contains(slot)) ++slot;
+    while (m_slots.contains(slot))
+        ++slot;
     return slot;
 }
 
-void LocalTables::close(int slot) { m_slots.erase(slot); }
+void LocalTables::close(int slot) {
+    m_slots.erase(slot);
+}
 
-void LocalTables::closeAll() { m_slots.clear(); }
+void LocalTables::closeAll() {
+    m_slots.clear();
+}
 
 void LocalTables::refreshAll() {
-    for (auto& [slot, entry] : m_slots) entry.table->refresh();
+    for (auto& [slot, entry] : m_slots)
+        entry.table->refresh();
 }
 
 } // namespace tovrel::localtable

@@ -24,12 +24,16 @@ std::vector<int> orderRows(const TableData& data, std::span<const OrderKey> keys
     for (const OrderKey& key : keys) {
         const int field = data.fieldIndex(key.field);
         const Field& definition = data.layout().field(field);
-        ResolvedKey entry{field, definition.width, key.descending,
-                          definition.type == FieldType::Number || definition.type == FieldType::Float, {}};
+        ResolvedKey entry{field,
+                          definition.width,
+                          key.descending,
+                          definition.type == FieldType::Number || definition.type == FieldType::Float,
+                          {}};
         if (entry.numeric) {
             entry.numbers.reserve(static_cast<size_t>(rows));
             for (int row = 0; row < rows; ++row)
-                entry.numbers.push_back(data.number(row, field).value_or(-std::numeric_limits<double>::infinity()));
+                entry.numbers.push_back(
+                    data.number(row, field).value_or(-std::numeric_limits<double>::infinity()));
         }
         resolved.push_back(std::move(entry));
     }

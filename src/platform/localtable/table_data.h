@@ -42,7 +42,9 @@ public:
     QDate date(int row, int field) const;
 
     void setValue(int row, int field, const QVariant& value);
-    void setValue(int row, QStringView name, const QVariant& value) { setValue(row, fieldIndex(name), value); }
+    void setValue(int row, QStringView name, const QVariant& value) {
+        setValue(row, fieldIndex(name), value);
+    }
 
     bool isDeleted(int row) const { return record(row)[0] == '*'; }
     void setDeleted(int row, bool deleted) { record(row)[0] = deleted ? '*' : ' '; }
@@ -72,7 +74,9 @@ public:
     QVariant value(int field) const { return m_data->value(m_row, field); }
     QVariant value(QStringView name) const { return m_data->value(m_row, name); }
     QString text(QStringView name) const { return m_data->text(m_row, m_data->fieldIndex(name)); }
-    std::optional<double> number(QStringView name) const { return m_data->number(m_row, m_data->fieldIndex(name)); }
+    std::optional<double> number(QStringView name) const {
+        return m_data->number(m_row, m_data->fieldIndex(name));
+    }
     QDate date(QStringView name) const { return m_data->date(m_row, m_data->fieldIndex(name)); }
 
 private:

@@ -16,7 +16,8 @@ QString tableFilePath(const QString& name) {
 
     // Resolve the letter case below the deepest folder that exists as spelt.
     QString base = QFileInfo(path).absolutePath();
-    while (!QFileInfo::exists(base) && base != QDir::rootPath()) base = QFileInfo(base).absolutePath();
+    while (!QFileInfo::exists(base) && base != QDir::rootPath())
+        base = QFileInfo(base).absolutePath();
     const QString rest = path.mid(base.size());
     return QDir::cleanPath(resolveCaseInsensitive(base, rest).path);
 }

@@ -31,7 +31,8 @@ TableLock::TableLock(const QString& tablePath, OpenMode mode, LockRetry retry)
     const QByteArray lockPath = QFile::encodeName(tablePath + QStringLiteral(".lck"));
     m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        throw TableError(TableErrorKind::FileError, QStringLiteral("잠금 파일을 만들 수 없습니다: %1.lck").arg(tablePath));
+        throw TableError(TableErrorKind::FileError,
+                         QStringLiteral("잠금 파일을 만들 수 없습니다: %1.lck").arg(tablePath));
     try {
         acquire(mode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK, kOpeningByte);
     } catch (...) {
@@ -40,19 +41,25 @@ TableLock::TableLock(const QString& tablePath, OpenMode mode, LockRetry retry)
     }
 }
 
-TableLock::~TableLock() { ::close(m_fd); }
+TableLock::~TableLock() {
+    ::close(m_fd);
+}
 
 void TableLock::acquire(short type, qint64 byte) const {
     for (int attempt = 0; attempt < m_retry.attempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(m_retry.wait);
         if (tryLock(m_fd, type, byte)) return;
         if (errno != EAGAIN && errno != EACCES)
-            throw TableError(TableErrorKind::FileError, QStringLiteral("테이블을 잠글 수 없습니다: %1").arg(m_path));
+            throw TableError(TableErrorKind::FileError,
+                             QStringLiteral("테이블을 잠글 수 없습니다: %1").arg(m_path));
     }
-    throw TableError(TableErrorKind::Locked, QStringLiteral("다른 곳에서 사용중인 테이블입니다: %1").arg(m_path));
+    throw TableError(TableErrorKind::Locked,
+                     QStringLiteral("다른 곳에서 사용중인 테이블입니다: %1").arg(m_path));
 }
 
-void TableLock::release(qint64 byte) const { tryLock(m_fd, F_UNLCK, byte); }
+void TableLock::release(qint64 byte) const {
+    tryLock(m_fd, F_UNLCK, byte);
+}
 
 TableLock::Access::~Access() {
     if (m_lock) m_lock->release(kAccessByte);
@@ -78,7 +85,8 @@ void TableLock::countChange() const {
     uchar bytes[8];
     qToLittleEndian<quint64>(changeCount() + 1, bytes);
     if (::pwrite(m_fd, bytes, sizeof bytes, 0) != sizeof bytes)
-        throw TableError(TableErrorKind::FileError, QStringLiteral("잠금 파일에 쓸 수 없습니다: %1.lck").arg(m_path));
+        throw TableError(TableErrorKind::FileError,
+                         QStringLiteral("잠금 파일에 쓸 수 없습니다: %1.lck").arg(m_path));
 }
 
 } // namespace tovrel::localtable

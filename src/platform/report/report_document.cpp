@@ -506,7 +506,6 @@ private:
     double m_penWidth = -1;
 };
 
-
 } // namespace
 
 void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
@@ -561,8 +560,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
                 QString source = tidy(item.text.render(scope));
                 // No picture given (a run value the caller left out): the band stays blank.
                 if (source.isEmpty()) break;
-                if (QFileInfo(source).isRelative())
-                    source = QFileInfo(b.layout.file).dir().filePath(source);
+                if (QFileInfo(source).isRelative()) source = QFileInfo(b.layout.file).dir().filePath(source);
                 const QImage image(source);
                 if (image.isNull()) {
                     out.pen(QColor(0xb0, 0xb0, 0xb0), 0.2);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 
 namespace tovrel {
@@ -74,9 +74,8 @@ struct PairTable {
                 const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 const QByteArray utf16 = converter.convert(QByteArray(bytes, 2), 2, QByteArray());
                 if (utf16.size() == 2)
-                    character[static_cast<size_t>(lead)][static_cast<size_t>(trail)] =
-                        static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) |
-                                              (static_cast<unsigned char>(utf16[1]) << 8));
+                    character[static_cast<size_t>(lead)][static_cast<size_t>(trail)] = static_cast<char16_t>(
+                        static_cast<unsigned char>(utf16[0]) | (static_cast<unsigned char>(utf16[1]) << 8));
             }
     }
 };

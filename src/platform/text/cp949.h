@@ -13,6 +13,8 @@ QByteArray toCp949(const QString& text);
 // the ASCII byte; with any other byte after it the pair becomes one U+FFFD. Decoding goes
 // through a table of every byte pair, built once, so large tables decode fast.
 QString fromCp949(const char* bytes, qsizetype length);
-inline QString fromCp949(const QByteArray& bytes) { return fromCp949(bytes.constData(), bytes.size()); }
+inline QString fromCp949(const QByteArray& bytes) {
+    return fromCp949(bytes.constData(), bytes.size());
+}
 
 } // namespace tovrel

@@ -11,11 +11,12 @@ namespace tovrel {
 
 using localtable::FieldType;
 
-RecordBrowseModel::RecordBrowseModel(localtable::Table& table, std::vector<BrowseColumn> columns, Dialogs& dialogs,
-                                     QObject* parent)
+RecordBrowseModel::RecordBrowseModel(localtable::Table& table, std::vector<BrowseColumn> columns,
+                                     Dialogs& dialogs, QObject* parent)
     : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)), m_dialogs(dialogs),
       m_recnos(table.visibleRecords()) {
-    for (const BrowseColumn& column : m_columns) m_fields.push_back(m_table.layout().require(column.field));
+    for (const BrowseColumn& column : m_columns)
+        m_fields.push_back(m_table.layout().require(column.field));
 }
 
 int RecordBrowseModel::recnoAt(int row) const {
@@ -68,10 +69,14 @@ QString RecordBrowseModel::cellText(int row, int column) const {
     if (!value.isValid()) return {};
     switch (definition.type) {
     case FieldType::Number:
-    case FieldType::Float: return QString::number(value.toDouble(), 'f', definition.decimals);
-    case FieldType::Date: return value.toDate().toString(QStringLiteral("yyyy.MM.dd"));
-    case FieldType::Logical: return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
-    case FieldType::Text: break;
+    case FieldType::Float:
+        return QString::number(value.toDouble(), 'f', definition.decimals);
+    case FieldType::Date:
+        return value.toDate().toString(QStringLiteral("yyyy.MM.dd"));
+    case FieldType::Logical:
+        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case FieldType::Text:
+        break;
     }
     return value.toString();
 }
@@ -80,7 +85,8 @@ QVariant RecordBrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) return cellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
-        const FieldType type = m_table.layout().field(m_fields[static_cast<std::size_t>(index.column())]).type;
+        const FieldType type =
+            m_table.layout().field(m_fields[static_cast<std::size_t>(index.column())]).type;
         const bool number = type == FieldType::Number || type == FieldType::Float;
         return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
@@ -95,16 +101,20 @@ bool RecordBrowseModel::setData(const QModelIndex& index, const QVariant& value,
     try {
         m_table.goTo(recnoAt(index.row()));
         // A cleared number or date is blank, not zero.
-        m_table.setValue(field, isText ? QVariant(value.toString()) : (text.isEmpty() ? QVariant() : QVariant(text)));
+        m_table.setValue(field, isText ? QVariant(value.toString())
+                                       : (text.isEmpty() ? QVariant() : QVariant(text)));
     } catch (const localtable::TableError& error) {
         if (error.kind() != localtable::TableErrorKind::BadValue) throw;
-        m_dialogs.message(error.message(), m_columns[static_cast<std::size_t>(index.column())].caption.trimmed(),
+        m_dialogs.message(error.message(),
+                          m_columns[static_cast<std::size_t>(index.column())].caption.trimmed(),
                           Icon::Exclamation);
         return false;
     }
     // The edit may move the record within the table's order.
-    if (m_table.visibleRecords() != m_recnos) reload();
-    else emit dataChanged(index, index);
+    if (m_table.visibleRecords() != m_recnos)
+        reload();
+    else
+        emit dataChanged(index, index);
     return true;
 }
 

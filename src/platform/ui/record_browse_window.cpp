@@ -33,8 +33,9 @@ RecordBrowseWindow::RecordBrowseWindow(localtable::Table& table, const QString& 
     int totalWidth = m_grid->verticalHeader()->sizeHint().width();
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const BrowseColumn& browse = m_model->columns()[static_cast<std::size_t>(column)];
-        const int width = std::max(browse.width * metrics.averageCharWidth(),
-                                   metrics.horizontalAdvance(browse.caption)) + padding;
+        const int width =
+            std::max(browse.width * metrics.averageCharWidth(), metrics.horizontalAdvance(browse.caption)) +
+            padding;
         m_grid->setColumnWidth(column, width);
         totalWidth += width;
     }
@@ -45,7 +46,8 @@ RecordBrowseWindow::RecordBrowseWindow(localtable::Table& table, const QString& 
     auto* remove = new QPushButton(QStringLiteral("삭제"), this);
     remove->setObjectName(QStringLiteral("delete"));
     remove->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Delete).toString(QKeySequence::NativeText));
-    for (QPushButton* button : {add, remove}) button->setAutoDefault(false);
+    for (QPushButton* button : {add, remove})
+        button->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, &RecordBrowseWindow::addRecord);
     connect(remove, &QPushButton::clicked, this, &RecordBrowseWindow::deleteRecord);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,

@@ -25,7 +25,9 @@ public:
     // Appends the next row. Throws XlsxError past kMaxRows rows or kMaxColumns values, or
     // for a value of another type.
     void addRow(std::span<const QVariant> values);
-    void addRow(const QVariantList& values) { addRow(std::span<const QVariant>(values.constData(), values.size())); }
+    void addRow(const QVariantList& values) {
+        addRow(std::span<const QVariant>(values.constData(), values.size()));
+    }
     int rowCount() const { return m_rows; }
 
     // The whole file.

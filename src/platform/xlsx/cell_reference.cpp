@@ -12,7 +12,8 @@ void appendColumnName(std::string& out, int column) {
         letters[count++] = static_cast<char>('A' + digit);
         column = (column - 1) / 26;
     }
-    while (count > 0) out.push_back(letters[--count]);
+    while (count > 0)
+        out.push_back(letters[--count]);
 }
 
 void appendCellReference(std::string& out, int row, int column) {
@@ -30,7 +31,9 @@ std::string cellReference(int row, int column) {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // Reads the letters at the front of text; the rest is left in text.
 std::optional<int> takeLetters(std::string_view& text) {

@@ -17,7 +17,8 @@ constexpr const char* kAddedMarker = "tovrel-added";
 SharedStrings::SharedStrings(std::string templateXml) : m_templateXml(std::move(templateXml)) {
     if (m_templateXml.empty()) return;
     pugi::xml_document document;
-    if (!document.load_buffer(m_templateXml.data(), m_templateXml.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    if (!document.load_buffer(m_templateXml.data(), m_templateXml.size(),
+                              pugi::parse_default | pugi::parse_ws_pcdata))
         throw XlsxError(QStringLiteral("공유 문자열 목록이 손상되었습니다 (sharedStrings.xml)"));
     for (pugi::xml_node entry : document.document_element().children()) {
         if (entry.type() == pugi::node_element) ++m_templateCount;
@@ -37,7 +38,8 @@ std::string SharedStrings::toXml() const {
     pugi::xml_document document;
     pugi::xml_node table;
     if (existedInTemplate()) {
-        document.load_buffer(m_templateXml.data(), m_templateXml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        document.load_buffer(m_templateXml.data(), m_templateXml.size(),
+                             pugi::parse_default | pugi::parse_ws_pcdata);
         table = document.document_element();
     } else {
         table = document.append_child("sst");

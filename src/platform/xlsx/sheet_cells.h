@@ -10,7 +10,7 @@ namespace tovrel::xlsx {
 // A value set into a cell. 16 bytes, so that a sheet of 100,000 rows × 32 columns stays small.
 struct CellValue {
     enum class Kind : std::uint8_t { Empty, Number, Text, Boolean, NumberError };
-    double number = 0;     // Number; Boolean as 0 or 1
+    double number = 0;      // Number; Boolean as 0 or 1
     std::uint32_t text = 0; // Text: index into the shared strings
     std::uint16_t column = 0;
     Kind kind = Kind::Empty;

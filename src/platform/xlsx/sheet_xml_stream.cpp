@@ -30,7 +30,8 @@ char* putColumnName(char* at, int column) {
         letters[count++] = static_cast<char>('A' + (column - 1) % 26);
         column = (column - 1) / 26;
     }
-    while (count > 0) *at++ = letters[--count];
+    while (count > 0)
+        *at++ = letters[--count];
     return at;
 }
 
@@ -100,15 +101,18 @@ bool SheetXmlStream::next(std::string& out) {
         const std::vector<CellRow>& cellRows = m_cells.rows();
         const std::size_t start = out.size();
         while (out.size() - start < kPieceSize) {
-            const TemplateRow* templateRow = m_nextTemplateRow < templateRows.size() ? &templateRows[m_nextTemplateRow] : nullptr;
+            const TemplateRow* templateRow =
+                m_nextTemplateRow < templateRows.size() ? &templateRows[m_nextTemplateRow] : nullptr;
             const CellRow* cellRow = m_nextCellRow < cellRows.size() ? &cellRows[m_nextCellRow] : nullptr;
             if (!templateRow && !cellRow) {
                 m_stage = Stage::After;
                 break;
             }
             if (templateRow && cellRow && templateRow->number != cellRow->number) {
-                if (templateRow->number < cellRow->number) cellRow = nullptr;
-                else templateRow = nullptr;
+                if (templateRow->number < cellRow->number)
+                    cellRow = nullptr;
+                else
+                    templateRow = nullptr;
             }
             writeRow(out, templateRow, cellRow);
             if (templateRow) ++m_nextTemplateRow;
@@ -151,7 +155,8 @@ void SheetXmlStream::writeRow(std::string& out, const TemplateRow* templateRow, 
         const std::size_t start = out.size();
         out.resize(start + cellRow->cells.size() * kMaxCellXml + 8);
         char* at = out.data() + start;
-        for (const CellValue& cell : cellRow->cells) at = putCell(at, number, cell, m_template.styleForNewCell(nullptr, cell.column));
+        for (const CellValue& cell : cellRow->cells)
+            at = putCell(at, number, cell, m_template.styleForNewCell(nullptr, cell.column));
         at = put(at, "</row>");
         out.resize(static_cast<std::size_t>(at - out.data()));
         return;
@@ -164,11 +169,16 @@ void SheetXmlStream::writeRow(std::string& out, const TemplateRow* templateRow, 
         const TemplateCell* kept = t < templateCount ? &templateRow->cells[t] : nullptr;
         const CellValue* set = c < cellCount ? &cellRow->cells[c] : nullptr;
         if (kept && set && kept->column != set->column) {
-            if (kept->column < set->column) set = nullptr;
-            else kept = nullptr;
+            if (kept->column < set->column)
+                set = nullptr;
+            else
+                kept = nullptr;
         }
-        if (set) appendCell(out, number, *set, kept ? kept->style : m_template.styleForNewCell(templateRow, set->column));
-        else kept->node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        if (set)
+            appendCell(out, number, *set,
+                       kept ? kept->style : m_template.styleForNewCell(templateRow, set->column));
+        else
+            kept->node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
         if (kept) ++t;
         if (set) ++c;
     }

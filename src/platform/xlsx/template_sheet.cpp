@@ -54,8 +54,8 @@ void CellExtent::add(const CellExtent& other) {
 }
 
 TemplateSheet::TemplateSheet(const QString& partName, const QByteArray& xml) : m_partName(partName) {
-    const pugi::xml_parse_result parsed = m_document.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()),
-                                                                 pugi::parse_default | pugi::parse_ws_pcdata);
+    const pugi::xml_parse_result parsed = m_document.load_buffer(
+        xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!parsed)
         throw XlsxError(QStringLiteral("워크시트 %1 이(가) 손상되었습니다: %2 (위치 %3)")
                             .arg(partName, QString::fromUtf8(parsed.description()))
@@ -71,10 +71,12 @@ TemplateSheet::TemplateSheet(const QString& partName, const QByteArray& xml) : m
         const int last = std::clamp(col.attribute("max").as_int(first), first, kMaxColumn);
         const std::uint32_t style = col.attribute("style").as_uint();
         if (style == 0) continue;
-        if (static_cast<int>(m_columnStyles.size()) < last) m_columnStyles.resize(static_cast<std::size_t>(last));
+        if (static_cast<int>(m_columnStyles.size()) < last)
+            m_columnStyles.resize(static_cast<std::size_t>(last));
         std::fill(m_columnStyles.begin() + first - 1, m_columnStyles.begin() + last, style);
     }
-    if (const auto range = parseRange(worksheet.child("dimension").attribute("ref").as_string())) m_extent = *range;
+    if (const auto range = parseRange(worksheet.child("dimension").attribute("ref").as_string()))
+        m_extent = *range;
 
     // The rows move to a document of their own; the package part keeps a marker where they go.
     pugi::xml_node rows = m_rowsDocument.append_copy(sheetData);
@@ -86,7 +88,8 @@ TemplateSheet::TemplateSheet(const QString& partName, const QByteArray& xml) : m
         TemplateRow entry;
         entry.number = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
         if (entry.number < 1 || entry.number > kMaxRow)
-            throw XlsxError(QStringLiteral("%1 의 행 번호가 잘못되었습니다: %2").arg(partName).arg(entry.number));
+            throw XlsxError(
+                QStringLiteral("%1 의 행 번호가 잘못되었습니다: %2").arg(partName).arg(entry.number));
         entry.node = row;
         // Spans are a reader's hint; they would be wrong once cells are added.
         row.remove_attribute("spans");
@@ -100,7 +103,8 @@ TemplateSheet::TemplateSheet(const QString& partName, const QByteArray& xml) : m
             if (const char* reference = cell.attribute("r").as_string(nullptr)) {
                 const auto position = parseCellReference(reference);
                 if (!position)
-                    throw XlsxError(QStringLiteral("%1 의 셀 주소가 잘못되었습니다: %2").arg(partName, QString::fromUtf8(reference)));
+                    throw XlsxError(QStringLiteral("%1 의 셀 주소가 잘못되었습니다: %2")
+                                        .arg(partName, QString::fromUtf8(reference)));
                 indexed.column = position->column;
             } else {
                 // A cell without an address follows the one before it; it gets its address
@@ -126,7 +130,8 @@ TemplateSheet::TemplateSheet(const QString& partName, const QByteArray& xml) : m
 
 std::uint32_t TemplateSheet::styleForNewCell(const TemplateRow* row, int column) const {
     if (row && row->styled) return row->style;
-    if (column <= static_cast<int>(m_columnStyles.size())) return m_columnStyles[static_cast<std::size_t>(column - 1)];
+    if (column <= static_cast<int>(m_columnStyles.size()))
+        return m_columnStyles[static_cast<std::size_t>(column - 1)];
     return 0;
 }
 

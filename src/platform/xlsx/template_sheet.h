@@ -56,7 +56,7 @@ public:
 
 private:
     QString m_partName;
-    pugi::xml_document m_document; // the package part, its sheetData emptied
+    pugi::xml_document m_document;     // the package part, its sheetData emptied
     pugi::xml_document m_rowsDocument; // the template's rows, kept apart
     std::vector<TemplateRow> m_rows;
     std::vector<std::uint32_t> m_columnStyles; // by column - 1; 0 for none

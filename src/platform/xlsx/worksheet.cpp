@@ -9,12 +9,14 @@
 
 namespace tovrel::xlsx {
 
-Worksheet::Worksheet(const QString& name, const QString& partName, const QByteArray& xml, SharedStrings& strings)
+Worksheet::Worksheet(const QString& name, const QString& partName, const QByteArray& xml,
+                     SharedStrings& strings)
     : m_name(name), m_template(partName, xml), m_strings(strings) {}
 
 CellValue& Worksheet::cellAt(int row, int column) {
     if (row < 1 || row > kMaxRow || column < 1 || column > kMaxColumn)
-        throw XlsxError(QStringLiteral("시트 %1 에 없는 셀입니다: 행 %2, 열 %3").arg(m_name).arg(row).arg(column));
+        throw XlsxError(
+            QStringLiteral("시트 %1 에 없는 셀입니다: 행 %2, 열 %3").arg(m_name).arg(row).arg(column));
     return m_cells.at(row, column);
 }
 

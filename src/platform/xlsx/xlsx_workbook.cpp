@@ -20,7 +20,8 @@ namespace tovrel::xlsx {
 
 namespace {
 
-constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kSharedStringsContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 // Deflate level of the package parts written: the sheet of a large export is most of the file, and
@@ -50,7 +51,8 @@ QString folderOf(const QString& part) {
 QString relationshipsPartOf(const QString& part) {
     const QString folder = folderOf(part);
     const QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
-    return (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + file + QStringLiteral(".rels");
+    return (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + file +
+           QStringLiteral(".rels");
 }
 
 // A relationship target as a part name of the package (no leading slash).
@@ -60,10 +62,11 @@ QString resolveTarget(const QString& sourceFolder, const char* target) {
     return QDir::cleanPath(sourceFolder.isEmpty() ? text : sourceFolder + u'/' + text);
 }
 
-void parsePart(pugi::xml_document& document, const ZipReader& package, const QString& part, const QString& path) {
+void parsePart(pugi::xml_document& document, const ZipReader& package, const QString& part,
+               const QString& path) {
     const QByteArray xml = package.read(part);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!parsed)
         throw XlsxError(QStringLiteral("%1 의 %2 이(가) 손상되었습니다: %3")
                             .arg(path, part, QString::fromUtf8(parsed.description())));
@@ -112,7 +115,8 @@ void XlsxWorkbook::Parts::registerSharedStrings() {
         QString id;
         for (int n = 1; id.isEmpty(); ++n) {
             const QString candidate = QStringLiteral("rId%1").arg(n);
-            if (!list.find_child_by_attribute("Relationship", "Id", candidate.toUtf8().constData())) id = candidate;
+            if (!list.find_child_by_attribute("Relationship", "Id", candidate.toUtf8().constData()))
+                id = candidate;
         }
         pugi::xml_node added = list.append_child("Relationship");
         added.append_attribute("Id") = id.toUtf8().constData();
@@ -140,7 +144,8 @@ void XlsxWorkbook::Parts::dropCalcChain() {
     }
     pugi::xml_node types = contentTypes.document_element();
     for (pugi::xml_node type : types.children("Override")) {
-        if (QString::fromUtf8(type.attribute("PartName").as_string()).compare(u'/' + calcChain, Qt::CaseInsensitive) == 0) {
+        if (QString::fromUtf8(type.attribute("PartName").as_string())
+                .compare(u'/' + calcChain, Qt::CaseInsensitive) == 0) {
             types.remove_child(type);
             contentTypesChanged = true;
             break;
@@ -154,9 +159,9 @@ void XlsxWorkbook::Parts::recalculateOnOpen() {
     pugi::xml_node calcPr = root.child("calcPr");
     if (!calcPr) {
         // calcPr has its place in the element order, before these.
-        static const char* const later[] = {"oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr",
-                                            "smartTagTypes", "webPublishing", "fileRecoveryPr",
-                                            "webPublishObjects", "extLst"};
+        static const char* const later[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                            "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                            "fileRecoveryPr", "webPublishObjects",   "extLst"};
         pugi::xml_node before;
         for (pugi::xml_node child : root.children()) {
             for (const char* name : later)
@@ -180,7 +185,8 @@ XlsxWorkbook::XlsxWorkbook(const QString& templatePath)
 
     pugi::xml_document packageRelationships;
     parsePart(packageRelationships, package, kPackageRelationshipsPart, templatePath);
-    const pugi::xml_node office = findRelationship(packageRelationships.document_element(), "/officeDocument");
+    const pugi::xml_node office =
+        findRelationship(packageRelationships.document_element(), "/officeDocument");
     if (!office) throw XlsxError(QStringLiteral("통합 문서(xlsx)가 아닙니다: %1").arg(templatePath));
 
     Parts& parts = *m_parts;
@@ -198,9 +204,11 @@ XlsxWorkbook::XlsxWorkbook(const QString& templatePath)
         // Chart sheets have no cells.
         if (!relationship || !hasType(relationship, "/worksheet")) continue;
         m_sheets.push_back({QString::fromUtf8(sheet.attribute("name").as_string()),
-                            resolveTarget(workbookFolder, relationship.attribute("Target").as_string()), nullptr});
+                            resolveTarget(workbookFolder, relationship.attribute("Target").as_string()),
+                            nullptr});
     }
-    if (m_sheets.empty()) throw XlsxError(QStringLiteral("통합 문서에 워크시트가 없습니다: %1").arg(templatePath));
+    if (m_sheets.empty())
+        throw XlsxError(QStringLiteral("통합 문서에 워크시트가 없습니다: %1").arg(templatePath));
 
     if (const pugi::xml_node strings = findRelationship(relationships, "/sharedStrings"))
         parts.sharedStrings = resolveTarget(workbookFolder, strings.attribute("Target").as_string());
@@ -218,7 +226,8 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 
 QStringList XlsxWorkbook::sheetNames() const {
     QStringList names;
-    for (const SheetEntry& entry : m_sheets) names.append(entry.name);
+    for (const SheetEntry& entry : m_sheets)
+        names.append(entry.name);
     return names;
 }
 
@@ -234,7 +243,8 @@ Worksheet& XlsxWorkbook::sheet(const QString& name) {
 
 Worksheet& XlsxWorkbook::load(SheetEntry& entry) {
     if (!entry.loaded)
-        entry.loaded = std::make_unique<Worksheet>(entry.name, entry.partName, m_template->read(entry.partName), *m_strings);
+        entry.loaded = std::make_unique<Worksheet>(entry.name, entry.partName,
+                                                   m_template->read(entry.partName), *m_strings);
     return *entry.loaded;
 }
 
@@ -242,7 +252,8 @@ namespace {
 
 void addEntry(zip_t* archive, const QString& name, zip_source_t* source, bool compress) {
     const auto failed = [&] {
-        return XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(name, QString::fromUtf8(zip_strerror(archive))));
+        return XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2")
+                             .arg(name, QString::fromUtf8(zip_strerror(archive))));
     };
     if (!source) throw failed();
     const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
@@ -250,7 +261,9 @@ void addEntry(zip_t* archive, const QString& name, zip_source_t* source, bool co
         zip_source_free(source);
         throw failed();
     }
-    if (compress) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kCompressionLevel);
+    if (compress)
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                 kCompressionLevel);
 }
 
 // The sheet's XML is made twice, once to count it: far cheaper than compressing it, and
@@ -292,8 +305,10 @@ void XlsxWorkbook::saveAs(const QString& path) {
     // Whole parts are kept here until zip_close has read them; sheets are made as it reads.
     std::vector<std::pair<QString, std::string>> wholeParts;
     if (m_strings->hasNewEntries()) wholeParts.emplace_back(parts.sharedStrings, m_strings->toXml());
-    if (parts.contentTypesChanged) wholeParts.emplace_back(kContentTypesPart, serializePart(parts.contentTypes));
-    if (parts.relationshipsChanged) wholeParts.emplace_back(parts.workbookRelationships, serializePart(parts.relationships));
+    if (parts.contentTypesChanged)
+        wholeParts.emplace_back(kContentTypesPart, serializePart(parts.contentTypes));
+    if (parts.relationshipsChanged)
+        wholeParts.emplace_back(parts.workbookRelationships, serializePart(parts.relationships));
     if (parts.workbookChanged) wholeParts.emplace_back(parts.workbook, serializePart(parts.workbookXml));
     std::vector<std::unique_ptr<SheetXmlStream>> sheetStreams;
     std::vector<std::unique_ptr<ZipStreamSource>> sources;
@@ -302,12 +317,14 @@ void XlsxWorkbook::saveAs(const QString& path) {
     // zip_close; a failure before that leaves an existing file as it was.
     int openError = 0;
     ArchiveGuard guard{zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError)};
-    if (!guard.archive) throw XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(path, zipErrorText(openError)));
+    if (!guard.archive)
+        throw XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(path, zipErrorText(openError)));
 
     auto addNewContent = [&](const QString& name) {
         for (auto it = wholeParts.begin(); it != wholeParts.end(); ++it) {
             if (it->first.compare(name, Qt::CaseInsensitive) != 0) continue;
-            addEntry(guard.archive, it->first, zip_source_buffer(guard.archive, it->second.data(), it->second.size(), 0), true);
+            addEntry(guard.archive, it->first,
+                     zip_source_buffer(guard.archive, it->second.data(), it->second.size(), 0), true);
             it->first.clear(); // written
             return true;
         }
@@ -331,14 +348,18 @@ void XlsxWorkbook::saveAs(const QString& path) {
         const QString name = QString::fromUtf8(zip_get_name(source, static_cast<zip_uint64_t>(index), 0));
         if (dropChain && name.compare(parts.calcChain, Qt::CaseInsensitive) == 0) continue;
         if (addNewContent(name)) continue;
-        addEntry(guard.archive, name, zip_source_zip(guard.archive, source, static_cast<zip_uint64_t>(index), 0, 0, -1), false);
+        addEntry(guard.archive, name,
+                 zip_source_zip(guard.archive, source, static_cast<zip_uint64_t>(index), 0, 0, -1), false);
     }
     for (const auto& [name, xml] : wholeParts)
-        if (!name.isEmpty()) addEntry(guard.archive, name, zip_source_buffer(guard.archive, xml.data(), xml.size(), 0), true);
+        if (!name.isEmpty())
+            addEntry(guard.archive, name, zip_source_buffer(guard.archive, xml.data(), xml.size(), 0), true);
 
     if (zip_close(guard.archive) != 0) {
-        for (const auto& streamSource : sources) streamSource->rethrowFailure();
-        throw XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(path, QString::fromUtf8(zip_strerror(guard.archive))));
+        for (const auto& streamSource : sources)
+            streamSource->rethrowFailure();
+        throw XlsxError(QStringLiteral("%1 을(를) 쓸 수 없습니다: %2")
+                            .arg(path, QString::fromUtf8(zip_strerror(guard.archive))));
     }
     guard.archive = nullptr;
 }

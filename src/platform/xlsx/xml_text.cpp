@@ -4,7 +4,9 @@ namespace tovrel::xlsx {
 
 namespace {
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // "_x" + four hex digits + "_" at position i: readers would decode it as an escape.
 bool looksLikeEscape(std::string_view text, std::size_t i) {
@@ -29,16 +31,26 @@ void appendEscapedText(std::string& out, std::string_view utf8) {
         const char c = utf8[i];
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         case '_':
-            if (looksLikeEscape(utf8, i)) out += "_x005F_";
-            else out.push_back(c);
+            if (looksLikeEscape(utf8, i))
+                out += "_x005F_";
+            else
+                out.push_back(c);
             break;
         default:
-            if (byte < 0x20 && c != '\t' && c != '\n') appendCodeEscape(out, byte);
-            else out.push_back(c);
+            if (byte < 0x20 && c != '\t' && c != '\n')
+                appendCodeEscape(out, byte);
+            else
+                out.push_back(c);
         }
     }
 }
@@ -46,11 +58,20 @@ void appendEscapedText(std::string& out, std::string_view utf8) {
 void appendEscapedAttribute(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
 }
@@ -63,4 +84,3 @@ std::string serializePart(const pugi::xml_document& document) {
 }
 
 } // namespace tovrel::xlsx
-

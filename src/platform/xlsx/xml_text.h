@@ -19,7 +19,9 @@ void appendEscapedAttribute(std::string& out, std::string_view utf8);
 class StringXmlWriter final : public pugi::xml_writer {
 public:
     explicit StringXmlWriter(std::string& out) : m_out(out) {}
-    void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size) override {
+        m_out.append(static_cast<const char*>(data), size);
+    }
 
 private:
     std::string& m_out;

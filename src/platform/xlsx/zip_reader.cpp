@@ -25,7 +25,8 @@ ZipReader::ZipReader(const QString& path) : m_path(path) {
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(m_bytes.constData(), static_cast<zip_uint64_t>(m_bytes.size()), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(m_bytes.constData(), static_cast<zip_uint64_t>(m_bytes.size()), 0, &error);
     if (source) {
         m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!m_archive) zip_source_free(source);
@@ -61,17 +62,20 @@ QByteArray ZipReader::read(const QString& name) const {
     if (index < 0) throw XlsxError(QStringLiteral("%1 안에 %2 항목이 없습니다").arg(m_path, name));
     zip_stat_t stat;
     zip_file_t* file = nullptr;
-    if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE))
         file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
     if (!file)
-        throw XlsxError(QStringLiteral("%1 의 %2 항목을 열 수 없습니다 (%3)").arg(m_path, name, QString::fromUtf8(zip_strerror(m_archive))));
+        throw XlsxError(QStringLiteral("%1 의 %2 항목을 열 수 없습니다 (%3)")
+                            .arg(m_path, name, QString::fromUtf8(zip_strerror(m_archive))));
 
     QByteArray content(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
     const zip_int64_t got = zip_fread(file, content.data(), stat.size);
     const bool complete = got == static_cast<zip_int64_t>(stat.size);
     const QString reason = complete ? QString() : QString::fromUtf8(zip_file_strerror(file));
     zip_fclose(file);
-    if (!complete) throw XlsxError(QStringLiteral("%1 의 %2 항목이 손상되었습니다 (%3)").arg(m_path, name, reason));
+    if (!complete)
+        throw XlsxError(QStringLiteral("%1 의 %2 항목이 손상되었습니다 (%3)").arg(m_path, name, reason));
     return content;
 }
 

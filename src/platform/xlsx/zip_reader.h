@@ -25,7 +25,9 @@ public:
     // The entry's uncompressed content; throws XlsxError when there is no such entry.
     QByteArray read(const QString& name) const;
     // The open archive, for copying entries into another one without unpacking them.
-    struct zip* handle() const { return m_archive; }
+    struct zip* handle() const {
+        return m_archive;
+    }
 
 private:
     QString m_path;

@@ -31,7 +31,8 @@ zip_int64_t ZipStreamSource::read(void* data, zip_uint64_t length) {
     return static_cast<zip_int64_t>(count);
 }
 
-zip_int64_t ZipStreamSource::callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+zip_int64_t ZipStreamSource::callback(void* state, void* data, zip_uint64_t length,
+                                      zip_source_cmd_t command) {
     auto* self = static_cast<ZipStreamSource*>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN:
@@ -67,8 +68,9 @@ zip_int64_t ZipStreamSource::callback(void* state, void* data, zip_uint64_t leng
         zip_error_fini(&self->m_error);
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SUPPORTS, -1);
     default:
         zip_error_set(&self->m_error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
