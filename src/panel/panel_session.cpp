@@ -46,7 +46,7 @@ QString PanelSession::statusLine(const QString& phrase) const {
            dateText(m_ctx.state.w_date) + phrase;
 }
 
-// The part both pages share: a fresh connection, the two reads, the join.
+// What both pages share: a fresh connection, the two reads, the join.
 PanelSession::Day PanelSession::loadDay(const QDate& workDate, const QString& kind, StatusText& status) {
     RunState& s = m_ctx.state;
     s.w_date = workDate;

@@ -14,20 +14,20 @@ namespace {
 constexpr double kCellPadding = 0.7; // mm left and right of a cell's text
 
 struct BoundColumn {
-    const Column* spec = nullptr;
+    const Column* def = nullptr;
     int field = -1;
     double x = 0; // from the table's left edge
     double width = 0;
 };
 
 struct BoundMark {
-    const CellMark* spec = nullptr;
+    const CellMark* def = nullptr;
     std::vector<bool> atColumn; // by column position
     std::vector<int> flagField; // by column position, -1 without a flag column
 };
 
 struct BoundTotal {
-    const TotalRow* spec = nullptr;
+    const TotalRow* def = nullptr;
     int labelAt = 0;          // column position of the label
     std::vector<int> fieldAt; // by column position: the field summed, or -1
 };
@@ -174,10 +174,10 @@ RowLook ReportDocument::Bound::look(int row) const {
 QString ReportDocument::Bound::cellText(int row, int at, const RowLook& look) const {
     if (at == look.labelAt) return *look.label;
     const BoundColumn& column = columns[static_cast<size_t>(at)];
-    if (column.spec->format) {
+    if (column.def->format) {
         const std::optional<double> n = rows.number(row, column.field);
-        if (!n || (column.spec->blankZero && *n == 0.0)) return {};
-        return (look.format ? *look.format : *column.spec->format).apply(*n);
+        if (!n || (column.def->blankZero && *n == 0.0)) return {};
+        return (look.format ? *look.format : *column.def->format).apply(*n);
     }
     return rows.text(row, column.field).trimmed();
 }
@@ -245,11 +245,11 @@ void ReportDocument::Bound::paginate() {
                    rowLook.keepWithPrevious},
                   true);
         }
-        if (groupTotal.spec)
+        if (groupTotal.def)
             place({Item::Kind::GroupTotal, -1, static_cast<int>(g), 0, table.rowHeight}, true);
         if (table.group.present) y += table.group.spaceAfter;
     }
-    if (total.spec) place({Item::Kind::Total, -1, -1, 0, table.rowHeight}, true);
+    if (total.def) place({Item::Kind::Total, -1, -1, 0, table.rowHeight}, true);
     if (layout.summary.present) place({Item::Kind::Summary, -1, -1, 0, layout.summary.height}, false);
     // A report without rows still shows its column header.
     if (pages.front().items.empty() || pages.front().items.front().kind == Item::Kind::Summary) {
@@ -331,22 +331,22 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
         }
         b.marks.push_back(std::move(bm));
     }
-    auto bindTotal = [&](TotalRow& spec, BoundTotal& out) -> std::optional<LayoutError> {
-        if (!spec.present) return std::nullopt;
-        if (const QString missing = spec.when.bind(b.rows); !missing.isEmpty()) {
-            if (auto e = columnError(spec.line, QStringLiteral("total"), missing)) return *e;
+    auto bindTotal = [&](TotalRow& def, BoundTotal& out) -> std::optional<LayoutError> {
+        if (!def.present) return std::nullopt;
+        if (const QString missing = def.when.bind(b.rows); !missing.isEmpty()) {
+            if (auto e = columnError(def.line, QStringLiteral("total"), missing)) return *e;
         }
-        out.spec = &spec;
+        out.def = &def;
         out.fieldAt.assign(table.columns.size(), -1);
-        out.labelAt = spec.labelColumn.isEmpty() ? 0 : positionOf(spec.labelColumn);
+        out.labelAt = def.labelColumn.isEmpty() ? 0 : positionOf(def.labelColumn);
         if (out.labelAt < 0)
             return LayoutError{
-                file, spec.line, QStringLiteral("total"),
-                QStringLiteral("label-column %1은 표의 열(<column>)이 아닙니다").arg(spec.labelColumn)};
-        for (const QString& name : spec.columns) {
+                file, def.line, QStringLiteral("total"),
+                QStringLiteral("label-column %1은 표의 열(<column>)이 아닙니다").arg(def.labelColumn)};
+        for (const QString& name : def.columns) {
             const int at = positionOf(name);
             if (at < 0)
-                return LayoutError{file, spec.line, QStringLiteral("total"),
+                return LayoutError{file, def.line, QStringLiteral("total"),
                                    QStringLiteral("%1은 표의 열(<column>)이 아닙니다").arg(name)};
             out.fieldAt[static_cast<size_t>(at)] = b.columns[static_cast<size_t>(at)].field;
         }
@@ -399,7 +399,7 @@ ReportDocument::make(Layout layout, ReportRows rows, ReportValues values, const 
     double x = 0;
     for (BoundColumn& column : b.columns) {
         column.x = x;
-        column.width = widths > 0 ? column.spec->width / widths * b.width
+        column.width = widths > 0 ? column.def->width / widths * b.width
                                   : b.width / static_cast<double>(b.columns.size());
         x += column.width;
     }
@@ -599,28 +599,28 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
     };
 
     auto paintTotal = [&](const BoundTotal& total, Span span, double top) {
-        const TotalRow& spec = *total.spec;
+        const TotalRow& def = *total.def;
         const QRectF r = out.rect(b.left, top, b.width, table.rowHeight);
-        if (spec.background.isValid()) out.fill(r, spec.background);
-        out.font(tableStyle, spec.style);
+        if (def.background.isValid()) out.fill(r, def.background);
+        out.font(tableStyle, def.style);
         for (size_t at = 0; at < b.columns.size(); ++at) {
             const BoundColumn& column = b.columns[at];
             QString text;
             if (static_cast<int>(at) == total.labelAt) {
-                text = spec.label;
+                text = def.label;
             } else if (total.fieldAt[at] >= 0) {
                 double sum = 0;
                 for (int row = span.first; row < span.last; ++row)
-                    if (spec.when.matches(b.rows, row))
+                    if (def.when.matches(b.rows, row))
                         sum += b.rows.number(row, total.fieldAt[at]).value_or(0.0);
-                text = column.spec->format ? column.spec->format->apply(sum) : QString::number(sum, 'g', 15);
+                text = column.def->format ? column.def->format->apply(sum) : QString::number(sum, 'g', 15);
             }
             if (text.isEmpty()) continue;
             const QRectF cell = out.rect(b.left + column.x + kCellPadding, top,
                                          column.width - 2 * kCellPadding, table.rowHeight);
             const int flags =
                 static_cast<int>(static_cast<int>(at) == total.labelAt ? Qt::AlignLeft
-                                                                       : alignmentOf(column.spec->align)) |
+                                                                       : alignmentOf(column.def->align)) |
                 Qt::AlignVCenter;
             out.text(cell, flags | Qt::TextDontClip, text);
         }
@@ -641,7 +641,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
         out.font(tableStyle, table.headerStyle);
         for (const BoundColumn& column : b.columns)
             out.text(out.rect(b.left + column.x, top, column.width, table.headerHeight),
-                     Qt::AlignCenter | Qt::TextWordWrap, column.spec->title);
+                     Qt::AlignCenter | Qt::TextWordWrap, column.def->title);
         out.pen(grid, 0.3);
         out.line(b.left, top, b.left + b.width, top);
         out.line(b.left, top + table.headerHeight, b.left + b.width, top + table.headerHeight);
@@ -657,7 +657,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
                 out.fill(out.rect(b.left, top, b.width, table.rowHeight), look.background);
             std::vector<const BoundMark*> marks;
             for (const BoundMark& mark : b.marks)
-                if (mark.spec->when.matches(b.rows, item.row)) marks.push_back(&mark);
+                if (mark.def->when.matches(b.rows, item.row)) marks.push_back(&mark);
             out.font(tableStyle, look.style);
             for (size_t at = 0; at < b.columns.size(); ++at) {
                 const BoundColumn& column = b.columns[at];
@@ -668,11 +668,11 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
                     bool outside = false;
                     if (mark->flagField[at] >= 0) {
                         outside = b.rows.number(item.row, mark->flagField[at]).value_or(0.0) != 0.0;
-                    } else if (mark->spec->inside) {
+                    } else if (mark->def->inside) {
                         const double v = b.rows.number(item.row, column.field).value_or(0.0);
-                        outside = v < mark->spec->inside->first || v > mark->spec->inside->second;
+                        outside = v < mark->def->inside->first || v > mark->def->inside->second;
                     }
-                    if (outside) hit = mark->spec;
+                    if (outside) hit = mark->def;
                 }
                 if (hit && hit->background.isValid())
                     out.fill(out.rect(b.left + column.x, top, column.width, table.rowHeight),
@@ -687,7 +687,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const {
                                              column.width - 2 * kCellPadding, table.rowHeight);
                 const bool label = static_cast<int>(at) == look.labelAt;
                 out.text(cell,
-                         static_cast<int>(label ? Qt::AlignLeft : alignmentOf(column.spec->align)) |
+                         static_cast<int>(label ? Qt::AlignLeft : alignmentOf(column.def->align)) |
                              Qt::AlignVCenter,
                          text);
                 if (hit) out.font(tableStyle, look.style);
