@@ -10,6 +10,7 @@
 #include "qc/qc_screen.h"
 #include "shell/plant_tables.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/no_update.h"
 #include "support/scripted_dialogs.h"
 
@@ -96,12 +97,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_work = m_dir.filePath("plant");
-        sim::DemoOptions options;
-        options.workdir = m_work;
-        options.days = 3;
-        options.seed = 7;
-        options.today = kToday;
-        sim::makeDemoFolder(options);
+        sim::makeDemoFolder(test::demoOptions(m_work, kToday));
     }
 
     void everyToolOpensAndGivesTheTimerBack_data() {

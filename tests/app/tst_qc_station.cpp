@@ -7,6 +7,7 @@
 #include "shell/program_launcher.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -72,12 +73,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_work = m_dir.filePath("plant");
-        sim::DemoOptions options;
-        options.workdir = m_work;
-        options.days = 3;
-        options.seed = 7;
-        options.today = QDate::currentDate();
-        sim::makeDemoFolder(options);
+        sim::makeDemoFolder(test::demoOptions(m_work, QDate::currentDate()));
     }
 
     // The whole start-up on the demo folder: the main window, the run-wide values, both

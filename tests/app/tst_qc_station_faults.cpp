@@ -10,6 +10,7 @@
 #include "shell/schema.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -44,12 +45,7 @@ public:
 // out of reach (a folder that does not exist) in the settings.
 QString demoFolder(const QTemporaryDir& dir, const QString& unreachable = {}) {
     const QString work = dir.filePath("plant");
-    sim::DemoOptions options;
-    options.workdir = work;
-    options.days = 3;
-    options.seed = 7;
-    options.today = QDate::currentDate();
-    sim::makeDemoFolder(options);
+    sim::makeDemoFolder(test::demoOptions(work, QDate::currentDate()));
     if (!unreachable.isEmpty()) {
         QFile ini(QDir(work).filePath("tovrel.ini"));
         if (!ini.open(QIODevice::ReadOnly)) return {};

@@ -5,6 +5,7 @@
 #include "qc/qc_screen.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -50,11 +51,7 @@ private slots:
         QFETCH(QString, spare4Before);
         QTemporaryDir dir;
         const QDate today = QDate::currentDate();
-        sim::DemoOptions options;
-        options.workdir = dir.filePath("plant");
-        options.days = 1;
-        options.seed = 7;
-        options.today = today;
+        const sim::DemoOptions options = test::demoOptions(dir.filePath("plant"), today, 1);
         sim::makeDemoFolder(options);
         if (withoutRow) {
             {

@@ -10,6 +10,7 @@
 #include "qc/qc_session.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/tovrel_process.h"
 
@@ -180,10 +181,7 @@ private slots:
     // arguments are refused before anything is read.
     void commandLineWritesEachChart() {
         QTemporaryDir dir;
-        sim::DemoOptions options;
-        options.workdir = dir.filePath("plant");
-        options.days = 3;
-        options.seed = 7;
+        sim::DemoOptions options = test::demoOptions(dir.filePath("plant"));
         options.writtenCopy = true;
         sim::makeDemoFolder(options);
         // The plant may have rested today (a Sunday): take the last day with production.
@@ -216,10 +214,7 @@ private slots:
     // trucks window over the QC screen, which stays usable.
     void stationOpensTheTrucksWindow() {
         QTemporaryDir dir;
-        sim::DemoOptions options;
-        options.workdir = dir.filePath("plant");
-        options.days = 3;
-        options.seed = 7;
+        sim::DemoOptions options = test::demoOptions(dir.filePath("plant"));
         options.writtenCopy = true;
         sim::makeDemoFolder(options);
         test::ScriptedDialogs dialogs;

@@ -1,5 +1,6 @@
 #include "panel/panel_pages.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/tovrel_process.h"
 
 #include <QDir>
@@ -25,12 +26,7 @@ class PanelCommandsTest : public QObject {
 private slots:
     void initTestCase() {
         m_work = m_dir.filePath("plant");
-        sim::DemoOptions options;
-        options.workdir = m_work;
-        options.days = 2;
-        options.seed = 7;
-        options.today = QDate(2024, 3, 6);
-        sim::makeDemoFolder(options);
+        sim::makeDemoFolder(test::demoOptions(m_work, QDate(2024, 3, 6), 2));
     }
 
     // Page 2 as CSV: the grid's headers, then one trimmed line per load outside the bands;

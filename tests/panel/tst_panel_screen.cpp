@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractItemModelTester>
@@ -95,12 +96,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_work = m_dir.filePath("plant");
-        sim::DemoOptions options;
-        options.workdir = m_work;
-        options.days = 3;
-        options.seed = 7;
-        options.today = kToday;
-        sim::makeDemoFolder(options);
+        sim::makeDemoFolder(test::demoOptions(m_work, kToday));
         // One batch of yesterday loses its set record.
         m_missingTime = scalar(m_work,
                                "select min(time) from ds1000000 where date = ? and bp = 1 and gubun = 0 and "
