@@ -144,15 +144,12 @@ DataConditionsDialog::DataConditionsDialog(DataConditionsContext context, QWidge
     bottom->addStretch();
     bottom->addWidget(exit);
 
-    auto* inner = new QVBoxLayout(frame);
+    QVBoxLayout* inner = fillWithFrame(this, frame);
     inner->addWidget(heading);
     inner->addLayout(settings);
     inner->addWidget(captionButton(QStringLiteral("배합자료"), frame), 0, Qt::AlignLeft);
     inner->addWidget(m_grid);
     inner->addLayout(bottom);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
 
     showOptions(m_conditions.options());
     setMainScreenEnabled(false);

@@ -59,13 +59,10 @@ CustomerForm::CustomerForm(CustomerFormContext context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(exit);
-    auto* inner = new QVBoxLayout(frame);
+    QVBoxLayout* inner = fillWithFrame(this, frame);
     inner->addWidget(heading);
     inner->addLayout(fields);
     inner->addLayout(buttons);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
 
     if (const localtable::Table* table = rows()) m_customers->addItems(writeCustomerList(m_ctx.work, *table));
     connect(m_customers, &QComboBox::currentIndexChanged, this, &CustomerForm::chooseCustomer);

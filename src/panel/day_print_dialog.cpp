@@ -84,13 +84,10 @@ DayPrintDialog::DayPrintDialog(report::ReportEngine& reports, QString layout, re
     for (QPushButton* b : {preview, all, part, setup, exit})
         buttons->addWidget(b);
 
-    auto* inner = new QVBoxLayout(frame);
+    QVBoxLayout* inner = fillWithFrame(this, frame);
     inner->addWidget(heading);
     inner->addLayout(fields);
     inner->addLayout(buttons);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
 
     connect(preview, &QPushButton::clicked, this, &DayPrintDialog::pressPreview);
     connect(all, &QPushButton::clicked, this, &DayPrintDialog::pressPrintAll);

@@ -121,15 +121,11 @@ ItemNamesDialog::ItemNamesDialog(ItemNamesContext context, QWidget* parent)
     buttons->addWidget(save);
     buttons->addWidget(exit);
 
-    auto* inner = new QVBoxLayout(frame);
+    QVBoxLayout* inner = fillWithFrame(this, frame);
     inner->addWidget(heading);
     inner->addLayout(grid);
     inner->addWidget(note);
     inner->addLayout(buttons);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
 }
 
 QLineEdit* ItemNamesDialog::field(const QString& column) const {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace tovrel {
 
@@ -20,6 +21,13 @@ QLabel* dialogHeading(const QString& text, QWidget* parent, double fontScale) {
     font.setPointSizeF(font.pointSizeF() * fontScale);
     heading->setFont(font);
     return heading;
+}
+
+QVBoxLayout* fillWithFrame(QWidget* dialog, QFrame* frame) {
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    return new QVBoxLayout(frame);
 }
 
 } // namespace tovrel
