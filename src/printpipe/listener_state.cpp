@@ -34,6 +34,13 @@ std::optional<ListenerState> readListenerState(const QString& path) {
     s.printerError = o.value(u"printer_error").toString();
     s.lastLine = o.value(u"last_line").toString();
     s.lastLineAt = QDateTime::fromString(o.value(u"last_line_at").toString(), Qt::ISODate);
+    s.setAsideEntries = o.value(u"set_aside_entries").toInt();
+    s.captureOk = o.value(u"capture_ok").toBool(true);
+    s.captureError = o.value(u"capture_error").toString();
+    s.noiseToday = o.value(u"noise_today").toInt();
+    s.fromSnapshot = o.value(u"from_snapshot").toBool();
+    s.lastStoredLine = o.value(u"last_stored_line").toString();
+    s.lastStoredAt = QDateTime::fromString(o.value(u"last_stored_at").toString(), Qt::ISODate);
     s.updatedAt = QDateTime::fromString(o.value(u"updated_at").toString(), Qt::ISODate);
     return s;
 }
@@ -51,6 +58,7 @@ void ListenerStateFile::rollDay() {
     m_state.day = today;
     m_state.linesToday = 0;
     m_state.recordsToday = 0;
+    m_state.noiseToday = 0;
 }
 
 void ListenerStateFile::setListening(bool listening, const QString& port) {
@@ -103,6 +111,13 @@ void ListenerStateFile::write() {
         {u"printer_error"_qs, m_state.printerError},
         {u"last_line"_qs, m_state.lastLine},
         {u"last_line_at"_qs, timeText(m_state.lastLineAt)},
+        {u"set_aside_entries"_qs, m_state.setAsideEntries},
+        {u"capture_ok"_qs, m_state.captureOk},
+        {u"capture_error"_qs, m_state.captureError},
+        {u"noise_today"_qs, m_state.noiseToday},
+        {u"from_snapshot"_qs, m_state.fromSnapshot},
+        {u"last_stored_line"_qs, m_state.lastStoredLine},
+        {u"last_stored_at"_qs, timeText(m_state.lastStoredAt)},
         {u"updated_at"_qs, timeText(m_state.updatedAt)},
     };
     m_writeError = localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));

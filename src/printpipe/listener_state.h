@@ -25,6 +25,13 @@ struct ListenerState {
     QString printerError; // the last failure while printerOk is false
     QString lastLine;     // the last line received, without its line end
     QDateTime lastLineAt;
+    int setAsideEntries = 0;   // spool entries the database refused for good, kept aside
+    bool captureOk = true;     // the day capture and this file could be written
+    QString captureError;      // why not, while captureOk is false
+    int noiseToday = 0;        // received lines taken for serial noise, never stored
+    bool fromSnapshot = false; // dispatching with the settings snapshot: the server did not answer
+    QString lastStoredLine;    // the last batch line whose records were stored
+    QDateTime lastStoredAt;
     QDateTime updatedAt;
     friend bool operator==(const ListenerState&, const ListenerState&) = default;
 };
