@@ -135,11 +135,40 @@ private slots:
         QCOMPARE(printMode->text(), QStringLiteral("인쇄(실제)"));
         test::pickFromList(*screen->findChild<QComboBox*>("unit"), 1);
         QCOMPARE(plant.state.v_bp, 2);
-        QTest::mouseClick(printMode, Qt::LeftButton, {}, QPoint(4, printMode->height() / 2));
+        const auto click = [&] {
+            QTest::mouseClick(printMode, Qt::LeftButton, {}, QPoint(4, printMode->height() / 2));
+        };
+        plant.dialogs.answer(true);
+        click();
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<test::Shown>{{"2호기를 \"인쇄(임의)\"로 바꾸시겠습니까?\n\n"
+                                      "인쇄(임의)에서는 배치 전표에 실제로 계량한 값이 아니라, 시방배합에서 "
+                                      "허용오차 안으로 만든 재료량이 인쇄됩니다.\n"
+                                      "실제로 계량한 기록은 지금처럼 모두 저장됩니다.",
+                                      "기초자료", Icon::Question, true}}));
         QCOMPARE(printMode->text(), QStringLiteral("인쇄(임의)"));
         QCOMPARE(etcPrt(plant, 2), 1);
         QCOMPARE(etcPrt(plant, 1), 0);
+
+        // Back to the weighed values asks nothing; No to the question leaves it as it was.
+        plant.dialogs.clear();
+        click();
         QVERIFY(plant.dialogs.shown().isEmpty());
+        QCOMPARE(etcPrt(plant, 2), 0);
+        plant.dialogs.answer(false);
+        click();
+        QCOMPARE(plant.dialogs.shown().size(), 1);
+        QVERIFY(!printMode->isChecked());
+        QCOMPARE(printMode->text(), QStringLiteral("인쇄(실제)"));
+        QCOMPARE(etcPrt(plant, 2), 0);
+
+        // Each switch is one entry of the change log, under etc2 and the plant.
+        QList<ValueChange> logged;
+        for (const ChangeLogEntry& entry : plant.log())
+            logged << entry.change;
+        const QString key = "법인코드=159, 공장코드=001";
+        QCOMPARE(logged,
+                 (QList<ValueChange>{{"etc2", key, "prt", "0", "1"}, {"etc2", key, "prt", "1", "0"}}));
         delete screen;
     }
 

@@ -521,7 +521,9 @@ private slots:
         screen.show();
         int shutdowns = 0;
         screen.setOnItemNames([&] {
-            openItemNamesDialog({plant.qc(), ui.dialogs, [&] { ++shutdowns; }, QString()}, &screen);
+            openItemNamesDialog(
+                {plant.qc(), ui.dialogs, [&] { ++shutdowns; }, QString(), {"QC", "clerk", &ui.clock}},
+                &screen);
             return true;
         });
 
