@@ -5,6 +5,7 @@
 #include "app/plant_room_frame.h"
 #include "app/plant_room_tools.h"
 #include "app/qc_session_open.h"
+#include "basedata/change_log_window.h"
 #include "basedata/data_conditions_dialog.h"
 #include "panel/panel_screen.h"
 #include "panel/panel_session.h"
@@ -13,6 +14,7 @@
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
 #include "printpipe/listener_state.h"
+#include "qc/export_file_name.h"
 #include "qc/item_names_dialog.h"
 #include "qc/qc_charts.h"
 #include "qc/qc_screen.h"
@@ -159,6 +161,17 @@ void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
         {*m_tables, m_state, m_connections, m_work, m_services.dialogs, iconFolder}, parent);
 }
 
+void QcStation::openChangeLog(QWidget* parent) {
+    const std::function<QString()> reconnect = qcReconnect(m_settings, m_work, m_state, m_connections);
+    basedata::openChangeLogWindow({[this, reconnect]() -> std::optional<db::Connection> {
+                                       if (!m_connections.isOpen(m_state.nhnd)) reconnect();
+                                       if (!m_connections.isOpen(m_state.nhnd)) return std::nullopt;
+                                       return m_connections.connection(m_state.nhnd);
+                                   },
+                                   m_services.dialogs, m_services.clock, m_drives.local(qc::kExportFolder)},
+                                  parent);
+}
+
 void QcStation::openQcScreen(const QString& iconFolder) {
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
     m_session =
@@ -178,6 +191,7 @@ void QcStation::openQcScreen(const QString& iconFolder) {
                                 m_screen);
         return true;
     });
+    m_screen->setOnChangeLog([this] { openChangeLog(m_window.get()); });
     m_screen->setOnCharts([this] {
         qc::openQcCharts(*m_session, m_connections.connection(m_state.nhnd), m_services.dialogs, m_screen);
     });

@@ -3,21 +3,25 @@
 #include "basedata/time_band_editor_view.h"
 #include "basedata/tolerance_editor_view.h"
 #include "platform/core/clock.h"
+#include "platform/ui/qt_dialogs.h"
 #include "shell/main_screen.h"
 #include "sim/demo_plant.h"
 #include "support/basic_data_plant.h"
 #include "support/choice_list.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <QToolButton>
 #include <memory>
@@ -475,6 +479,35 @@ private slots:
         QCOMPARE(plant.state.ddate, QDate(2024, 3, 7));
         QCOMPARE(plant.dialogs.shown().size(), 1);
         QCOMPARE(date->text(), QStringLiteral("2024.03.07"));
+        delete screen;
+    }
+
+    // The question before printing synthesized amounts, as the real message box shows it
+    // over the screen (for the docs when TOVREL_SCREENSHOTS names a folder): No leaves the
+    // print mode as it was.
+    void printModeQuestionPicture() {
+        const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("TOVREL_SCREENSHOTS is unset");
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        QtDialogs dialogs;
+        auto* screen = new SuperScreen({plant.state, database.connections(), dialogs}, kClock, {});
+        dialogs.setParent(screen);
+        screen->resize(1366, 768);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QDir().mkpath(folder);
+        bool grabbed = false;
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            grabbed = box->grab().save(QDir(folder).filePath("print-mode-question.png"));
+            box->button(QMessageBox::No)->click();
+        });
+        screen->findChild<QCheckBox*>("printMode")->click();
+        QVERIFY(grabbed);
+        QCOMPARE(etcPrt(plant, 1), 0);
+        QVERIFY(plant.log().empty());
         delete screen;
     }
 

@@ -3,6 +3,11 @@
 #include <QSysInfo>
 #include <QtGlobal>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace tovrel {
 
 QString osUserName() {
@@ -10,6 +15,11 @@ QString osUserName() {
         const QString name = qEnvironmentVariable(variable).trimmed();
         if (!name.isEmpty()) return name;
     }
+#ifdef Q_OS_UNIX
+    // A service or a session without a login shell sets none of them: the account itself.
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+#endif
     return QStringLiteral("?");
 }
 

@@ -5,7 +5,7 @@
 namespace tovrel {
 
 // The name of the operating system's user running the program (USER on Linux, USERNAME
-// on Windows); "?" when neither says.
+// on Windows, else the account's name); "?" when nothing says.
 QString osUserName();
 // The machine's name on the network.
 QString machineName();
