@@ -43,15 +43,7 @@ def build():
         ws.column_dimensions[letter].width = width
         ws.column_dimensions[letter].number_format = "@"
     ws.freeze_panes = "A3"
-    ws.page_setup.orientation = "landscape"
-    ws.page_setup.paperSize = ws.PAPERSIZE_A4
-    ws.page_setup.fitToWidth = 1
-    ws.page_setup.fitToHeight = 0
-    ws.sheet_properties.pageSetUpPr.fitToPage = True
-    ws.print_title_rows = "1:2"
-    wb.properties.creator = "tovrel"
-    wb.properties.created = _template.FIXED_TIME
-    wb.properties.modified = _template.FIXED_TIME
+    _template.set_printing(wb, ws, "1:2")
     return wb
 
 
