@@ -35,8 +35,13 @@ ChangeOutcome SavedValueChanges::before(const BatchUpdate& update) {
     }
     LoggedValues old;
     LoggedValues now;
+    // The spares are texts; the strengths and the meter reading are numbers, which a driver
+    // may hand back as text ("27.0" over psqlODBC): read them as numbers, as they were written.
+    constexpr int kFirstNumber = 4;
     for (int i = 0; i < kLoggedColumns.size(); ++i) {
-        old.append({kLoggedColumns[i], rows.value(i)});
+        const QVariant stored = rows.value(i);
+        old.append({kLoggedColumns[i],
+                    i < kFirstNumber ? stored : db::numberVariant(db::readOptionalDouble(stored))});
         now.append({kLoggedColumns[i], values[i]});
     }
     rows.finish();
