@@ -2,7 +2,9 @@
 #include "app/plant_room_tools.h"
 #include "app/qc_station.h"
 #include "basedata/change_log_window.h"
+#include "basedata/mix_design_editor_view.h"
 #include "basedata/super_screen.h"
+#include "basedata/tolerance_editor_view.h"
 #include "platform/core/clock.h"
 #include "platform/core/os_user.h"
 #include "platform/core/random.h"
@@ -135,16 +137,30 @@ print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=4, max_col=8,
         QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("etc1"));
         QCOMPARE(rows.at(3).toArray().at(7).toString(), QStringLiteral("1"));
 
-        const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
-        if (!folder.isEmpty()) {
-            table->setCurrentIndex(0);
-            window->findChild<QLineEdit*>("key")->clear();
-            window->findChild<QPushButton*>("query")->click();
-            window->resize(1100, 360);
-            QDir().mkpath(folder);
-            QVERIFY(window->grab().save(QDir(folder).filePath("change-log.png")));
-        }
         window->close();
+        const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (folder.isEmpty()) return;
+        // For the picture: a design and a tolerance changed on the basic-data screen too.
+        auto* again = dynamic_cast<basedata::SuperScreen*>(tools.open(Tool::BasicData));
+        QVERIFY(again);
+        basedata::MixDesignEditorView& mix = again->mixDesigns();
+        mix.grid().setCurrentIndex(mix.grid().model()->index(0, 3));
+        mix.entryBox(basedata::MixDesignEditor::W1).setText("171.5");
+        mix.entryBox(basedata::MixDesignEditor::A1).setText("2.4");
+        s.dialogs.answer(true);
+        mix.pressChange();
+        QAbstractItemModel* tolerances = again->tolerances().toleranceGrid().model();
+        QVERIFY(tolerances->setData(tolerances->index(0, 0), "2.5", Qt::EditRole));
+        s.dialogs.answer(true);
+        again->tolerances().pressUpdateTolerances();
+        again->close();
+        auto* shown = dynamic_cast<basedata::ChangeLogWindow*>(tools.open(Tool::ChangeLog));
+        QVERIFY(shown);
+        QCOMPARE(shown->grid().model()->rowCount(), 5);
+        shown->resize(1100, 360);
+        QDir().mkpath(folder);
+        QVERIFY(shown->grab().save(QDir(folder).filePath("change-log.png")));
+        shown->close();
     }
 
     // The QC station reaches the same window from the 변경기록 button of its screen.
