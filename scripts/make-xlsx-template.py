@@ -117,17 +117,21 @@ def build():
         ws.column_dimensions[letter].number_format = number_format
 
     ws.freeze_panes = "A5"
-    # Printed: landscape, all columns on the page width, rows 1 to 4 on every page.
+    set_printing(wb, ws, "1:4")
+    return wb
+
+
+def set_printing(wb, ws, title_rows):
+    """Printed: landscape, all columns on the page width, the title rows on every page."""
     ws.page_setup.orientation = "landscape"
     ws.page_setup.paperSize = ws.PAPERSIZE_A4
     ws.page_setup.fitToWidth = 1
     ws.page_setup.fitToHeight = 0
     ws.sheet_properties.pageSetUpPr.fitToPage = True
-    ws.print_title_rows = "1:4"
+    ws.print_title_rows = title_rows
     wb.properties.creator = "tovrel"
     wb.properties.created = FIXED_TIME
     wb.properties.modified = FIXED_TIME
-    return wb
 
 
 def save_reproducibly(wb, path):

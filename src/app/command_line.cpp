@@ -100,6 +100,10 @@ Commands:
                        total the day capture files of the range (the day totals, the
                        sums per mix code, or the batches of mix code N) into RETOT.TXT,
                        print its path and the m3 total; --print copies it to LPT1
+  log [--from yyyy.mm.dd] [--to yyyy.mm.dd] [--table T] [--key TEXT] [--format csv]
+                       print the change log of the QC database (who changed which basic
+                       data, item name or saved QC value, when, from what to what), oldest
+                       first; read only
 )";
 
 void printError(const QString& text) {
@@ -179,6 +183,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"report") return runReportCommand(argc, argv, inv);
         if (command == u"listing") return runListingCommand(argc, argv, inv);
         if (command == u"totals") return runTotalsCommand(argc, argv, inv);
+        if (command == u"log") return runLogCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

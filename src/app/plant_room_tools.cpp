@@ -1,5 +1,6 @@
 #include "app/plant_room_tools.h"
 
+#include "basedata/change_log_window.h"
 #include "basedata/mix_browse.h"
 #include "basedata/mix_browse_window.h"
 #include "basedata/mix_files.h"
@@ -15,6 +16,7 @@
 #include "platform/localtable/local_tables.h"
 #include "platform/localtable/table_error.h"
 #include "platform/ui/record_browse_window.h"
+#include "qc/export_file_name.h"
 #include "shell/main_screen.h"
 #include "shell/plant_folders.h"
 #include "shell/plant_tables.h"
@@ -41,6 +43,7 @@ const std::vector<PlantRoomTools::Entry>& PlantRoomTools::entries() {
         {Tool::ProductionBrowse, QStringLiteral("생산자료 조회"), QStringLiteral("toolProductionBrowse")},
         {Tool::Listing, QStringLiteral("생산 리스트"), QStringLiteral("toolListing")},
         {Tool::Totals, QStringLiteral("슈퍼프린트 집계"), QStringLiteral("toolTotals")},
+        {Tool::ChangeLog, QStringLiteral("변경기록"), QStringLiteral("toolChangeLog")},
     };
     return list;
 }
@@ -70,6 +73,8 @@ QString PlantRoomTools::toolTip(Tool tool) const {
         return QStringLiteral("기초자료 작업일자의 생산 리스트 (인쇄 방식: 실제 sil, 임의 sup)");
     case Tool::Totals:
         return QStringLiteral("지난 일자의 슈퍼프린트 자료 집계");
+    case Tool::ChangeLog:
+        return QStringLiteral("기초자료, 인쇄 방식, 품목명과 저장한 값을 누가 언제 바꾸었는지");
     }
     return {};
 }
@@ -95,6 +100,9 @@ QWidget* PlantRoomTools::open(Tool tool) {
         break;
     case Tool::Totals:
         opened = openTotals();
+        break;
+    case Tool::ChangeLog:
+        opened = openChangeLog();
         break;
     }
     if (!opened) m_mainScreen.startRefreshTimer();
@@ -208,6 +216,18 @@ QWidget* PlantRoomTools::openTotals() {
     screen->setParent(m_window, screen->windowFlags() | Qt::Window);
     whileOpen(screen)->show();
     return screen;
+}
+
+QWidget* PlantRoomTools::openChangeLog() {
+    if (!qcConnected()) return nullptr;
+    QWidget* window =
+        basedata::openChangeLogWindow({[this]() -> std::optional<db::Connection> {
+                                           if (!qcConnected()) return std::nullopt;
+                                           return m_ctx.connections.connection(m_ctx.state.nhnd);
+                                       },
+                                       m_ctx.dialogs, m_ctx.clock, m_ctx.drives.local(qc::kExportFolder)},
+                                      m_window);
+    return whileOpen(window);
 }
 
 } // namespace tovrel

@@ -45,7 +45,7 @@ struct PlantRoomContext {
 // so no minute refresh runs under an editor, a browse window or a report.
 class PlantRoomTools {
 public:
-    enum class Tool { BasicData, MixFiles, MixBrowse, ProductionBrowse, Listing, Totals };
+    enum class Tool { BasicData, MixFiles, MixBrowse, ProductionBrowse, Listing, Totals, ChangeLog };
     struct Entry {
         Tool tool;
         QString caption;
@@ -73,6 +73,7 @@ private:
     QWidget* openProductionBrowse();
     QWidget* openListing();
     QWidget* openTotals();
+    QWidget* openChangeLog();
     bool qcConnected();
     // The timer runs again when `window` is gone.
     QWidget* whileOpen(QWidget* window);

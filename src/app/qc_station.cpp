@@ -5,18 +5,22 @@
 #include "app/plant_room_frame.h"
 #include "app/plant_room_tools.h"
 #include "app/qc_session_open.h"
+#include "basedata/change_log_window.h"
 #include "basedata/data_conditions_dialog.h"
 #include "panel/panel_screen.h"
 #include "panel/panel_session.h"
+#include "platform/core/os_user.h"
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
 #include "printpipe/listener_state.h"
+#include "qc/export_file_name.h"
 #include "qc/item_names_dialog.h"
 #include "qc/qc_charts.h"
 #include "qc/qc_screen.h"
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
+#include "shell/change_log.h"
 #include "shell/config_sup.h"
 #include "shell/program_launcher.h"
 #include "shell/update_check.h"
@@ -92,6 +96,10 @@ QcStation::Started QcStation::start() {
     // 5. Run-wide values with their built-in values.
     m_state = RunState{};
     m_state.setStartDay(m_services.clock.today());
+    m_state.changeAuthor = {stationName(m_services.screen == StationServices::Screen::PanelStatus
+                                            ? QStringLiteral("생산실")
+                                            : QStringLiteral("QC")),
+                            osUserName(), &m_services.clock};
 
     // 6. The search path is the working folder's (prg, form, pdata, data, codeupdate).
     SettingsResult loaded = loadSettings(m_work.root(), QProcessEnvironment::systemEnvironment());
@@ -149,7 +157,19 @@ void QcStation::showAbout() {
 }
 
 void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
-    basedata::openDataConditionsDialog({*m_tables, m_state, m_work, m_services.dialogs, iconFolder}, parent);
+    basedata::openDataConditionsDialog(
+        {*m_tables, m_state, m_connections, m_work, m_services.dialogs, iconFolder}, parent);
+}
+
+void QcStation::openChangeLog(QWidget* parent) {
+    const std::function<QString()> reconnect = qcReconnect(m_settings, m_work, m_state, m_connections);
+    basedata::openChangeLogWindow({[this, reconnect]() -> std::optional<db::Connection> {
+                                       if (!m_connections.isOpen(m_state.nhnd)) reconnect();
+                                       if (!m_connections.isOpen(m_state.nhnd)) return std::nullopt;
+                                       return m_connections.connection(m_state.nhnd);
+                                   },
+                                   m_services.dialogs, m_services.clock, m_drives.local(qc::kExportFolder)},
+                                  parent);
 }
 
 void QcStation::openQcScreen(const QString& iconFolder) {
@@ -167,10 +187,11 @@ void QcStation::openQcScreen(const QString& iconFolder) {
     m_screen->setOnItemNames([this, iconFolder] {
         if (!m_session->connected(false, QStringLiteral("작업중지(3)"), {})) return false;
         qc::openItemNamesDialog({m_connections.connection(m_state.nhnd), m_services.dialogs,
-                                 [this] { m_errors.CLOSE_CHK(); }, iconFolder},
+                                 [this] { m_errors.CLOSE_CHK(); }, iconFolder, m_state.changeAuthor},
                                 m_screen);
         return true;
     });
+    m_screen->setOnChangeLog([this] { openChangeLog(m_window.get()); });
     m_screen->setOnCharts([this] {
         qc::openQcCharts(*m_session, m_connections.connection(m_state.nhnd), m_services.dialogs, m_screen);
     });

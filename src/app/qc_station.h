@@ -90,6 +90,7 @@ private:
     void openQcScreen(const QString& iconFolder);
     void openPanelScreen(const QString& iconFolder);
     void openDataConditions(QWidget* parent, const QString& iconFolder);
+    void openChangeLog(QWidget* parent);
 
     StationServices m_services;
     RunState m_state;

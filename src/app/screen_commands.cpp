@@ -11,11 +11,13 @@
 #include "listings/editor_report_viewer.h"
 #include "listings/totals_screen.h"
 #include "platform/core/clock.h"
+#include "platform/core/os_user.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/paths/drive_map.h"
 #include "platform/paths/work_folder.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/record_browse_window.h"
+#include "shell/change_log.h"
 #include "shell/config_sup.h"
 #include "shell/error_handler.h"
 #include "shell/plant_folders.h"
@@ -44,7 +46,9 @@ struct ScreenRun {
         : clock(startDay(inv)), work(inv.workdir), settings(loadedSettings(inv.workdir)),
           drives(settings.driveMap()), errors(dialogs, cleanup, endProcess) {
         state.setStartDay(clock.today());
+        state.changeAuthor = {stationName(QStringLiteral("화면")), osUserName(), &clock};
         cleanup.add(QStringLiteral("tables"), [this] { tables.closeAll(); });
+        cleanup.add(QStringLiteral("connections"), [this] { connections.dropAll(); });
     }
     ~ScreenRun() { cleanup.run(); }
 
@@ -56,6 +60,7 @@ struct ScreenRun {
     DriveMap drives;
     RunState state;
     localtable::LocalTables tables;
+    db::Connections connections;
     QtDialogs dialogs;
     RunCleanup cleanup;
     ErrorHandler errors;
@@ -100,19 +105,20 @@ int runProductionBrowse(StationApplication& app, ScreenRun& run, QStringList& ar
 
 int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
-    basedata::openDataConditionsDialog({run.tables, run.state, run.work, run.dialogs, run.iconFolder()},
-                                       nullptr);
+    // The change log goes to the QC database; without it the dialog says so at its exit.
+    connectQcDatabases(run.settings, run.work, run.state, run.connections, run.dialogs);
+    basedata::openDataConditionsDialog(
+        {run.tables, run.state, run.connections, run.work, run.dialogs, run.iconFolder()}, nullptr);
     return 0;
 }
 
 // The basic-data screen works on the QC connection, opened as the station opens it.
 int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
-    db::Connections connections;
-    connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
+    connectQcDatabases(run.settings, run.work, run.state, run.connections, run.dialogs);
     if (run.state.connck != 0) return 1;
     auto* screen =
-        new basedata::SuperScreen({run.state, connections, run.dialogs}, run.clock, run.iconFolder());
+        new basedata::SuperScreen({run.state, run.connections, run.dialogs}, run.clock, run.iconFolder());
     run.dialogs.setParent(screen);
     QObject::connect(screen, &QObject::destroyed, &app, &QCoreApplication::quit);
     screen->showMaximized();

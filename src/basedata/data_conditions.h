@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/db/connections.h"
 #include "platform/localtable/local_tables.h"
+#include "shell/change_log.h"
 
 #include <QString>
 #include <array>
@@ -72,10 +74,25 @@ public:
     localtable::Table& etc1();
 
     WaterOptions options();
+
+    // What the exit's commit came to. The tables are local files and the change log is in
+    // the QC database, so one transaction cannot hold both: the entries are written first
+    // in a QC transaction that is committed only after the local commit succeeded. A log
+    // that cannot be written keeps the local commit from happening at all.
+    enum class Saved {
+        Yes,            // committed and logged
+        NotLogged,      // the log could not be written: nothing committed (`error` says why)
+        LogNotCommitted // committed, but the QC commit of its entries failed afterwards
+    };
+    struct Commit {
+        Saved saved = Saved::Yes;
+        std::optional<db::DbError> error;
+    };
     // Exit: the options into the first pp1 record, then every pending change of pp1 and of
-    // etc1 committed. A conflict with another station's change throws TableError
-    // (Conflict); what is not committed stays pending.
-    void storeAndCommit(const WaterOptions& options);
+    // etc1 committed, each changed value logged on `qc`. A conflict with another station's
+    // change throws TableError (Conflict); what is not committed stays pending, and only
+    // what was committed is logged.
+    Commit storeAndCommit(const WaterOptions& options, const db::Connection& qc, const ChangeAuthor& author);
     // Drops the pending changes of both tables.
     void revert();
 

@@ -28,6 +28,10 @@ namespace {
 
 const QString kHeading = QStringLiteral("동하중 관리 위한 기초자료");
 const QString kExitTip = QStringLiteral("기초자료 관리 나가기!!!");
+const QString kNotLogged = QStringLiteral("변경 기록을 QC 데이터베이스에 남길 수 없어 저장하지 않았습니다.\n"
+                                          "고친 내용은 취소됩니다.\n\n");
+const QString kLogNotCommitted =
+    QStringLiteral("자료는 저장했으나 변경 기록을 QC 데이터베이스에 남기지 못했습니다.\n\n");
 const QString kCommitFailed =
     QStringLiteral("다른 곳에서 먼저 고친 자료라 저장하지 못했습니다.\n고친 내용은 취소됩니다.");
 
@@ -201,7 +205,15 @@ QLineEdit* DataConditionsDialog::box(const QString& field) const {
 
 void DataConditionsDialog::pressExit() {
     try {
-        m_conditions.storeAndCommit(chosenOptions());
+        const DataConditions::Commit commit = m_conditions.storeAndCommit(
+            chosenOptions(), m_ctx.connections.connection(m_ctx.state.nhnd), m_ctx.state.changeAuthor);
+        if (commit.saved == DataConditions::Saved::NotLogged) {
+            m_conditions.revert();
+            m_ctx.dialogs.message(kNotLogged + commit.error->sevenLineText(), kCaption, Icon::Stop);
+        } else if (commit.saved == DataConditions::Saved::LogNotCommitted) {
+            m_ctx.dialogs.message(kLogNotCommitted + commit.error->sevenLineText(), kCaption,
+                                  Icon::Exclamation);
+        }
     } catch (const localtable::TableError& error) {
         if (error.kind() != localtable::TableErrorKind::Conflict) throw;
         // Another station changed these records since they were read: say so rather than

@@ -22,7 +22,8 @@ class DataConditionsGrid;
 // What the data-conditions dialog works with.
 struct DataConditionsContext {
     localtable::LocalTables& tables;
-    RunState& state; // its `tovrel` is disabled while the dialog is open
+    RunState& state;              // its `tovrel` is disabled while the dialog is open
+    db::Connections& connections; // the QC connection (nhnd) takes the change log
     const WorkFolder& work;
     Dialogs& dialogs;
     QString iconFolder;

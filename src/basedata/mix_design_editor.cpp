@@ -1,6 +1,7 @@
 #include "basedata/mix_design_editor.h"
 
 #include "shell/plant_tables.h"
+#include "shell/value_bounds.h"
 
 #include <algorithm>
 
@@ -17,34 +18,36 @@ struct ColumnDefinition {
     // What the column holds, and so what a box takes: aggregates and sands whole
     // kilograms, cements and P P with up to two decimals, waters one, admixtures two.
     EntryFormat entry;
+    // The values a plant's design can have in the column.
+    Bound bound;
 };
 
 // Caption, design member and formats of each grid column and entry box, in display order.
 const std::array<ColumnDefinition, MixDesignEditor::ColumnCount>& columns() {
     static const std::array<ColumnDefinition, MixDesignEditor::ColumnCount> definitions{{
-        {"코드", nullptr, EntryFormat{4, 0}, {4, 0}},
-        {"골재", &MixDesign::gmax, EntryFormat{2, 0}, {2, 0}},
-        {"강도", &MixDesign::hcgd, EntryFormat{3, 0}, {3, 0}},
-        {"슬럼프", &MixDesign::slmp, EntryFormat{2, 0}, {2, 0}},
-        {"G1", &MixDesign::g25, EntryFormat{4, 0}, {4, 0}},
-        {"G2", &MixDesign::g40, EntryFormat{4, 0}, {4, 0}},
-        {"S1", &MixDesign::sand, EntryFormat{4, 0}, {4, 0}},
-        {"S2", &MixDesign::sand2, EntryFormat{4, 0}, {4, 0}},
-        {"C1", &MixDesign::cement, EntryFormat{4, 0}, {4, 2}},
-        {"C2", &MixDesign::cement2, EntryFormat{4, 0}, {4, 2}},
-        {"C3", &MixDesign::cement3, std::nullopt, {4, 2}},
-        {"C4", &MixDesign::cement4, EntryFormat{4, 0}, {4, 2}},
-        {"W1", &MixDesign::water, EntryFormat{3, 1}, {3, 1}},
-        {"W2", &MixDesign::water2, EntryFormat{3, 1}, {3, 1}},
-        {"A1", &MixDesign::adm, EntryFormat{3, 1}, {3, 2}},
-        {"A2", &MixDesign::adm1, EntryFormat{2, 2}, {2, 2}},
-        {"A3", &MixDesign::adm2, EntryFormat{2, 2}, {2, 2}},
-        {"A4", &MixDesign::adm3, EntryFormat{2, 2}, {2, 2}},
-        {"A5", &MixDesign::adm4, EntryFormat{2, 2}, {2, 2}},
-        {"A6", &MixDesign::adm5, EntryFormat{2, 2}, {2, 2}},
-        {"A7", &MixDesign::adm6, EntryFormat{2, 2}, {2, 2}},
-        {"P P", &MixDesign::g13, std::nullopt, {4, 2}},
-        {"회수수비", &MixDesign::gol1, EntryFormat{3, 1}, {3, 1}},
+        {"코드", nullptr, EntryFormat{4, 0}, {4, 0}, Bound::MixCode},
+        {"골재", &MixDesign::gmax, EntryFormat{2, 0}, {2, 0}, Bound::AggregateSize},
+        {"강도", &MixDesign::hcgd, EntryFormat{3, 0}, {3, 0}, Bound::Strength},
+        {"슬럼프", &MixDesign::slmp, EntryFormat{2, 0}, {2, 0}, Bound::Slump},
+        {"G1", &MixDesign::g25, EntryFormat{4, 0}, {4, 0}, Bound::AggregateAmount},
+        {"G2", &MixDesign::g40, EntryFormat{4, 0}, {4, 0}, Bound::AggregateAmount},
+        {"S1", &MixDesign::sand, EntryFormat{4, 0}, {4, 0}, Bound::AggregateAmount},
+        {"S2", &MixDesign::sand2, EntryFormat{4, 0}, {4, 0}, Bound::AggregateAmount},
+        {"C1", &MixDesign::cement, EntryFormat{4, 0}, {4, 2}, Bound::CementAmount},
+        {"C2", &MixDesign::cement2, EntryFormat{4, 0}, {4, 2}, Bound::CementAmount},
+        {"C3", &MixDesign::cement3, std::nullopt, {4, 2}, Bound::CementAmount},
+        {"C4", &MixDesign::cement4, EntryFormat{4, 0}, {4, 2}, Bound::CementAmount},
+        {"W1", &MixDesign::water, EntryFormat{3, 1}, {3, 1}, Bound::WaterAmount},
+        {"W2", &MixDesign::water2, EntryFormat{3, 1}, {3, 1}, Bound::WaterAmount},
+        {"A1", &MixDesign::adm, EntryFormat{3, 1}, {3, 2}, Bound::AdmixtureAmount},
+        {"A2", &MixDesign::adm1, EntryFormat{2, 2}, {2, 2}, Bound::AdmixtureAmount},
+        {"A3", &MixDesign::adm2, EntryFormat{2, 2}, {2, 2}, Bound::AdmixtureAmount},
+        {"A4", &MixDesign::adm3, EntryFormat{2, 2}, {2, 2}, Bound::AdmixtureAmount},
+        {"A5", &MixDesign::adm4, EntryFormat{2, 2}, {2, 2}, Bound::AdmixtureAmount},
+        {"A6", &MixDesign::adm5, EntryFormat{2, 2}, {2, 2}, Bound::AdmixtureAmount},
+        {"A7", &MixDesign::adm6, EntryFormat{2, 2}, {2, 2}, Bound::AdmixtureAmount},
+        {"P P", &MixDesign::g13, std::nullopt, {4, 2}, Bound::AggregateAmount},
+        {"회수수비", &MixDesign::gol1, EntryFormat{3, 1}, {3, 1}, Bound::ReclaimedWater},
     }};
     return definitions;
 }
@@ -52,6 +55,8 @@ const std::array<ColumnDefinition, MixDesignEditor::ColumnCount>& columns() {
 const ColumnDefinition& columnAt(int column) {
     return columns()[static_cast<std::size_t>(column)];
 }
+
+const QString kTable = QStringLiteral("mdesign");
 
 } // namespace
 
@@ -100,6 +105,10 @@ std::optional<int> MixDesignEditor::readCode() {
                               Icon::Exclamation);
         return std::nullopt;
     }
+    if (const std::optional<QString> refusal = outOfBounds(caption(Code), columnAt(Code).bound, *code)) {
+        m_ctx.dialogs.message(*refusal, kBasicDataCaption, Icon::Exclamation);
+        return std::nullopt;
+    }
     return static_cast<int>(*code);
 }
 
@@ -116,6 +125,11 @@ std::optional<MixDesign> MixDesignEditor::readDesign() {
         if (!value) {
             m_ctx.dialogs.message(formatRefusal(caption(column), entryFormat(column)), kEntryRefusalTitle,
                                   Icon::Exclamation);
+            return std::nullopt;
+        }
+        if (const std::optional<QString> refusal =
+                outOfBounds(caption(column), columnAt(column).bound, *value)) {
+            m_ctx.dialogs.message(*refusal, kBasicDataCaption, Icon::Exclamation);
             return std::nullopt;
         }
         design.*member = *value;
@@ -139,6 +153,19 @@ void MixDesignEditor::reloadAt(int code) {
     m_current = static_cast<int>(found - m_rows.begin());
 }
 
+QString MixDesignEditor::designKey(int mixNumber, int code) const {
+    return plantRowKey(m_ctx.state,
+                       {{QStringLiteral("msx"), storedMixNumber(mixNumber)}, {QStringLiteral("code"), code}});
+}
+
+// The design as stored before a change, read inside the change's transaction.
+std::optional<MixDesign> MixDesignEditor::storedDesign(int mixNumber, int code) const {
+    const std::vector<MixDesign> set = readMixSet(m_ctx.qc(), m_ctx.state, mixNumber);
+    const auto found = std::ranges::find(set, code, &MixDesign::code);
+    if (found == set.end()) return std::nullopt;
+    return *found;
+}
+
 // "1번배합:   12": the mix number, then the code right-aligned in five characters.
 QString MixDesignEditor::questionHead(int code) const {
     return QString::number(m_ctx.state.i_msx) + QStringLiteral("번배합:") +
@@ -156,7 +183,14 @@ void MixDesignEditor::add() {
         if (!m_ctx.dialogs.ask(QStringLiteral(" 시방배합 재료량을 추가하시겠습니까?"), kQuestionTitle,
                                Icon::Question))
             return;
-        const bool failed = addMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design).has_value();
+        const bool failed =
+            m_ctx
+                .logged([&] {
+                    return ChangeOutcome{addMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design),
+                                         changedValues(kTable, designKey(mixNumber, design->code), {},
+                                                       editedDesignValues(*design))};
+                })
+                .has_value();
         m_ctx.dialogs.message(failed ? QStringLiteral("입력 실패!") : QStringLiteral("입력 성공!"));
     }
     reloadAt(design->code);
@@ -170,7 +204,17 @@ void MixDesignEditor::change() {
         !m_ctx.dialogs.ask(questionHead(design->code) + QStringLiteral(" 재료량을 수정하시겠습니까?"),
                            kQuestionTitle, Icon::Question))
         return;
-    const bool failed = changeMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design).has_value();
+    const bool failed =
+        m_ctx
+            .logged([&] {
+                const std::optional<MixDesign> before = storedDesign(mixNumber, design->code);
+                if (!before)
+                    return ChangeOutcome{changeMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design), {}};
+                return ChangeOutcome{changeMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *design),
+                                     changedValues(kTable, designKey(mixNumber, design->code),
+                                                   editedDesignValues(*before), editedDesignValues(*design))};
+            })
+            .has_value();
     m_ctx.dialogs.message(failed ? QStringLiteral("수정 실패!") : QStringLiteral("수정 성공!"));
     reloadAt(design->code);
 }
@@ -183,8 +227,18 @@ void MixDesignEditor::remove() {
     if (!m_ctx.dialogs.ask(questionHead(*code) + QStringLiteral(" 재료량을 삭제하시겠습니까?"),
                            kQuestionTitle, Icon::Question))
         return;
-    if (const std::optional<db::DbError> failure = deleteMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *code))
-        showWriteFailure(m_ctx.dialogs, *failure);
+    const std::optional<db::DbError> failure = m_ctx.logged([&] {
+        const std::optional<MixDesign> before = storedDesign(mixNumber, *code);
+        LoggedValues gone;
+        if (before)
+            for (const auto& [column, value] : editedDesignValues(*before))
+                gone.append({column, QVariant()});
+        return ChangeOutcome{
+            deleteMixDesign(m_ctx.qc(), m_ctx.state, mixNumber, *code),
+            before ? changedValues(kTable, designKey(mixNumber, *code), editedDesignValues(*before), gone)
+                   : std::vector<ValueChange>{}};
+    });
+    if (failure) showWriteFailure(m_ctx.dialogs, *failure);
     reloadAt(*code);
 }
 

@@ -79,6 +79,8 @@ private:
     int unitMixNumber(int unit);
     void reloadAt(int code);
     QString questionHead(int code) const;
+    QString designKey(int mixNumber, int code) const;
+    std::optional<MixDesign> storedDesign(int mixNumber, int code) const;
 
     SuperScreenContext m_ctx;
     std::vector<MixDesign> m_rows;

@@ -127,13 +127,13 @@ void SuperScreen::chooseUnit(int unit) {
 }
 
 void SuperScreen::pressPrintMode(bool ticked) {
-    m_frame.setPrintMode(ticked);
+    (void)m_frame.setPrintMode(ticked);
     showPrintMode();
 }
 
 void SuperScreen::chooseMixNumber(int mixNumber) {
     m_frame.chooseMixNumber(mixNumber);
-    m_mixNumber->setCurrentIndex(mixNumber);
+    m_mixNumber->setCurrentIndex(m_frame.mixNumber());
     m_mixView->reload();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/db/connections.h"
+#include "shell/change_log.h"
 #include "shell/run_state.h"
 
 namespace tovrel::basedata {
@@ -18,7 +19,18 @@ struct SuperScreenContext {
     Dialogs& dialogs;
 
     db::Connection qc() const { return connections.connection(state.nhnd); }
+    // A write on the QC database together with its change-log entries (shell/change_log.h).
+    [[nodiscard]] std::optional<db::DbError> logged(const std::function<ChangeOutcome()>& change) const {
+        return runLoggedChange(qc(), state.changeAuthor, change);
+    }
 };
+
+// The change log's key of one of the plant's rows: the corporation and plant, then `more`.
+inline QString plantRowKey(const RunState& state, const LoggedValues& more = {}) {
+    return rowKey(LoggedValues{{QStringLiteral("법인코드"), state.V_법인코드},
+                               {QStringLiteral("공장코드"), state.V_공장코드}} +
+                  more);
+}
 
 // A failed write of the screen: the seven-line error text under "Error def.".
 inline void showWriteFailure(Dialogs& dialogs, const db::DbError& error) {

@@ -33,17 +33,54 @@ void SuperScreenFrame::chooseUnit(int unit) {
     readPrintMode();
 }
 
-void SuperScreenFrame::setPrintMode(bool synthesized) {
-    m_prt = synthesized ? 1 : 0;
-    if (const std::optional<db::DbError> failure =
-            tovrel::setPrintMode(m_ctx.qc(), m_ctx.state, unit(), m_prt))
+QString SuperScreenFrame::synthesizedPrintQuestion(int unit) {
+    return QStringLiteral("%1를 \"인쇄(임의)\"로 바꾸시겠습니까?\n\n"
+                          "인쇄(임의)에서는 배치 전표에 실제로 계량한 값이 아니라, 시방배합에서 "
+                          "허용오차 안으로 만든 재료량이 인쇄됩니다.\n"
+                          "실제로 계량한 기록은 지금처럼 모두 저장됩니다.")
+        .arg(unitEntry(unit));
+}
+
+bool SuperScreenFrame::setPrintMode(bool synthesized) {
+    const int prt = synthesized ? 1 : 0;
+    if (prt == m_prt) return true;
+    if (synthesized &&
+        !m_ctx.dialogs.ask(synthesizedPrintQuestion(unit()), kBasicDataCaption, Icon::Question))
+        return false;
+    const int chosenUnit = unit();
+    const std::optional<db::DbError> failure = m_ctx.logged([&] {
+        const std::optional<EtcRow> before = readEtc(m_ctx.qc(), m_ctx.state, chosenUnit);
+        return ChangeOutcome{
+            tovrel::setPrintMode(m_ctx.qc(), m_ctx.state, chosenUnit, prt),
+            before ? changedValues(plantTableName(PlantTable::Etc, chosenUnit), plantRowKey(m_ctx.state),
+                                   {{QStringLiteral("prt"), before->prt}}, {{QStringLiteral("prt"), prt}})
+                   : std::vector<ValueChange>{}};
+    });
+    if (failure) {
         showWriteFailure(m_ctx.dialogs, *failure);
+        return false;
+    }
+    m_prt = prt;
+    return true;
 }
 
 void SuperScreenFrame::chooseMixNumber(int mixNumber) {
-    m_mixNumber = mixNumber;
-    if (const std::optional<db::DbError> failure = setCurrentMixNumber(m_ctx.qc(), m_ctx.state, 1, mixNumber))
+    const std::optional<db::DbError> failure = m_ctx.logged([&] {
+        const std::optional<PpSettings> before = readPpSettings(m_ctx.qc(), m_ctx.state, 1);
+        return ChangeOutcome{
+            setCurrentMixNumber(m_ctx.qc(), m_ctx.state, 1, mixNumber),
+            before
+                ? changedValues(plantTableName(PlantTable::Pp, 1),
+                                plantRowKey(m_ctx.state, {{QStringLiteral("row"), QStringLiteral("first")}}),
+                                {{QStringLiteral("sx"), before->sx}},
+                                {{QStringLiteral("sx"), QString::number(mixNumber)}})
+                : std::vector<ValueChange>{}};
+    });
+    if (failure) {
         showWriteFailure(m_ctx.dialogs, *failure);
+        return;
+    }
+    m_mixNumber = mixNumber;
 }
 
 void SuperScreenFrame::close() {

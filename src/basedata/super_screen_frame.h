@@ -28,9 +28,12 @@ public:
 
     // The unit box: v_bp, and the print mode of that unit's etc table.
     void chooseUnit(int unit);
-    // The print-mode box: prt of the unit shown, 1 ticked, 0 cleared.
-    void setPrintMode(bool synthesized);
-    // The mix-number box: sx of the first row of pp1.
+    // The print-mode box: prt of the unit shown, 1 ticked, 0 cleared. Printing synthesized
+    // amounts is asked first (synthesizedPrintQuestion); false when the answer was No or
+    // the write failed, and the mode stays as it was.
+    bool setPrintMode(bool synthesized);
+    static QString synthesizedPrintQuestion(int unit);
+    // The mix-number box: sx of the first row of pp1; a failed write keeps the number.
     void chooseMixNumber(int mixNumber);
     // The work-date box.
     void setWorkDate(const QDate& date) { m_ctx.state.ddate = date; }

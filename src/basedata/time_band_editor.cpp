@@ -1,5 +1,7 @@
 #include "basedata/time_band_editor.h"
 
+#include "shell/value_bounds.h"
+
 #include <QRegularExpression>
 
 namespace tovrel::basedata {
@@ -51,6 +53,40 @@ const ColumnDefinition& columnAt(int column) {
 
 EntryFormat format(int column) {
     return column == TimeBandEditor::Hoy1 ? kSludge : kPercent;
+}
+
+Bound boundOf(int column) {
+    if (column == TimeBandEditor::Hoy1) return Bound::SludgeRatio;
+    return column <= TimeBandEditor::Sms3 ? Bound::SurfaceMoisture : Bound::GradingShare;
+}
+
+// The change log's key of a band row: the plant and the row's identity.
+QString bandKey(const RunState& state, int identity) {
+    return plantRowKey(state, {{QStringLiteral("identity_column"), identity}});
+}
+
+// The edited band columns of a row, as the log compares them.
+LoggedValues editedValues(const TimeBandRow& row) {
+    const QStringList edited = editedBandColumns();
+    LoggedValues values;
+    for (const auto& [name, value] : namedValues(row))
+        if (edited.contains(name)) values.append({name, value});
+    return values;
+}
+
+// The changes of the band rows of `unit` from `before` to the rows now stored, by identity.
+std::vector<ValueChange> bandChanges(const db::Connection& qc, const RunState& state, int unit,
+                                     const std::vector<TimeBandRow>& before) {
+    std::vector<ValueChange> changes;
+    const QString table = plantTableName(PlantTable::Pp, unit);
+    for (const TimeBandRow& row : readTimeBands(qc, state, unit))
+        for (const TimeBandRow& old : before)
+            if (old.identity_column == row.identity_column) {
+                const std::vector<ValueChange> changed = changedValues(
+                    table, bandKey(state, row.identity_column), editedValues(old), editedValues(row));
+                changes.insert(changes.end(), changed.begin(), changed.end());
+            }
+    return changes;
 }
 
 } // namespace
@@ -133,6 +169,11 @@ std::optional<TimeBandRow> TimeBandEditor::readEntries() {
                                   Icon::Exclamation);
             return std::nullopt;
         }
+        if (const std::optional<QString> refusal =
+                outOfBounds(fullCaption(column), boundOf(column), *value)) {
+            m_ctx.dialogs.message(*refusal, kBasicDataCaption, Icon::Exclamation);
+            return std::nullopt;
+        }
         row.*member = *value;
     }
     return row;
@@ -149,7 +190,13 @@ bool TimeBandEditor::save() {
     if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 저장하시겠습니까?"), kQuestionTitle, Icon::Question))
         return false;
     row->identity_column = *m_selected;
-    if (std::optional<db::DbError> failure = updateTimeBand(m_ctx.qc(), m_ctx.state, m_selectedUnit, *row))
+    const int unit = m_selectedUnit;
+    if (std::optional<db::DbError> failure = m_ctx.logged([&] {
+            const std::vector<TimeBandRow> before = readTimeBands(m_ctx.qc(), m_ctx.state, unit);
+            if (std::optional<db::DbError> error = updateTimeBand(m_ctx.qc(), m_ctx.state, unit, *row))
+                return ChangeOutcome{error, {}};
+            return ChangeOutcome{std::nullopt, bandChanges(m_ctx.qc(), m_ctx.state, unit, before)};
+        }))
         showWriteFailure(m_ctx.dialogs, *failure);
     reload();
     return true;
@@ -158,7 +205,15 @@ bool TimeBandEditor::save() {
 void TimeBandEditor::copy(int fromUnit, int toUnit) {
     if (!m_ctx.dialogs.ask(QStringLiteral(" 데이타를 복사하시겠습니까?"), kQuestionTitle, Icon::Question))
         return;
-    for (const db::DbError& failure : copyTimeBands(m_ctx.qc(), m_ctx.state, fromUnit, toUnit))
+    // The rows that could be copied are copied, as before; the log holds what each changed.
+    std::vector<db::DbError> failures;
+    if (std::optional<db::DbError> failure = m_ctx.logged([&] {
+            const std::vector<TimeBandRow> before = readTimeBands(m_ctx.qc(), m_ctx.state, toUnit);
+            failures = copyTimeBands(m_ctx.qc(), m_ctx.state, fromUnit, toUnit);
+            return ChangeOutcome{std::nullopt, bandChanges(m_ctx.qc(), m_ctx.state, toUnit, before)};
+        }))
+        failures.push_back(*failure);
+    for (const db::DbError& failure : failures)
         showWriteFailure(m_ctx.dialogs, failure);
     m_ctx.dialogs.message(QStringLiteral("데이타복사완료"));
 }

@@ -1,5 +1,7 @@
 #include "basedata/tolerance_editor.h"
 
+#include "shell/value_bounds.h"
+
 #include <array>
 #include <cmath>
 
@@ -92,6 +94,13 @@ bool ToleranceEditor::setCell(Grid grid, int column, const QString& typed) {
             kEntryRefusalTitle, Icon::Exclamation);
         return false;
     }
+    const Bound bound = column == kLast ? (grid == Grid::Tolerances ? Bound::LinesPerPage : Bound::StartBatch)
+                                        : (grid == Grid::Tolerances ? Bound::Tolerance : Bound::Increment);
+    if (const std::optional<QString> refusal =
+            outOfBounds(gridName(grid) + u' ' + caption(grid, column), bound, *read)) {
+        m_ctx.dialogs.message(*refusal, kBasicDataCaption, Icon::Exclamation);
+        return false;
+    }
     if (column == kLast)
         (grid == Grid::Tolerances ? m_tolerances.kan : m_increments.bno) =
             static_cast<int>(std::lround(*read));
@@ -119,9 +128,19 @@ void ToleranceEditor::update(Grid grid, const QString& question, const QString& 
         return;
     }
     if (!m_ctx.dialogs.ask(question, kQuestionTitle, Icon::Question)) return;
-    const std::optional<db::DbError> failure =
-        grid == Grid::Tolerances ? tovrel::updateTolerances(m_ctx.qc(), m_ctx.state, unit, m_tolerances)
-                                 : tovrel::updateIncrements(m_ctx.qc(), m_ctx.state, unit, m_increments);
+    const std::optional<db::DbError> failure = m_ctx.logged([&] {
+        const RandRow before = readRand(m_ctx.qc(), m_ctx.state, unit).value_or(RandRow{});
+        RandRow after = before;
+        if (grid == Grid::Tolerances)
+            after.tolerances = m_tolerances;
+        else
+            after.increments = m_increments;
+        return ChangeOutcome{grid == Grid::Tolerances
+                                 ? tovrel::updateTolerances(m_ctx.qc(), m_ctx.state, unit, m_tolerances)
+                                 : tovrel::updateIncrements(m_ctx.qc(), m_ctx.state, unit, m_increments),
+                             changedValues(plantTableName(PlantTable::Rand, unit), plantRowKey(m_ctx.state),
+                                           namedValues(before), namedValues(after))};
+    });
     if (failure) return showWriteFailure(m_ctx.dialogs, *failure);
     m_ctx.dialogs.message(unitName(unit) + u' ' + what + QStringLiteral(" 저장했습니다."), kBasicDataCaption);
 }

@@ -35,4 +35,13 @@ std::span<const ItemNames::DensityColumn> ItemNames::densityColumns() {
     return kDensities;
 }
 
+QList<std::pair<QString, QVariant>> loggedValues(const ItemNames& names) {
+    QList<std::pair<QString, QVariant>> values;
+    for (const auto& [column, member] : kNames)
+        values.append({QString::fromLatin1(column), (names.*member).trimmed()});
+    for (const auto& [column, member] : kDensities)
+        values.append({QString::fromLatin1(column), names.densities.*member});
+    return values;
+}
+
 } // namespace tovrel::qc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -31,5 +32,9 @@ struct ItemNames {
     using DensityColumn = std::pair<const char*, double Densities::*>;
     static std::span<const DensityColumn> densityColumns();
 };
+
+// The 17 names (blanks trimmed) and three densities under their column names, in table
+// order: what the change log compares.
+QList<std::pair<QString, QVariant>> loggedValues(const ItemNames& names);
 
 } // namespace tovrel::qc

@@ -5,6 +5,8 @@
 #include "platform/ui/dialog_frame.h"
 #include "platform/ui/plant_icon.h"
 #include "qc/item_names_table.h"
+#include "shell/change_log.h"
+#include "shell/value_bounds.h"
 
 #include <QDoubleValidator>
 #include <QFocusEvent>
@@ -161,7 +163,24 @@ ItemNames ItemNamesDialog::enteredNames() const {
 }
 
 void ItemNamesDialog::pressSave() {
-    if (const std::optional<db::DbError> error = saveItemNames(m_ctx.qc, enteredNames())) {
+    const ItemNames entered = enteredNames();
+    for (const auto& [column, label] : kDensityLabels) {
+        const double density = leadingNumber(field(QString::fromLatin1(column))->text());
+        if (const std::optional<QString> refusal =
+                outOfBounds(QString::fromUtf8(label), Bound::Density, density)) {
+            m_ctx.dialogs.message(*refusal, kCaption, Icon::Exclamation);
+            field(QString::fromLatin1(column))->setFocus();
+            return;
+        }
+    }
+    const std::optional<db::DbError> failed = runLoggedChange(m_ctx.qc, m_ctx.author, [&] {
+        const ItemNamesRead before = readItemNames(m_ctx.qc);
+        if (!before.ok()) return ChangeOutcome{before.error, {}};
+        return ChangeOutcome{saveItemNames(m_ctx.qc, entered),
+                             changedValues(QStringLiteral("headers"), QStringLiteral("모든 행"),
+                                           loggedValues(before.names), loggedValues(entered))};
+    });
+    if (const std::optional<db::DbError> error = failed) {
         stopRun(*error, kSaveFailed);
         return;
     }

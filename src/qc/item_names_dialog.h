@@ -2,6 +2,7 @@
 
 #include "platform/db/connections.h"
 #include "qc/item_names.h"
+#include "shell/change_author.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,7 +21,8 @@ struct ItemNamesContext {
     db::Connection qc;
     Dialogs& dialogs;
     std::function<void()> shutdown;
-    QString iconFolder; // the plant's icon folder, for the buttons
+    QString iconFolder;       // the plant's icon folder, for the buttons
+    ChangeAuthor author = {}; // who the change log names for a save
 };
 
 // The item-names dialog (form "headers", caption "인쇄항목명"): the printed names of the
@@ -36,8 +38,9 @@ public:
     // shown titled "작업중지(3)", the shutdown handler runs, and this returns false.
     bool load();
 
-    // 저장: every row of headers takes the fields; "작업중지(4)" and the shutdown handler
-    // when the update fails.
+    // 저장: every row of headers takes the fields, each changed value logged in the same
+    // transaction; "작업중지(4)" and the shutdown handler when the update fails. A density
+    // outside what sand and aggregate can have is refused first, and nothing is saved.
     void pressSave();
     // 종료: closes without saving.
     void pressExit();

@@ -152,6 +152,15 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
                                             "작성조회 때는 28일 강도(실험 대 예측, 관리도)를 봅니다."));
     connect(chartsButton, &QToolButton::clicked, this, &QcScreen::pressCharts);
     controls->addWidget(chartsButton);
+    auto* changeLogButton = new QToolButton(this);
+    changeLogButton->setObjectName(QStringLiteral("changeLog"));
+    changeLogButton->setText(QStringLiteral("변경기록"));
+    changeLogButton->setToolTip(QStringLiteral("배합, 허용오차, 인쇄 방식, 품목명과 저장한 값을 누가 언제 "
+                                               "바꾸었는지 봅니다."));
+    connect(changeLogButton, &QToolButton::clicked, this, [this] {
+        if (m_onChangeLog) m_onChangeLog();
+    });
+    controls->addWidget(changeLogButton);
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;

@@ -35,6 +35,8 @@ public:
     void setOnItemNames(std::function<bool()> open) { m_onItemNames = std::move(open); }
     // The chart window of the shown rows (the chart button and F8).
     void setOnCharts(std::function<void()> open) { m_onCharts = std::move(open); }
+    // The change log window (the 변경기록 button).
+    void setOnChangeLog(std::function<void()> open) { m_onChangeLog = std::move(open); }
 
     // The buttons, in the order the user meets them.
     void pressProductionQuery();
@@ -84,6 +86,7 @@ private:
     std::function<void()> m_onDataConditions;
     std::function<bool()> m_onItemNames;
     std::function<void()> m_onCharts;
+    std::function<void()> m_onChangeLog;
 };
 
 } // namespace tovrel::qc

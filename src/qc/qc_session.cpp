@@ -17,10 +17,12 @@
 #include "qc/export_file_name.h"
 #include "qc/export_spreadsheet.h"
 #include "qc/item_names_table.h"
+#include "qc/save_log.h"
 #include "qc/save_selection.h"
 #include "qc/truck_sum.h"
 #include "qc/work_tables.h"
 #include "qc/written_fill.h"
+#include "shell/change_log.h"
 #include "shell/connection_failure.h"
 #include "shell/run_state.h"
 #include "shell/schema.h"
@@ -337,6 +339,18 @@ SaveResult QcSession::저장(StatusText& status) {
     // elsewhere a transaction per truck holds them together.
     const bool replaceInOne = silo.dialect == db::Dialect::PostgreSql;
     db::PreparedStatement update(qc, batchUpdateSql(qc.dialect));
+    // A truck's update and its change-log entries go in one transaction on the QC side,
+    // stamped with the session's clock when the run names none.
+    SavedValueChanges changes(qc);
+    ChangeAuthor author = s.changeAuthor;
+    if (!author.clock) author.clock = &m_ctx.clock;
+    const auto updateBatch = [&](const BatchUpdate& values) {
+        return runLoggedChange(qc, author, [&] {
+            ChangeOutcome outcome = changes.before(values);
+            if (!outcome.error) outcome.error = update.run(values.values());
+            return outcome;
+        });
+    };
     std::optional<db::PreparedStatement> replace, remove, insert;
     if (replaceInOne) {
         replace.emplace(silo, copyReplaceSql(silo.dialect, copy));
@@ -362,7 +376,7 @@ SaveResult QcSession::저장(StatusText& status) {
         s.v_date = truck.date;
         status.set(clockTime() + u' ' + truck.bn + QStringLiteral(" 배치 업데이트중..."));
 
-        if (const std::optional<db::DbError> error = update.run(statements.update.values())) {
+        if (const std::optional<db::DbError> error = updateBatch(statements.update)) {
             m_ctx.dialogs.message(error->sevenLineText(), QStringLiteral("작업중지(5)"));
             status.append(failedLine(truck) + QStringLiteral(" 배치 업데이트 실패"));
             return result;

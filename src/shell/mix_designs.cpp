@@ -191,6 +191,13 @@ std::optional<db::DbError> deleteMixDesign(const db::Connection& connection, con
     return db::tryExecute(connection, sql, rowsValues(state, code, stored.texts)).error;
 }
 
+QList<std::pair<QString, QVariant>> editedDesignValues(const MixDesign& design) {
+    QList<std::pair<QString, QVariant>> values;
+    for (const ColumnBinding<MixDesign>& column : editedColumns())
+        values.append({column.name, column.get(design)});
+    return values;
+}
+
 QString mixFileName(int mixNumber) {
     return QStringLiteral("mdesign") + QString::number(mixNumber);
 }

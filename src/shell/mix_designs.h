@@ -85,6 +85,10 @@ bool containsCode(std::span<const MixDesign> mixSet, int code);
 [[nodiscard]] std::optional<db::DbError> deleteMixDesign(const db::Connection& connection,
                                                          const RunState& state, int mixNumber, int code);
 
+// The columns the editor writes besides the keys, with the design's values, for the
+// change log.
+QList<std::pair<QString, QVariant>> editedDesignValues(const MixDesign& design);
+
 // Local mix files: "mdesign" and the mix number (mdesign1 … mdesign9), one record per mix
 // code, no key or mix number fields (the file name gives the mix number).
 QString mixFileName(int mixNumber);

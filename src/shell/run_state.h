@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/change_author.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -77,6 +79,9 @@ struct RunState {
     int nhnd2 = -1;
 
     ConfigSupFields config;
+
+    // Who the change log names for the changes of this run; set by the station.
+    ChangeAuthor changeAuthor;
 
     // The main screen other routines reach by this name; null until the start-up opens it.
     MainScreen* tovrel = nullptr;

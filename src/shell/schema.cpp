@@ -8,7 +8,7 @@ namespace {
 
 using db::Dialect;
 
-enum class Kind { Text, Number, Integer, Date, Identity };
+enum class Kind { Text, Number, Integer, Date, Timestamp, Identity };
 
 struct Column {
     QString name;
@@ -42,6 +42,9 @@ Column integer(const QString& name) {
 }
 Column date(const QString& name) {
     return {name, Kind::Date};
+}
+Column timestamp(const QString& name) {
+    return {name, Kind::Timestamp};
 }
 Column identity() {
     return {QStringLiteral("identity_column"), Kind::Identity};
@@ -88,6 +91,17 @@ QString typeName(Dialect dialect, const Column& column) {
     case Kind::Date:
         // SQLite has no date type: ISO text yyyy-mm-dd, which sorts and compares as dates do.
         return dialect == Dialect::Sqlite ? QStringLiteral("TEXT") : QStringLiteral("date");
+    case Kind::Timestamp:
+        // SQLite: "yyyy-mm-dd hh:mm:ss" text, which sorts and compares as times do.
+        switch (dialect) {
+        case Dialect::Sqlite:
+            return QStringLiteral("TEXT");
+        case Dialect::PostgreSql:
+            return QStringLiteral("timestamp");
+        case Dialect::SqlServer:
+            return QStringLiteral("datetime2(0)");
+        }
+        break;
     case Kind::Identity:
         switch (dialect) {
         case Dialect::Sqlite:
@@ -256,6 +270,22 @@ Table etcTable(int unit) {
     return {QStringLiteral("etc") + QString::number(unit), columns, {"법인코드", "공장코드"}, {}};
 }
 
+// One row per changed value of the basic data, the item names and the QC save, written in
+// the change's own transaction (shell/change_log.h). The program only ever inserts.
+Table changeLogTable() {
+    const QList<Column> columns{identity(),
+                                timestamp(QStringLiteral("changed_at")),
+                                text(QStringLiteral("station"), 80),
+                                text(QStringLiteral("os_user"), 60),
+                                text(QStringLiteral("table_name"), 40),
+                                text(QStringLiteral("row_key"), 120),
+                                text(QStringLiteral("column_name"), 40),
+                                text(QStringLiteral("old_value"), 200),
+                                text(QStringLiteral("new_value"), 200)};
+    const Index byTime{QStringLiteral("change_log_time"), {{"changed_at"}}};
+    return {QStringLiteral("change_log"), columns, {}, {byTime}};
+}
+
 QList<Column> panelDayColumnList(int unit) {
     QList<Column> columns{text(QStringLiteral("b_date"), 10),  text(QStringLiteral("b_time"), 12),
                           text(QStringLiteral("b_serno"), 10), integer(QStringLiteral("b_batch")),
@@ -311,7 +341,8 @@ QStringList schemaStatements(Dialect dialect, SchemaPart part, const QString& qc
                                   randTable(1),
                                   randTable(2),
                                   etcTable(1),
-                                  etcTable(2)};
+                                  etcTable(2),
+                                  changeLogTable()};
         for (const Table& table : tables)
             statements << createStatements(dialect, table, qcPath(dialect, table.name));
         break;

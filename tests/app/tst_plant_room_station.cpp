@@ -111,6 +111,7 @@ private slots:
             << int(Tool::ProductionBrowse) << true << QStringLiteral("생산자료 조회");
         QTest::newRow("생산 리스트") << int(Tool::Listing) << false << QString();
         QTest::newRow("슈퍼프린트 집계") << int(Tool::Totals) << true << QString();
+        QTest::newRow("변경기록") << int(Tool::ChangeLog) << true << QStringLiteral("변경 기록");
     }
 
     // Each entry of the tool row opens its screen over the panel-status screen, whose timer

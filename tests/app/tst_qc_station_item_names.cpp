@@ -39,7 +39,7 @@ class TestQcStationItemNames : public QObject {
 private slots:
     // The station's 품목명 opens the dialog over the screen on the QC connection; what it
     // saves shows in the captions of the query that follows, also on a plant whose item-names
-    // table has no row yet (the save makes it).
+    // table has no row yet (the save makes it, once the densities are typed in).
     void itemNamesButtonOpensTheDialog_data() {
         QTest::addColumn<bool>("withoutRow");
         QTest::addColumn<QString>("spare4Before");
@@ -81,6 +81,9 @@ private slots:
             dialogParent = dialog->parentWidget();
             shownSpare4 = dialog->findChild<QLineEdit*>("spare4")->text();
             dialog->findChild<QLineEdit*>("spare4")->setText("슬럼프4");
+            // A plant without the row has no densities yet, and 0 is no density: typed in.
+            for (const char* density : {"s1m", "s2m", "g1m"})
+                if (withoutRow) dialog->findChild<QLineEdit*>(density)->setText("2.60");
             dialog->findChild<QPushButton*>("save")->click();
             dialog->findChild<QPushButton*>("exit")->click();
         });

@@ -1,12 +1,17 @@
 #include "basedata/data_conditions_dialog.h"
 #include "basedata/data_conditions_grid.h"
+#include "platform/core/clock.h"
+#include "platform/db/statement.h"
 #include "platform/localtable/table.h"
 #include "platform/paths/work_folder.h"
+#include "shell/change_log.h"
 #include "shell/local_work_tables.h"
 #include "shell/main_screen.h"
 #include "shell/run_state.h"
+#include "shell/schema.h"
 #include "support/local_table_rows.h"
 #include "support/scripted_dialogs.h"
+#include "support/test_databases.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -29,9 +34,12 @@ struct FakeMainScreen final : MainScreen {
 };
 
 // A working folder whose local work tables hold unit 1 with two time bands, the settings
-// on the first (the second record's settings are blank).
+// on the first (the second record's settings are blank), and the QC database that takes
+// the change log.
 struct Plant {
     QTemporaryDir dir;
+    test::TestDatabase qc{QStringLiteral("sqlite")};
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(7, 45, 0))};
     RunState state;
     LocalTables tables;
     test::ScriptedDialogs dialogs;
@@ -48,11 +56,21 @@ struct Plant {
         }
         createLocalWorkTables(data(), contents);
         state.tovrel = &mainScreen;
+        for (const QString& statement : schemaStatements(qc.dialect(), SchemaPart::Qc))
+            db::execute(qc.connection(), statement);
+        state.nhnd = qc.handle();
+        state.changeAuthor = {QStringLiteral("QC @ test"), QStringLiteral("clerk"), &clock};
+    }
+    std::vector<ValueChange> logged() const {
+        std::vector<ValueChange> changes;
+        for (const ChangeLogEntry& entry : readChangeLog(qc.connection(), {}))
+            changes.push_back(entry.change);
+        return changes;
     }
     QString data() const { return QDir(dir.path()).filePath("data"); }
     QString pp1() const { return QDir(data()).filePath("pp1.dbf"); }
     QString etc1() const { return QDir(data()).filePath("etc1.dbf"); }
-    DataConditionsContext context() { return {tables, state, work, dialogs, {}}; }
+    DataConditionsContext context() { return {tables, state, qc.connections(), work, dialogs, {}}; }
     WorkFolder work{dir.path()};
 };
 
@@ -178,6 +196,36 @@ private slots:
         QCOMPARE(test::columnOf(plant.pp1(), "sand"), (QVariantList{0.0, QVariant()}));
         QCOMPARE(test::columnOf(plant.etc1(), "admult1").first().toDouble(), 3.0);
         QVERIFY(plant.dialogs.shown().isEmpty());
+        // One entry per changed value, after the local commit, in the QC database.
+        const QString pp = "pp1.dbf";
+        const QString etc = "etc1.dbf";
+        QCOMPARE(plant.logged(), (std::vector<ValueChange>{{pp, "recno=1", "wqc", "QC", "W1"},
+                                                           {pp, "recno=1", "w1w2", "W1/W2", "W2"},
+                                                           {pp, "recno=1", "lq1", "70", "85"},
+                                                           {pp, "recno=1", "adm3", "0", "12"},
+                                                           {etc, "recno=1", "admult1", "0", "3"}}));
+    }
+
+    // Without the QC database the change cannot be logged: nothing is committed, the
+    // edits are dropped and the user is told why.
+    void unloggedChangesAreNotCommitted() {
+        Plant plant("QC", "W1/W2");
+        const QByteArray pp1Before = test::fileBytes(plant.pp1());
+        DataConditionsDialog dialog(plant.context());
+        dialog.show();
+        dialog.box("lq1")->clear();
+        QTest::keyClicks(dialog.box("lq1"), "85");
+        plant.state.nhnd = -1; // the QC database out of reach
+        dialog.pressExit();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(plant.dialogs.shown().size(), 1);
+        QVERIFY2(plant.dialogs.shown()[0].text.startsWith(
+                     "변경 기록을 QC 데이터베이스에 남길 수 없어 저장하지 않았습니다."),
+                 qPrintable(plant.dialogs.shown()[0].text));
+        QCOMPARE(plant.dialogs.shown()[0].icon, Icon::Stop);
+        plant.tables.closeAll();
+        QCOMPARE(test::fileBytes(plant.pp1()), pp1Before);
+        QVERIFY(plant.logged().empty());
     }
 
     // Esc and a close from outside leave the dialog open; a dialog that goes without its
@@ -224,8 +272,9 @@ private slots:
         RunState state;
         LocalTables tables;
         test::ScriptedDialogs dialogs;
+        db::Connections connections;
         const WorkFolder work(dir.path());
-        openDataConditionsDialog({tables, state, work, dialogs, {}}, nullptr);
+        openDataConditionsDialog({tables, state, connections, work, dialogs, {}}, nullptr);
         QCOMPARE(dialogs.shown().size(), 1);
         QCOMPARE(dialogs.shown()[0].title, QStringLiteral("자료 조건"));
         QVERIFY2(dialogs.shown()[0].text.contains("pp1"), qPrintable(dialogs.shown()[0].text));
@@ -253,6 +302,7 @@ private slots:
         QVERIFY(!plant.tables.at("pp1").hasPendingChanges());
         QCOMPARE(test::columnOf(plant.pp1(), "lq1").first().toDouble(), 99.0);
         QCOMPARE(test::columnOf(plant.pp1(), "wqc").first().toString(), QString("QC"));
+        QVERIFY(plant.logged().empty());
     }
 
     // The grid: 17 columns G1 … A4, one row, captions bold and blue.

@@ -3,21 +3,25 @@
 #include "basedata/time_band_editor_view.h"
 #include "basedata/tolerance_editor_view.h"
 #include "platform/core/clock.h"
+#include "platform/ui/qt_dialogs.h"
 #include "shell/main_screen.h"
 #include "sim/demo_plant.h"
 #include "support/basic_data_plant.h"
 #include "support/choice_list.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <QToolButton>
 #include <memory>
@@ -135,11 +139,40 @@ private slots:
         QCOMPARE(printMode->text(), QStringLiteral("인쇄(실제)"));
         test::pickFromList(*screen->findChild<QComboBox*>("unit"), 1);
         QCOMPARE(plant.state.v_bp, 2);
-        QTest::mouseClick(printMode, Qt::LeftButton, {}, QPoint(4, printMode->height() / 2));
+        const auto click = [&] {
+            QTest::mouseClick(printMode, Qt::LeftButton, {}, QPoint(4, printMode->height() / 2));
+        };
+        plant.dialogs.answer(true);
+        click();
+        QCOMPARE(plant.dialogs.shown(),
+                 (QList<test::Shown>{{"2호기를 \"인쇄(임의)\"로 바꾸시겠습니까?\n\n"
+                                      "인쇄(임의)에서는 배치 전표에 실제로 계량한 값이 아니라, 시방배합에서 "
+                                      "허용오차 안으로 만든 재료량이 인쇄됩니다.\n"
+                                      "실제로 계량한 기록은 지금처럼 모두 저장됩니다.",
+                                      "기초자료", Icon::Question, true}}));
         QCOMPARE(printMode->text(), QStringLiteral("인쇄(임의)"));
         QCOMPARE(etcPrt(plant, 2), 1);
         QCOMPARE(etcPrt(plant, 1), 0);
+
+        // Back to the weighed values asks nothing; No to the question leaves it as it was.
+        plant.dialogs.clear();
+        click();
         QVERIFY(plant.dialogs.shown().isEmpty());
+        QCOMPARE(etcPrt(plant, 2), 0);
+        plant.dialogs.answer(false);
+        click();
+        QCOMPARE(plant.dialogs.shown().size(), 1);
+        QVERIFY(!printMode->isChecked());
+        QCOMPARE(printMode->text(), QStringLiteral("인쇄(실제)"));
+        QCOMPARE(etcPrt(plant, 2), 0);
+
+        // Each switch is one entry of the change log, under etc2 and the plant.
+        QList<ValueChange> logged;
+        for (const ChangeLogEntry& entry : plant.log())
+            logged << entry.change;
+        const QString key = "법인코드=159, 공장코드=001";
+        QCOMPARE(logged,
+                 (QList<ValueChange>{{"etc2", key, "prt", "0", "1"}, {"etc2", key, "prt", "1", "0"}}));
         delete screen;
     }
 
@@ -446,6 +479,35 @@ private slots:
         QCOMPARE(plant.state.ddate, QDate(2024, 3, 7));
         QCOMPARE(plant.dialogs.shown().size(), 1);
         QCOMPARE(date->text(), QStringLiteral("2024.03.07"));
+        delete screen;
+    }
+
+    // The question before printing synthesized amounts, as the real message box shows it
+    // over the screen (for the docs when TOVREL_SCREENSHOTS names a folder): No leaves the
+    // print mode as it was.
+    void printModeQuestionPicture() {
+        const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("TOVREL_SCREENSHOTS is unset");
+        test::TestDatabase database("sqlite");
+        test::BasicDataPlant plant(database);
+        QtDialogs dialogs;
+        auto* screen = new SuperScreen({plant.state, database.connections(), dialogs}, kClock, {});
+        dialogs.setParent(screen);
+        screen->resize(1366, 768);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QDir().mkpath(folder);
+        bool grabbed = false;
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            grabbed = box->grab().save(QDir(folder).filePath("print-mode-question.png"));
+            box->button(QMessageBox::No)->click();
+        });
+        screen->findChild<QCheckBox*>("printMode")->click();
+        QVERIFY(grabbed);
+        QCOMPARE(etcPrt(plant, 1), 0);
+        QVERIFY(plant.log().empty());
         delete screen;
     }
 

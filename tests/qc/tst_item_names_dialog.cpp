@@ -1,5 +1,7 @@
 #include "qc/item_names_dialog.h"
 
+#include "platform/core/clock.h"
+#include "shell/change_log.h"
 #include "support/qc_test_plant.h"
 #include "support/scripted_dialogs.h"
 
@@ -25,6 +27,14 @@ void addSecondRow(const QcTestPlant& plant) {
               {"다른골재", "다른물", "다른값", 9.0, 9.0, 9.0, 3.0});
 }
 
+const FixedClock kClock{QDateTime(QcTestPlant::kDay, QTime(16, 5, 0))};
+const ChangeAuthor kAuthor{QStringLiteral("QC @ test"), QStringLiteral("clerk"), &kClock};
+
+ItemNamesContext context(const QcTestPlant& plant, test::ScriptedDialogs& dialogs,
+                         std::function<void()> shutdown = {}) {
+    return {plant.qc(), dialogs, std::move(shutdown), QString(), kAuthor};
+}
+
 } // namespace
 
 class TestItemNamesDialog : public QObject {
@@ -35,7 +45,7 @@ private slots:
         TOVREL_QC_TEST_PLANT(plant);
         addSecondRow(plant);
         test::ScriptedDialogs dialogs;
-        ItemNamesDialog dialog({plant.qc(), dialogs, {}, QString()});
+        ItemNamesDialog dialog(context(plant, dialogs));
         QVERIFY(dialog.load());
         QVERIFY(dialogs.shown().isEmpty());
 
@@ -64,7 +74,7 @@ private slots:
         QcTestPlant plant(QStringLiteral("sqlite"));
         QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
         test::ScriptedDialogs dialogs;
-        ItemNamesDialog dialog({plant.qc(), dialogs, {}, QString()});
+        ItemNamesDialog dialog(context(plant, dialogs));
         QVERIFY(dialog.load());
         dialog.show();
         QApplication::setActiveWindow(&dialog);
@@ -78,19 +88,19 @@ private slots:
 
     void saveSetsEveryRow_data() { test::addBackendRows(); }
     // Names trimmed, a blank name stored empty, densities as numbers; every row takes them,
-    // the further densities stay; the dialog stays open.
+    // the further densities stay; the dialog stays open. Each changed value is logged once.
     void saveSetsEveryRow() {
         TOVREL_QC_TEST_PLANT(plant);
         addSecondRow(plant);
         test::ScriptedDialogs dialogs;
         int shutdowns = 0;
-        ItemNamesDialog dialog({plant.qc(), dialogs, [&] { ++shutdowns; }, QString()});
+        ItemNamesDialog dialog(context(plant, dialogs, [&] { ++shutdowns; }));
         QVERIFY(dialog.load());
         dialog.show();
         dialog.field("g1")->setText("  새골재 ");
         dialog.field("spare4")->setText("   ");
         dialog.field("s1m")->setText("2.55");
-        dialog.field("g1m")->clear();
+        dialog.field("g1m")->setText("2.7");
         dialog.findChild<QPushButton*>("save")->click();
 
         QCOMPARE(dialogs.shown(), (QList<Shown>{{"항목명 업데이트 완료.", "작업종료"}}));
@@ -105,13 +115,66 @@ private slots:
             QVERIFY(!row["spare4"].isNull());
             QCOMPARE(row["s1m"].toDouble(), 2.55);
             QCOMPARE(row["s2m"].toDouble(), 2.60);
-            QCOMPARE(row["g1m"].toDouble(), 0.0);
+            QCOMPARE(row["g1m"].toDouble(), 2.7);
         }
+        const std::vector<ChangeLogEntry> log = readChangeLog(plant.qc(), {});
+        QList<ValueChange> changes;
+        for (const ChangeLogEntry& entry : log) {
+            QCOMPARE(entry.at, QDateTime(QcTestPlant::kDay, QTime(16, 5, 0)));
+            QCOMPARE(entry.user, QStringLiteral("clerk"));
+            changes << entry.change;
+        }
+        QCOMPARE(changes, (QList<ValueChange>{{"headers", "모든 행", "g1", "굵은골재25", "새골재"},
+                                              {"headers", "모든 행", "spare4", "공기량", ""},
+                                              {"headers", "모든 행", "s1m", "2.6", "2.55"},
+                                              {"headers", "모든 행", "g1m", "2.65", "2.7"}}));
         QCOMPARE(rows[0]["g2m"].toDouble(), 2.70);
         QCOMPARE(rows[1]["g2m"].toDouble(), 3.0);
 
         dialog.findChild<QPushButton*>("exit")->click();
         QVERIFY(!dialog.isVisible());
+    }
+
+    // A density no sand or aggregate has is refused under the dialog's title, naming the
+    // field and the range; nothing is saved or logged and the dialog stays open.
+    void densitiesOutsideTheirRangeAreRefused_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("S밀도 0") << "s1m"
+                                 << "0"
+                                 << "S밀도";
+        QTest::newRow("S밀도 0.99") << "s1m"
+                                    << "0.99"
+                                    << "S밀도";
+        QTest::newRow("S2밀도 4.01") << "s2m"
+                                     << "4.01"
+                                     << "S2밀도";
+        QTest::newRow("G밀도 empty") << "g1m"
+                                     << ""
+                                     << "G밀도";
+        QTest::newRow("G밀도 26.5") << "g1m"
+                                    << "26.5"
+                                    << "G밀도";
+    }
+    void densitiesOutsideTheirRangeAreRefused() {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        test::ScriptedDialogs dialogs;
+        ItemNamesDialog dialog(context(plant, dialogs));
+        QVERIFY(dialog.load());
+        dialog.field("g1")->setText("새골재");
+        dialog.field(column)->setText(typed);
+        dialog.pressSave();
+        QCOMPARE(dialogs.shown(), (QList<Shown>{{label + ": 1.00 ~ 4.00 사이의 값을 입력하십시오.",
+                                                 "인쇄항목명", Icon::Exclamation}}));
+        const QList<QVariantMap> rows = plant.rows(plant.qc(), kRowSql);
+        QCOMPARE(rows[0]["g1"].toString(), QStringLiteral("굵은골재25"));
+        QCOMPARE(rows[0]["s1m"].toDouble(), 2.60);
+        QVERIFY(readChangeLog(plant.qc(), {}).empty());
     }
 
     // A failed read or update shows the error under its title and ends the run through the
@@ -131,7 +194,7 @@ private slots:
         QFETCH(QString, title);
         test::ScriptedDialogs dialogs;
         int shutdowns = 0;
-        ItemNamesDialog dialog({plant.qc(), dialogs, [&] { ++shutdowns; }, QString()});
+        ItemNamesDialog dialog(context(plant, dialogs, [&] { ++shutdowns; }));
         if (onSave) QVERIFY(dialog.load());
         plant.run(plant.qc(), "DROP TABLE headers");
         if (onSave)

@@ -5,6 +5,7 @@
 #include "qc/qc_screen.h"
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
+#include "shell/change_log.h"
 #include "shell/run_state.h"
 #include "shell/schema.h"
 #include "support/fixed_random.h"
@@ -280,6 +281,17 @@ private slots:
         QCOMPARE(copy[0]["ad5"].toDouble(), 0.0);
         QCOMPARE(copy[0]["spare1"].toString(), QStringLiteral("18"));
         QCOMPARE(copy[1]["ssms1"].toDouble(), 62.0);
+        // One entry per value the first save changed; the second changed nothing.
+        QList<ValueChange> logged;
+        for (const ChangeLogEntry& entry : readChangeLog(plant.qc(), {})) {
+            QCOMPARE(entry.at, QDateTime(QcTestPlant::kDay, QTime(14, 30, 12)));
+            logged << entry.change;
+        }
+        const QString first = "date=2024-03-05, time=08:01:00, bp=1";
+        QCOMPARE(logged, (QList<ValueChange>{
+                             {"ds1000000", first, "spare1", "", "18"},
+                             {"ds1000000", first, "n28t", "", "27"},
+                             {"ds1000000", "date=2024-03-05, time=093000, bp=1", "spare4", "", "0"}}));
 
         // The unsaved prediction is still typed in: the query asks before it goes.
         ui.dialogs.clear();
@@ -334,6 +346,10 @@ private slots:
                                 << "save"
                                 << "작업중지(5)"
                                 << "14:30:12 " + kDay + " 일자 0002 배치 업데이트 실패";
+            row("change log") << "log"
+                              << "save"
+                              << "작업중지(5)"
+                              << "14:30:12 " + kDay + " 일자 0002 배치 업데이트 실패";
             row("copy insert") << "copy"
                                << "save"
                                << "작업중지(6)"
@@ -356,6 +372,7 @@ private slots:
         if (broken == "headers") plant.run(plant.qc(), "DROP TABLE headers");
         if (broken == "batches") plant.run(plant.qc(), "DROP TABLE ds1000000");
         if (broken == "copy") plant.run(plant.silo(), "DROP TABLE " + copyTable(plant));
+        if (broken == "log") plant.run(plant.qc(), "DROP TABLE change_log");
 
         if (routine == "query") screen.pressProductionQuery();
         if (routine == "written") screen.pressWrittenQuery();
@@ -376,6 +393,11 @@ private slots:
                 QCOMPARE(records[0]["n28t"].toDouble(), 27.0);
                 QVERIFY(records[3]["n28t"].isNull());
             }
+            // The update ran, its entries could not be written: the update is undone.
+            if (broken == "log")
+                for (const QVariantMap& record :
+                     plant.rows(plant.qc(), "SELECT n28t FROM ds1000000 WHERE bno = ?", {"0002"}))
+                    QVERIFY(record["n28t"].isNull());
             QCOMPARE(screen.model().rowCount(), 3);
             return;
         }
@@ -521,7 +543,9 @@ private slots:
         screen.show();
         int shutdowns = 0;
         screen.setOnItemNames([&] {
-            openItemNamesDialog({plant.qc(), ui.dialogs, [&] { ++shutdowns; }, QString()}, &screen);
+            openItemNamesDialog(
+                {plant.qc(), ui.dialogs, [&] { ++shutdowns; }, QString(), {"QC", "clerk", &ui.clock}},
+                &screen);
             return true;
         });
 

@@ -13,6 +13,11 @@ BasicDataPlant::BasicDataPlant(TestDatabase& database) : m_database(database) {
         db::execute(qc(), statement);
     initialisePlant(qc(), state);
     state.nhnd = database.handle();
+    state.changeAuthor = {QStringLiteral("QC @ test"), QStringLiteral("tester"), &clock};
+}
+
+std::vector<ChangeLogEntry> BasicDataPlant::log() const {
+    return readChangeLog(qc(), {});
 }
 
 void BasicDataPlant::setMixNumber(int unit, int mixNumber) {

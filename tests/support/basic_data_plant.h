@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basedata/super_screen_context.h"
+#include "platform/core/clock.h"
 #include "shell/run_state.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_databases.h"
@@ -17,6 +18,8 @@ class BasicDataPlant {
 public:
     explicit BasicDataPlant(TestDatabase& database);
 
+    // The change log's time and author of every save.
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30, 0))};
     RunState state;
     ScriptedDialogs dialogs;
 
@@ -27,6 +30,8 @@ public:
     void setMixNumber(int unit, int mixNumber);
     // Replaces the unit's pp rows by one band row per start time, in that order.
     void setBands(int unit, const QStringList& times);
+    // The change log's entries, oldest first.
+    std::vector<ChangeLogEntry> log() const;
     // Runs a statement that must work; throws DbException otherwise.
     void run(const QString& sql, const QVariantList& values = {}) const;
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/db/connections.h"
+#include "platform/db/statement.h"
+#include "qc/save_selection.h"
+#include "shell/change_log.h"
+
+namespace tovrel::qc {
+
+// What a save changes on the batch records, for the change log: the entered values of the
+// truck's last batch as the records hold them before the update, against the values the
+// update writes. Read inside the save's transaction of that truck, so the entries and the
+// update stand or fall together. The select is prepared once for the whole save.
+class SavedValueChanges {
+public:
+    explicit SavedValueChanges(const db::Connection& qc);
+    // The values of `update` that differ from the weighed record's (the set record takes
+    // the same values); none when no record matches, since then nothing changes.
+    ChangeOutcome before(const BatchUpdate& update);
+
+private:
+    db::PreparedStatement m_select;
+};
+
+} // namespace tovrel::qc
