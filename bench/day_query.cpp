@@ -70,7 +70,7 @@ void run(const QStringList& args) {
     std::vector<qc::TruckRow> sums;
     const auto fetch = [&] { batches = fetchBatches(fixture.qc(), sql); };
     const auto sum = [&] {
-        sums = qc::productionTrucks(batches, session.itemNames().densities, fixture.random());
+        sums = qc::productionTrucks(batches, session.itemNames().densities);
     };
     const auto workTables = [&] {
         for (const auto& failed :

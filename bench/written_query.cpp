@@ -70,8 +70,7 @@ void run(const QStringList& args) {
         });
         std::vector<qc::TruckRow> filled;
         const double fill = millisecondsOf([&] {
-            filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities,
-                                     fixture.random());
+            filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities);
         });
         const double table = millisecondsOf([&] {
             if (const auto failed = fixture.workTables().writeTrucks(filled))

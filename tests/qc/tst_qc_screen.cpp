@@ -7,7 +7,6 @@
 #include "qc/work_tables.h"
 #include "shell/run_state.h"
 #include "shell/schema.h"
-#include "support/fixed_random.h"
 #include "support/local_table_rows.h"
 #include "support/qc_test_plant.h"
 #include "support/scripted_dialogs.h"
@@ -46,7 +45,7 @@ struct ScreenUnderTest {
         state.panbpdb = plant.qcDatabaseName();
         state.connck = 0;
         session = std::make_unique<QcSession>(
-            QcContext{state, plant.connections(), dialogs, clock, random, drives, tables});
+            QcContext{state, plant.connections(), dialogs, clock, drives, tables});
         screen = std::make_unique<QcScreen>(*session, QString());
         screen->dateField().setDate(QcTestPlant::kDay);
     }
@@ -64,7 +63,6 @@ struct ScreenUnderTest {
     RunState state;
     test::ScriptedDialogs dialogs;
     FixedClock clock{QDateTime(QcTestPlant::kDay, QTime(14, 30, 12))};
-    test::FixedRandom random{0.5}; // a panel moisture is filled in with r = 1.5
     WorkFolder work;
     DriveMap drives;
     WorkTables tables;
@@ -81,7 +79,7 @@ QString copyTable(const QcTestPlant& plant) {
 QJsonArray sheetRows(const QString& path) {
     const test::PythonResult read = test::runOpenpyxl(QStringLiteral(R"(
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=29, values_only=True)]))
+print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=30, values_only=True)]))
 )"),
                                                       {path});
     if (!read.error.isEmpty()) qWarning().noquote() << read.error;
@@ -170,8 +168,8 @@ private slots:
         QCOMPARE(ui.cell(0, Grid::ActualWater), QStringLiteral("120.0"));
         QCOMPARE(ui.cell(0, Grid::ActualWc), QStringLiteral("50.00"));
         QCOMPARE(ui.cell(0, Grid::ActualSa), QStringLiteral("46.90"));
-        // No meter reading: the panel's 3.0 plus r = 1.5.
-        QCOMPARE(ui.cell(1, Grid::RealMoisture), QStringLiteral("4.50"));
+        // No meter reading: the panel's 3.0 stands in for it.
+        QCOMPARE(ui.cell(1, Grid::RealMoisture), QStringLiteral("3.00"));
         QCOMPARE(ui.cell(1, Grid::MixType), QStringLiteral("보통,\"특\""));
         QCOMPARE(ui.cell(2, Grid::Time), QStringLiteral("093000"));
         QCOMPARE(ui.cell(2, Grid::RealMoisture), QStringLiteral("6.20"));
@@ -470,7 +468,9 @@ private slots:
         QCOMPARE(sheetCell(rows, 5, 23).toDouble(), 46.9);
         QCOMPARE(sheetCell(rows, 5, 28).toDouble(), 27.0);
         QCOMPARE(sheetCell(rows, 6, 4).toString(), QStringLiteral("보통,\"특\""));
-        QCOMPARE(sheetCell(rows, 6, 5).toDouble(), 4.5);
+        QCOMPARE(sheetCell(rows, 6, 5).toDouble(), 3.0);
+        QCOMPARE(sheetCell(rows, 6, 30).toString(), QStringLiteral("판표면값 (측정값 없음)"));
+        QVERIFY(sheetCell(rows, 5, 30).isNull());
         QCOMPARE(sheetCell(rows, 7, 2).toString(), QStringLiteral("093000"));
         QVERIFY(sheetCell(rows, 8, 1).isNull());
 
@@ -492,7 +492,10 @@ private slots:
         for (const int choice : {0, 1, -1}) {
             ui.clock.set(ui.clock.now().addSecs(1));
             ui.dialogs.choose(choice);
-            ui.session->인쇄([&](const QString& path) { opened.append(path); });
+            ui.session->인쇄([&](const QString& path) {
+                opened.append(path);
+                return true;
+            });
         }
         const QString folder = QDir(plant.workFolder()).filePath("drives/c/excel");
         QCOMPARE(opened, (QStringList{folder + "/DataSet_20240312_143014.Xlsx", folder}));
