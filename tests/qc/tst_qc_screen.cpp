@@ -16,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QFont>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,71 @@ private slots:
         QCOMPARE(screen.model().rowCount(), 0);
         QVERIFY2(screen.text().endsWith(" 일자 조회 작업종료\r14:30:12 조회된 데이터가 없습니다."),
                  qPrintable(screen.text()));
+    }
+
+    void filledMoisture_data() { test::addBackendRows(); }
+    // Truck "7" had no meter reading. Every query of the day shows the same rows, its moisture
+    // the panel's, marked on the screen; saved, its records and the copy keep 0 (no reading);
+    // the written-data query marks its estimate; typed over, it is the user's reading.
+    void filledMoisture() {
+        TOVREL_QC_TEST_PLANT(plant);
+        ScreenUnderTest ui(plant);
+        QcScreen& screen = *ui.screen;
+        const auto everyCell = [&] {
+            QStringList cells;
+            for (int row = 0; row < screen.model().rowCount(); ++row)
+                for (int column = 0; column < Grid::ColumnCount; ++column)
+                    cells.append(ui.cell(row, column));
+            return cells;
+        };
+        const auto role = [&](int row, int r) {
+            return screen.model().data(screen.model().index(row, Grid::RealMoisture), r);
+        };
+        screen.pressProductionQuery();
+        const QStringList first = everyCell();
+        for (int again = 0; again < 2; ++again) {
+            screen.pressProductionQuery();
+            QCOMPARE(everyCell(), first);
+        }
+        QCOMPARE(ui.cell(1, Grid::RealMoisture), QStringLiteral("3.00"));
+        QCOMPARE(role(1, Qt::BackgroundRole).value<QColor>(), Grid::kFilledValue);
+        QVERIFY(role(1, Qt::FontRole).value<QFont>().italic());
+        QVERIFY2(role(1, Qt::ToolTipRole).toString().contains(QStringLiteral("판표면")),
+                 qPrintable(role(1, Qt::ToolTipRole).toString()));
+        // Readings are not marked.
+        for (const int row : {0, 2}) {
+            QVERIFY(role(row, Qt::BackgroundRole).value<QColor>() != Grid::kFilledValue);
+            QVERIFY(role(row, Qt::ToolTipRole).isNull());
+        }
+
+        QVERIFY(ui.type(1, Grid::Spare1, "15"));
+        screen.pressSave();
+        const QString batchSql = QStringLiteral("SELECT ssms1 FROM ds1000000 WHERE bno = ?");
+        QCOMPARE(plant.rows(plant.qc(), batchSql, {"0005"}).size(), 2);
+        for (const QVariantMap& record : plant.rows(plant.qc(), batchSql, {"0005"}))
+            QCOMPARE(record["ssms1"].toDouble(), 0.0);
+        const QList<QVariantMap> copy = plant.rows(plant.silo(), "SELECT ssms1 FROM " + copyTable(plant));
+        QCOMPARE(copy.size(), 1);
+        QCOMPARE(copy[0]["ssms1"].toDouble(), 0.0);
+
+        // The copy's only row of vehicle 7 has no neighbour to estimate from.
+        screen.pressWrittenQuery();
+        QCOMPARE(screen.model().rowCount(), 1);
+        QCOMPARE(ui.cell(0, Grid::RealMoisture), QStringLiteral("0.00"));
+        QCOMPARE(role(0, Qt::BackgroundRole).value<QColor>(), Grid::kFilledValue);
+        QVERIFY(role(0, Qt::ToolTipRole).toString().contains(QStringLiteral("추정")));
+
+        // Typed over, the value is a reading and is saved as one.
+        screen.pressProductionQuery();
+        QVERIFY(ui.type(1, Grid::RealMoisture, 4.1));
+        QCOMPARE(role(1, Qt::BackgroundRole).value<QColor>(), Grid::kChangedInput);
+        QVERIFY(ui.type(1, Grid::RealMoisture, 3.0)); // typed back: the panel's value again
+        QCOMPARE(role(1, Qt::BackgroundRole).value<QColor>(), Grid::kFilledValue);
+        QVERIFY(ui.type(1, Grid::RealMoisture, 4.1));
+        screen.pressSave();
+        QVERIFY(role(1, Qt::BackgroundRole).value<QColor>() != Grid::kFilledValue);
+        for (const QVariantMap& record : plant.rows(plant.qc(), batchSql, {"0005"}))
+            QCOMPARE(record["ssms1"].toDouble(), 41.0);
     }
 
     void saveAndWrittenQuery_data() { test::addBackendRows(); }
