@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFont>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +210,34 @@ private slots:
         QCOMPARE(screen.model().rowCount(), 0);
         QVERIFY2(screen.text().endsWith(" 일자 조회 작업종료\r14:30:12 조회된 데이터가 없습니다."),
                  qPrintable(screen.text()));
+    }
+
+    // The largest value each number column's field holds (12345.78 in 실험28, …) is shown
+    // whole, not cut to "12345....", and so is every caption.
+    void widestValuesFit() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        QcScreen& screen = *ui.screen;
+        screen.pressProductionQuery();
+        QTableView& grid = screen.grid();
+        const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        for (int column = 0; column < Grid::ColumnCount; ++column) {
+            const localtable::Field field = Grid::field(column);
+            if (field.type == localtable::FieldType::Number) {
+                // The digits the editor lets through: all nines.
+                const int whole = field.decimals > 0 ? field.width - field.decimals - 1 : field.width;
+                const double largest = QString(QString(whole, '9') + (field.decimals > 0 ? "." : "") +
+                                               QString(field.decimals, '9'))
+                                           .toDouble();
+                QVERIFY(ui.type(0, column, largest));
+                const QString shown = ui.cell(0, column);
+                QVERIFY2(grid.columnWidth(column) - margins >= grid.fontMetrics().horizontalAdvance(shown),
+                         qPrintable(QStringLiteral("%1: %2 in %3 px").arg(ui.caption(column), shown).arg(grid.columnWidth(column))));
+            }
+            QVERIFY2(grid.columnWidth(column) >= grid.horizontalHeader()->fontMetrics().horizontalAdvance(ui.caption(column)),
+                     qPrintable(ui.caption(column)));
+        }
     }
 
     void filledMoisture_data() { test::addBackendRows(); }

@@ -45,6 +45,40 @@ void fitRange(QValueAxis& axis, std::span<const double> values) {
     axis.setRange(low - room, high + room);
 }
 
+double roundTickStep(double span, int ticks) {
+    if (!(span > 0) || ticks < 1) return 1;
+    const double rough = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= rough * (1 - 1e-9)) return factor * power;
+    return 10 * power;
+}
+
+void fitRoundTicks(QValueAxis& axis, std::span<const double> values, double minimumStep) {
+    double low = 0, high = 0;
+    bool any = false;
+    for (double v : values) {
+        if (std::isnan(v)) continue;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    if (high <= low) {
+        low -= 1;
+        high += 1;
+    }
+    const double step = std::max(roundTickStep(high - low), minimumStep);
+    // A value on a tick keeps a little room above or below it.
+    const double first = std::floor(low / step - 0.02) * step;
+    const double last = std::ceil(high / step + 0.02) * step;
+    axis.setRange(first, last);
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(0);
+    axis.setTickInterval(step);
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
 namespace {
 
 template <typename Series>
