@@ -1,12 +1,12 @@
 #include "qc/qc_screen.h"
 
+#include "platform/text/number_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
 #include "qc/frozen_columns_view.h"
 #include "qc/qc_grid_delegate.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
-#include "platform/text/number_field.h"
 #include "shell/run_state.h"
 
 #include <QCalendarWidget>
@@ -133,6 +133,17 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
         auto* label = new QLabel(hint, this);
         hints->addWidget(label);
     }
+    // What the filled moisture cells mean, in their own colour.
+    auto* filledLegend = new QLabel(
+        QStringLiteral(
+            "※ <span style=\"background:%1\"><i>&nbsp;파란 바탕 기울임&nbsp;</i></span> 실표면 값은 "
+            "측정값이 아닙니다: 측정기 값이 없어 판표면 값으로 채웠거나(생산조회) 같은 차량의 앞뒤 "
+            "행에서 추정한 값(작성조회)이며, 저장하면 측정값 없음(0)으로 기록됩니다.")
+            .arg(QcGridModel::kFilledValue.name()),
+        this);
+    filledLegend->setObjectName(QStringLiteral("filledLegend"));
+    filledLegend->setWordWrap(true);
+    hints->addWidget(filledLegend);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(dateLabel);
@@ -223,9 +234,9 @@ void QcScreen::fitColumnWidths() {
         // short in practice: a width for the usual ones, wider by dragging the header.
         const int usual = column == QcGridModel::MixType ? 110 : column >= QcGridModel::Spare1 ? 92 : 48;
         const int text = widest.isEmpty() ? usual : cells.horizontalAdvance(widest) + margin;
-        const int caption =
-            captions.horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-            margin;
+        const int caption = captions.horizontalAdvance(
+                                m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                            margin;
         m_grid->setColumnWidth(column, std::max(text, caption));
     }
 }
