@@ -197,7 +197,8 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
     const int choice = dialogs.messageWithChoices(saved, kExportTitle, {kOpenFile, kOpenFolder});
     const QString folder = QDir::toNativeSeparators(files.outputFolder);
     const auto openFolder = [&] {
-        if (!open(files.outputFolder)) dialogs.message(kFolderNotOpened.arg(folder), kExportTitle, Icon::Exclamation);
+        if (!open(files.outputFolder))
+            dialogs.message(kFolderNotOpened.arg(folder), kExportTitle, Icon::Exclamation);
     };
     if (choice == 0 && !open(output)) {
         dialogs.message(kNoProgramForFile.arg(folder), kExportTitle, Icon::Exclamation);

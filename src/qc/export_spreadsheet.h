@@ -52,8 +52,8 @@ using OpenPath = std::function<bool(const QString& path)>;
 using MoistureOriginOf = std::function<MoistureOrigin(qsizetype row)>;
 inline const QString kOpenFile = QStringLiteral("파일 열기");
 inline const QString kOpenFolder = QStringLiteral("폴더 열기");
-inline const QString kNoProgramForFile =
-    QStringLiteral("이 컴퓨터에는 엑셀(.xlsx) 파일을 여는 프로그램이 없습니다.\r파일이 있는 폴더를 엽니다: %1");
+inline const QString kNoProgramForFile = QStringLiteral(
+    "이 컴퓨터에는 엑셀(.xlsx) 파일을 여는 프로그램이 없습니다.\r파일이 있는 폴더를 엽니다: %1");
 inline const QString kFolderNotOpened =
     QStringLiteral("폴더를 열 수 없습니다: %1\r파일 관리자에서 이 폴더를 찾아 주세요.");
 QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,

@@ -109,21 +109,22 @@ QString mixCaption(std::optional<int> code) {
 } // namespace
 
 QChart* truckRatioChart(std::span<const TruckChartPoint> points, const QString& day) {
-    return truckChart(points, day + QStringLiteral(" 차량별 실W/C · 실S/A"), QStringLiteral("%"),
-                      {{&TruckChartPoint::wc, QStringLiteral("실W/C"), charts::kMeasured, Qt::SolidLine,
-                        QScatterSeries::MarkerShapeCircle},
-                       {&TruckChartPoint::designWc, QStringLiteral("배합 W/C"), kDesignWc, Qt::DashLine, kNoMarks},
-                       {&TruckChartPoint::sa, QStringLiteral("실S/A"), charts::kReference, Qt::SolidLine,
-                        QScatterSeries::MarkerShapeRectangle},
-                       {&TruckChartPoint::designSa, QStringLiteral("배합 S/A"), kDesignSa, Qt::DotLine, kNoMarks}});
+    return truckChart(
+        points, day + QStringLiteral(" 차량별 실W/C · 실S/A"), QStringLiteral("%"),
+        {{&TruckChartPoint::wc, QStringLiteral("실W/C"), charts::kMeasured, Qt::SolidLine,
+          QScatterSeries::MarkerShapeCircle},
+         {&TruckChartPoint::designWc, QStringLiteral("배합 W/C"), kDesignWc, Qt::DashLine, kNoMarks},
+         {&TruckChartPoint::sa, QStringLiteral("실S/A"), charts::kReference, Qt::SolidLine,
+          QScatterSeries::MarkerShapeRectangle},
+         {&TruckChartPoint::designSa, QStringLiteral("배합 S/A"), kDesignSa, Qt::DotLine, kNoMarks}});
 }
 
 QChart* truckMoistureChart(std::span<const TruckChartPoint> points, const QString& day) {
     return truckChart(points, day + QStringLiteral(" 차량별 표면수"), QStringLiteral("표면수 %"),
                       {{&TruckChartPoint::realMoisture, QStringLiteral("실표면수"), charts::kMeasured,
                         Qt::SolidLine, QScatterSeries::MarkerShapeCircle},
-                       {&TruckChartPoint::panelMoisture, QStringLiteral("판넬 표면수"), kDesignWc, Qt::DashLine,
-                        QScatterSeries::MarkerShapeTriangle}});
+                       {&TruckChartPoint::panelMoisture, QStringLiteral("판넬 표면수"), kDesignWc,
+                        Qt::DashLine, QScatterSeries::MarkerShapeTriangle}});
 }
 
 QChart* strengthScatterChart(std::span<const StrengthPoint> points, const QString& mix) {

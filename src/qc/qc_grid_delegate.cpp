@@ -47,7 +47,8 @@ QString editText(const QVariant& value) {
 } // namespace
 
 QcGridDelegate::QcGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {
-    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) { m_open.removeAll(editor); });
+    connect(this, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget* editor) { m_open.removeAll(editor); });
 }
 
 void QcGridDelegate::commitOpenEditors() {

@@ -409,9 +409,10 @@ QString QcSession::인쇄(const std::function<bool(const QString& path)>& open) 
     // A missing template, a failing read of the item names or a file that cannot be
     // written stop the export with a message; the screen stays as it was.
     try {
-        return exportToSpreadsheet(
-            ExportRowsOf<TruckRow>(m_rows), readItemNames, m_ctx.state.w_date, files, m_ctx.clock, m_ctx.dialogs,
-            open, [this](qsizetype row) { return m_rows[static_cast<std::size_t>(row)].moistureOrigin; });
+        return exportToSpreadsheet(ExportRowsOf<TruckRow>(m_rows), readItemNames, m_ctx.state.w_date, files,
+                                   m_ctx.clock, m_ctx.dialogs, open, [this](qsizetype row) {
+                                       return m_rows[static_cast<std::size_t>(row)].moistureOrigin;
+                                   });
     } catch (const db::DbException& error) {
         m_ctx.dialogs.message(error.sevenLineText(), QStringLiteral("작업중지(헤더)"));
     } catch (const LocatedError& error) {

@@ -22,8 +22,8 @@ std::optional<double> filledSurfaceMoisture(const std::optional<double>& sms1);
 // The day's batches, in time order, summed per truck load. A truck row takes the texts,
 // the panel values and the entered values of the load's last batch, the sums of its
 // quantities (null when any batch of the load lacks the quantity) and the last batch's
-// meter reading, filled from the panel when it has none (moistureOrigin Panel). `bno`, `cno` and `bcnt` stay empty, the derived
-// columns 0, `ssms1` in tenths. Batches after the last complete load are dropped.
+// meter reading, filled from the panel when it has none (moistureOrigin Panel). `bno`, `cno` and `bcnt` stay
+// empty, the derived columns 0, `ssms1` in tenths. Batches after the last complete load are dropped.
 std::vector<TruckRow> sumPerTruck(std::span<const BatchRow> batches);
 
 // The grid's rows of the day query: the truck loads with their derived values.

@@ -464,9 +464,9 @@ private slots:
             QCOMPARE(run.model().hasChanges(), column != Grid::Spare1);
             if (column == Grid::Spare1) {
                 const auto key = run.firstTruckAt(1);
-                QSqlQuery saved = db::execute(run.qcDb(),
-                                              "SELECT spare1 FROM ds1000000 WHERE date = ? AND time = ? AND bp = 1",
-                                              {key.date, key.time});
+                QSqlQuery saved = db::execute(
+                    run.qcDb(), "SELECT spare1 FROM ds1000000 WHERE date = ? AND time = ? AND bp = 1",
+                    {key.date, key.time});
                 QVERIFY(saved.next());
                 QCOMPARE(saved.value(0).toString().trimmed(), QStringLiteral("7.5"));
             }
@@ -478,7 +478,8 @@ private slots:
         QCOMPARE(run.model().data(cell, Qt::EditRole).toString(), QStringLiteral("7.5"));
         // No other row took it.
         for (int row = 0; row < run.model().rowCount(); ++row)
-            if (row != 1) QVERIFY(run.model().data(run.model().index(row, column), Qt::EditRole) != QVariant("7.5"));
+            if (row != 1)
+                QVERIFY(run.model().data(run.model().index(row, column), Qt::EditRole) != QVariant("7.5"));
     }
 
     // A missing spreadsheet template is a message naming the file, not the end of the run.

@@ -17,20 +17,20 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QSet>
-#include <QValueAxis>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <memory>

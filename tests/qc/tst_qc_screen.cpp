@@ -233,9 +233,12 @@ private slots:
                 QVERIFY(ui.type(0, column, largest));
                 const QString shown = ui.cell(0, column);
                 QVERIFY2(grid.columnWidth(column) - margins >= grid.fontMetrics().horizontalAdvance(shown),
-                         qPrintable(QStringLiteral("%1: %2 in %3 px").arg(ui.caption(column), shown).arg(grid.columnWidth(column))));
+                         qPrintable(QStringLiteral("%1: %2 in %3 px")
+                                        .arg(ui.caption(column), shown)
+                                        .arg(grid.columnWidth(column))));
             }
-            QVERIFY2(grid.columnWidth(column) >= grid.horizontalHeader()->fontMetrics().horizontalAdvance(ui.caption(column)),
+            QVERIFY2(grid.columnWidth(column) >=
+                         grid.horizontalHeader()->fontMetrics().horizontalAdvance(ui.caption(column)),
                      qPrintable(ui.caption(column)));
         }
     }

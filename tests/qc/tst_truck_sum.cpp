@@ -146,19 +146,18 @@ private slots:
         QTest::addColumn<std::optional<double>>("shown");
         QTest::addColumn<bool>("fromPanel");
 
-        QTest::newRow("later reading over earlier")
-            << std::optional(80.0) << std::optional(50.0) << std::optional(4.2) << std::optional(5.0) << false;
-        QTest::newRow("reading over an earlier fill")
-            << std::optional(0.0) << std::optional(43.7) << std::optional(4.2) << std::optional(4.37) << false;
+        QTest::newRow("later reading over earlier") << std::optional(80.0) << std::optional(50.0)
+                                                    << std::optional(4.2) << std::optional(5.0) << false;
+        QTest::newRow("reading over an earlier fill") << std::optional(0.0) << std::optional(43.7)
+                                                      << std::optional(4.2) << std::optional(4.37) << false;
         // The earlier 80 is not used: the panel's 4.2 of the last batch is.
         QTest::newRow("fill over an earlier reading")
             << std::optional(80.0) << std::optional(0.0) << std::optional(4.2) << std::optional(4.2) << true;
-        QTest::newRow("null reading filled")
-            << std::optional(80.0) << std::optional<double>() << std::optional(3.75) << std::optional(3.75)
-            << true;
-        QTest::newRow("no reading, no panel value") << std::optional(80.0) << std::optional<double>()
-                                                    << std::optional<double>() << std::optional<double>()
-                                                    << false;
+        QTest::newRow("null reading filled") << std::optional(80.0) << std::optional<double>()
+                                             << std::optional(3.75) << std::optional(3.75) << true;
+        QTest::newRow("no reading, no panel value")
+            << std::optional(80.0) << std::optional<double>() << std::optional<double>()
+            << std::optional<double>() << false;
     }
     void lastReadingWins() {
         QFETCH(std::optional<double>, firstReading);

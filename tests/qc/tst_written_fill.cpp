@@ -53,7 +53,8 @@ private slots:
             << QStringList{"B 09 45", "A 10 0", "B 11 48"} << 1 << 0.0 << true;
         QTest::newRow("three rows away does not count")
             << QStringList{"A 10 0", "B 11 45", "B 12 45", "A 13 48"} << 0 << 0.0 << true;
-        QTest::newRow("two rows away counts") << QStringList{"A 07 45", "B 08 45", "A 09 0"} << 2 << 4.50 << true;
+        QTest::newRow("two rows away counts")
+            << QStringList{"A 07 45", "B 08 45", "A 09 0"} << 2 << 4.50 << true;
         QTest::newRow("own low reading") << QStringList{"A 10 5", "A 11 -"} << 0 << 0.5 << true;
         // A row filled before serves its successors in percent: row 2 takes 4.6 from row 1,
         // row 3 then 4.6 from row 2, three rows after the reading.

@@ -204,14 +204,16 @@ private slots:
         trucks[1].moistureOrigin = MoistureOrigin::Panel;
         trucks[2].moistureOrigin = MoistureOrigin::Neighbours;
         ScriptedDialogs dialogs;
-        const QString written = exportToSpreadsheet(
-            ExportRowsOf<TruckRow>(trucks), itemNames, QDate(2024, 3, 5), m_files,
-            FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs, {},
-            [&](qsizetype row) { return trucks[static_cast<std::size_t>(row)].moistureOrigin; });
+        const QString written =
+            exportToSpreadsheet(ExportRowsOf<TruckRow>(trucks), itemNames, QDate(2024, 3, 5), m_files,
+                                FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs, {}, [&](qsizetype row) {
+                                    return trucks[static_cast<std::size_t>(row)].moistureOrigin;
+                                });
 
         const QByteArray sheet = xlsx::ZipReader(written).read(QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY2(QRegularExpression(R"(<c r="P5"[^>]*><v>10.81</v>)").match(QString::fromUtf8(sheet)).hasMatch(),
-                 sheet.constData());
+        QVERIFY2(
+            QRegularExpression(R"(<c r="P5"[^>]*><v>10.81</v>)").match(QString::fromUtf8(sheet)).hasMatch(),
+            sheet.constData());
         const QJsonArray rows = sheetRows(written);
         if (rows.isEmpty()) QSKIP("openpyxl is not installed");
         QCOMPARE(cell(rows, 5, 16), QJsonValue(10.81));
@@ -250,13 +252,14 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.choose(choice);
         int folderAsked = 0;
-        const QString written = exportToSpreadsheet(
-            trucks, itemNames, QDate(2024, 3, 5), m_files, FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs,
-            [&](const QString& path) {
-                if (path.endsWith(QStringLiteral(".Xlsx"))) return false; // no program for the file
-                folderAsked += path == m_files.outputFolder;
-                return folderOpens;
-            });
+        const QString written =
+            exportToSpreadsheet(trucks, itemNames, QDate(2024, 3, 5), m_files,
+                                FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs, [&](const QString& path) {
+                                    if (path.endsWith(QStringLiteral(".Xlsx")))
+                                        return false; // no program for the file
+                                    folderAsked += path == m_files.outputFolder;
+                                    return folderOpens;
+                                });
         QVERIFY(QFileInfo::exists(written));
         QCOMPARE(folderAsked, openedFolder);
         const QString folder = QDir::toNativeSeparators(m_files.outputFolder);
