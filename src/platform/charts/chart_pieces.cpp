@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovrel::charts {
 
@@ -32,7 +33,10 @@ QValueAxis* addValueAxis(QChart& chart, const QString& title, Qt::Alignment alig
     return axis;
 }
 
-void fitRange(QValueAxis& axis, std::span<const double> values) {
+namespace {
+
+// The smallest and the largest of the values, not-a-number ones left out; 0, 0 for none.
+std::pair<double, double> lowAndHigh(std::span<const double> values) {
     double low = 0, high = 0;
     bool any = false;
     for (double v : values) {
@@ -41,6 +45,13 @@ void fitRange(QValueAxis& axis, std::span<const double> values) {
         high = any ? std::max(high, v) : v;
         any = true;
     }
+    return {low, high};
+}
+
+} // namespace
+
+void fitRange(QValueAxis& axis, std::span<const double> values) {
+    const auto [low, high] = lowAndHigh(values);
     const double room = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.05);
     axis.setRange(low - room, high + room);
 }
@@ -55,14 +66,7 @@ double roundTickStep(double span, int ticks) {
 }
 
 void fitRoundTicks(QValueAxis& axis, std::span<const double> values, double minimumStep) {
-    double low = 0, high = 0;
-    bool any = false;
-    for (double v : values) {
-        if (std::isnan(v)) continue;
-        low = any ? std::min(low, v) : v;
-        high = any ? std::max(high, v) : v;
-        any = true;
-    }
+    auto [low, high] = lowAndHigh(values);
     if (high <= low) {
         low -= 1;
         high += 1;
