@@ -21,6 +21,7 @@
 #include <QValueAxis>
 
 #include <memory>
+#include <optional>
 
 namespace tovrel::qc {
 
@@ -40,9 +41,8 @@ struct TruckLine {
     QString name;
     QColor color;
     Qt::PenStyle style;
-    QScatterSeries::MarkerShape marks; // on actual values; none on design lines
+    std::optional<QScatterSeries::MarkerShape> marks; // on actual values; none on design lines
 };
-constexpr auto kNoMarks = static_cast<QScatterSeries::MarkerShape>(-1);
 
 // The colours of the truck charts' lines: blue and green for the actual values, orange and
 // purple for the design's, apart in hue and in grey.
@@ -56,9 +56,9 @@ std::vector<double> addOptionalLine(QChart& chart, QValueAxis& x, QValueAxis& y,
                                     std::span<const TruckChartPoint> points, const TruckLine& look) {
     std::vector<double> drawn;
     QScatterSeries* marks = nullptr;
-    if (look.marks != kNoMarks) {
+    if (look.marks) {
         marks = addPoints(chart, x, y, look.name, look.color, 9);
-        marks->setMarkerShape(look.marks);
+        marks->setMarkerShape(*look.marks);
     }
     QLineSeries* line = nullptr;
     for (const TruckChartPoint& p : points) {
@@ -113,10 +113,10 @@ QChart* truckRatioChart(std::span<const TruckChartPoint> points, const QString& 
         points, day + QStringLiteral(" 차량별 실W/C · 실S/A"), QStringLiteral("%"),
         {{&TruckChartPoint::wc, QStringLiteral("실W/C"), charts::kMeasured, Qt::SolidLine,
           QScatterSeries::MarkerShapeCircle},
-         {&TruckChartPoint::designWc, QStringLiteral("배합 W/C"), kDesignWc, Qt::DashLine, kNoMarks},
+         {&TruckChartPoint::designWc, QStringLiteral("배합 W/C"), kDesignWc, Qt::DashLine, std::nullopt},
          {&TruckChartPoint::sa, QStringLiteral("실S/A"), charts::kReference, Qt::SolidLine,
           QScatterSeries::MarkerShapeRectangle},
-         {&TruckChartPoint::designSa, QStringLiteral("배합 S/A"), kDesignSa, Qt::DotLine, kNoMarks}});
+         {&TruckChartPoint::designSa, QStringLiteral("배합 S/A"), kDesignSa, Qt::DotLine, std::nullopt}});
 }
 
 QChart* truckMoistureChart(std::span<const TruckChartPoint> points, const QString& day) {
