@@ -69,9 +69,7 @@ void run(const QStringList& args) {
     std::vector<qc::BatchRow> batches;
     std::vector<qc::TruckRow> sums;
     const auto fetch = [&] { batches = fetchBatches(fixture.qc(), sql); };
-    const auto sum = [&] {
-        sums = qc::productionTrucks(batches, session.itemNames().densities, fixture.random());
-    };
+    const auto sum = [&] { sums = qc::productionTrucks(batches, session.itemNames().densities); };
     const auto workTables = [&] {
         for (const auto& failed :
              {fixture.workTables().writeBatches(batches), fixture.workTables().writeTrucks(sums)})

@@ -69,10 +69,8 @@ void run(const QStringList& args) {
             }
         });
         std::vector<qc::TruckRow> filled;
-        const double fill = millisecondsOf([&] {
-            filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities,
-                                     fixture.random());
-        });
+        const double fill = millisecondsOf(
+            [&] { filled = qc::fillWritten(std::move(fetched), fixture.session().itemNames().densities); });
         const double table = millisecondsOf([&] {
             if (const auto failed = fixture.workTables().writeTrucks(filled))
                 throw std::runtime_error(failed->toStdString());

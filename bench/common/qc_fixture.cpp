@@ -27,7 +27,7 @@ QcFixture::QcFixture(const QString& workdir)
     connectQcDatabases(m_settings, m_work, m_state, m_connections, m_dialogs);
     if (m_state.connck != 0)
         throw failure(QStringLiteral("cannot connect"), m_dialogs.messages().join(u'\n'));
-    m_session = makeQcSession(m_state, m_connections, m_dialogs, m_clock, m_random, m_drives, m_workTables);
+    m_session = makeQcSession(m_state, m_connections, m_dialogs, m_clock, m_drives, m_workTables);
     m_session->screenOpened();
 }
 

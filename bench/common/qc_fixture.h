@@ -2,7 +2,6 @@
 
 #include "common/quiet_dialogs.h"
 #include "platform/core/clock.h"
-#include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "platform/db/connections.h"
 #include "platform/paths/drive_map.h"
@@ -32,7 +31,6 @@ public:
     db::Connection silo() const { return m_connections.connection(m_state.nhnd2); }
     qc::WorkTables& workTables() { return m_workTables; }
     StatusText& status() { return m_status; }
-    Random& random() { return m_random; }
     const Settings& settings() const { return m_settings; }
     const DriveMap& drives() const { return m_drives; }
     const Clock& clock() const { return m_clock; }
@@ -45,7 +43,6 @@ public:
 private:
     QuietDialogs m_dialogs;
     FixedClock m_clock;
-    SeededRandom m_random{1};
     PlainStatusText m_status;
     WorkFolder m_work;
     Settings m_settings;

@@ -7,7 +7,6 @@
 #include "panel/error_chart_view.h"
 #include "platform/charts/chart_file.h"
 #include "platform/core/clock.h"
-#include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "platform/text/date_text.h"
 #include "qc/qc_charts.h"
@@ -99,8 +98,7 @@ int runChartCommand(int argc, char* argv[], const Invocation& inv) {
             points, dateText(request.date) + QStringLiteral(" %1호기 재료별 계량오차").arg(request.unit)));
         return writeChart(*chart, request.out);
     }
-    SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
-    HeadlessQc qc(inv.workdir, dialogs, clock, random);
+    HeadlessQc qc(inv.workdir, dialogs, clock);
     qc::QcSession& session = qc.session();
     qc.state().v_bp = request.unit;
     const bool trucks = request.kind == u"trucks";

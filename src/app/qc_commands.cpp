@@ -4,7 +4,6 @@
 #include "app/text_table.h"
 
 #include "platform/core/clock.h"
-#include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
@@ -82,8 +81,7 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     ConsoleDialogs dialogs;
-    SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
-    HeadlessQc qc(inv.workdir, dialogs, clock, random);
+    HeadlessQc qc(inv.workdir, dialogs, clock);
     qc::QcSession& session = qc.session();
     qc.state().v_bp = request.unit;
 

@@ -23,10 +23,10 @@ void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunSta
 }
 
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
-                                             const Clock& clock, Random& random, const DriveMap& drives,
+                                             const Clock& clock, const DriveMap& drives,
                                              qc::WorkTables& workTables, std::function<QString()> reconnect) {
     return std::make_unique<qc::QcSession>(
-        qc::QcContext{state, connections, dialogs, clock, random, drives, workTables, std::move(reconnect)});
+        qc::QcContext{state, connections, dialogs, clock, drives, workTables, std::move(reconnect)});
 }
 
 namespace {
@@ -51,7 +51,7 @@ std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder&
     };
 }
 
-HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random)
+HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock)
     : m_work(workdir), m_settings(settingsOrThrow(workdir)), m_drives(m_settings.driveMap()),
       m_workTables(m_work, clock) {
     m_state.setStartDay(clock.today());
@@ -60,7 +60,7 @@ HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& cl
         m_connections.dropAll();
         throw std::runtime_error("the QC and silo databases cannot be reached (see the message above)");
     }
-    m_session = makeQcSession(m_state, m_connections, dialogs, clock, random, m_drives, m_workTables);
+    m_session = makeQcSession(m_state, m_connections, dialogs, clock, m_drives, m_workTables);
     m_session->screenOpened();
 }
 

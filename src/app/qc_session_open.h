@@ -14,7 +14,6 @@ namespace tovrel {
 
 class Clock;
 class Dialogs;
-class Random;
 namespace qc {
 class QcSession;
 }
@@ -33,7 +32,7 @@ void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunSta
 // The QC routines over the run's values and connections, their work tables in `work`.
 // `reconnect`: how they open the connections again after a failed opening (none: never).
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
-                                             const Clock& clock, Random& random, const DriveMap& drives,
+                                             const Clock& clock, const DriveMap& drives,
                                              qc::WorkTables& workTables,
                                              std::function<QString()> reconnect = {});
 
@@ -50,7 +49,7 @@ class HeadlessQc {
 public:
     // Throws std::runtime_error with a clear text when the settings are refused or a
     // connection fails (whose message has been shown through `dialogs` as well).
-    HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random);
+    HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock);
     ~HeadlessQc();
     HeadlessQc(const HeadlessQc&) = delete;
     HeadlessQc& operator=(const HeadlessQc&) = delete;

@@ -174,9 +174,8 @@ void QcStation::openChangeLog(QWidget* parent) {
 
 void QcStation::openQcScreen(const QString& iconFolder) {
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
-    m_session =
-        makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_services.random,
-                      m_drives, *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
+    m_session = makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_drives,
+                              *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();

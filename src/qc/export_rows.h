@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/localtable/field.h"
+
 #include <QStringList>
 #include <QStringView>
 #include <QVariant>
@@ -22,6 +24,11 @@ public:
 
     // -1 when there is no such column.
     int columnIndex(const QString& name) const;
+    // The decimals a number column holds, or -1 when the rows do not say (kept as they are).
+    virtual int decimals(int column) const {
+        Q_UNUSED(column);
+        return -1;
+    }
 };
 
 // Rows held as values.
@@ -41,8 +48,9 @@ private:
     std::vector<QVariantList> m_rows;
 };
 
-// A view of row structs that name their columns (static columnNames()) and give a value
-// per column index (value(int)), such as the truck rows; nothing is copied.
+// A view of row structs that name their columns (static columnNames() and columns() with
+// their fields) and give a value per column index (value(int)), such as the truck rows;
+// nothing is copied.
 template <class Row> class ExportRowsOf final : public ExportRows {
 public:
     explicit ExportRowsOf(std::span<const Row> rows) : m_rows(rows) {}
@@ -50,6 +58,10 @@ public:
     qsizetype size() const override { return static_cast<qsizetype>(m_rows.size()); }
     QVariant value(qsizetype row, int column) const override {
         return m_rows[static_cast<std::size_t>(row)].value(column);
+    }
+    int decimals(int column) const override {
+        const auto& field = Row::columns()[static_cast<std::size_t>(column)].field;
+        return field.type == localtable::FieldType::Number ? field.decimals : -1;
     }
 
 private:

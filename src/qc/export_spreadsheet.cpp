@@ -4,10 +4,13 @@
 #include "platform/core/located_error.h"
 #include "platform/db/values.h"
 #include "platform/text/date_text.h"
+#include "platform/text/number_field.h"
 #include "platform/xlsx/xlsx_workbook.h"
 #include "qc/export_file_name.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -25,6 +28,10 @@ constexpr std::array<const char*, 29> kDataColumns = {
     "s_w1", "s_wc1", "s_sa1", "spare1", "spare2", "spare3", "spare4", "n28t", "n28c"};
 constexpr int kDateColumn = 1;
 constexpr int kTimeColumn = 2;
+constexpr int kFirstSpareColumn = 24;
+constexpr int kLastSpareColumn = 27;
+// After the data: where a row's real surface moisture came from, when not from the meter.
+constexpr int kMoistureNoteColumn = static_cast<int>(kDataColumns.size()) + 1;
 
 // Row 4: the item names above the material columns and the spare columns.
 struct NameCell {
@@ -77,6 +84,21 @@ QVariant trimmedText(const QVariant& value) {
     return value.toString().trimmed();
 }
 
+// A spare value is stored as text: one that is a plain number ("170", "4.5") goes out as a
+// number, anything else as the text it is.
+QVariant spareValue(const QVariant& value) {
+    static const QRegularExpression plainNumber(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    const QString text = value.toString().trimmed();
+    if (!plainNumber.match(text).hasMatch()) return trimmedText(value);
+    return QLocale::c().toDouble(text);
+}
+
+// A sum of binary fractions (10.810000000000002) goes out as the column shows it (10.81).
+QVariant roundedNumber(const QVariant& value, int decimals) {
+    if (decimals < 0 || value.isNull() || value.typeId() != QMetaType::Double) return value;
+    return roundHalfAway(value.toDouble(), decimals);
+}
+
 void writeItemNames(xlsx::Worksheet& sheet, const ExportTable& itemNames) {
     const bool hasRow = itemNames.size() > 0;
     auto value = [&](const char* name) {
@@ -94,6 +116,40 @@ void writeItemNames(xlsx::Worksheet& sheet, const ExportTable& itemNames) {
 
 } // namespace
 
+QString moistureNote(MoistureOrigin origin) {
+    switch (origin) {
+    case MoistureOrigin::Panel:
+        return QStringLiteral("판표면값 (측정값 없음)");
+    case MoistureOrigin::Neighbours:
+        return QStringLiteral("추정값 (측정값 없음)");
+    case MoistureOrigin::Reading:
+        break;
+    }
+    return {};
+}
+
+namespace {
+
+// Sets the cells of one data row.
+void writeDataRow(xlsx::Worksheet& sheet, int sheetRow, const ExportRows& truckRows, qsizetype row,
+                  std::span<const int> source) {
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        QVariant value = truckRows.value(row, source[i]);
+        if (column == kDateColumn)
+            value = sheetDate(value);
+        else if (column == kTimeColumn)
+            value = trimmedText(value);
+        else if (column >= kFirstSpareColumn && column <= kLastSpareColumn)
+            value = spareValue(value);
+        else
+            value = roundedNumber(value, truckRows.decimals(source[i]));
+        sheet.set(sheetRow, column, value);
+    }
+}
+
+} // namespace
+
 std::vector<qsizetype> rowsToExport(const ExportRows& truckRows) {
     const int moisture = requiredColumn(truckRows, "ssms1");
     std::vector<qsizetype> rows;
@@ -104,7 +160,7 @@ std::vector<qsizetype> rowsToExport(const ExportRows& truckRows) {
 
 QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,
                             const QDate& workDate, const ExportFiles& files, const Clock& clock,
-                            Dialogs& dialogs, const OpenPath& open) {
+                            Dialogs& dialogs, const OpenPath& open, const MoistureOriginOf& moistureOrigin) {
     std::array<int, kDataColumns.size()> source{};
     for (std::size_t i = 0; i < kDataColumns.size(); ++i)
         source[i] = requiredColumn(truckRows, kDataColumns[i]);
@@ -124,17 +180,11 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
     xlsx::Worksheet& sheet = book.firstSheet();
     writeItemNames(sheet, readItemNames());
 
+    if (moistureOrigin) sheet.setText(kNamesRow, kMoistureNoteColumn, kMoistureNoteCaption);
     int sheetRow = kFirstDataRow;
     for (const qsizetype row : selected) {
-        for (std::size_t i = 0; i < kDataColumns.size(); ++i) {
-            const int column = static_cast<int>(i) + 1;
-            QVariant value = truckRows.value(row, source[i]);
-            if (column == kDateColumn)
-                value = sheetDate(value);
-            else if (column == kTimeColumn)
-                value = trimmedText(value);
-            sheet.set(sheetRow, column, value);
-        }
+        writeDataRow(sheet, sheetRow, truckRows, row, source);
+        if (moistureOrigin) sheet.setText(sheetRow, kMoistureNoteColumn, moistureNote(moistureOrigin(row)));
         ++sheetRow;
     }
     book.saveAs(output);
@@ -145,8 +195,16 @@ QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& 
         return output;
     }
     const int choice = dialogs.messageWithChoices(saved, kExportTitle, {kOpenFile, kOpenFolder});
-    if (choice == 0) open(output);
-    if (choice == 1) open(files.outputFolder);
+    const QString folder = QDir::toNativeSeparators(files.outputFolder);
+    const auto openFolder = [&] {
+        if (!open(files.outputFolder))
+            dialogs.message(kFolderNotOpened.arg(folder), kExportTitle, Icon::Exclamation);
+    };
+    if (choice == 0 && !open(output)) {
+        dialogs.message(kNoProgramForFile.arg(folder), kExportTitle, Icon::Exclamation);
+        openFolder();
+    }
+    if (choice == 1) openFolder();
     return output;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qc/export_rows.h"
+#include "qc/truck_row.h"
 
 #include <QDate>
 #include <QString>
@@ -41,12 +42,27 @@ std::vector<qsizetype> rowsToExport(const ExportRows& truckRows);
 // export; returns the file's path, or empty when none was written. A missing or damaged template, a failing
 // read of the item names or a file that cannot be written throw (they end the run through the error handler).
 // With `open` set, the message offers to open the file or its folder and hands the chosen
-// path to it.
-using OpenPath = std::function<void(const QString& path)>;
+// path to it; when no program opens the file (open returns false) the user is told so and
+// the folder is opened instead, so the file can still be found.
+//
+// Numbers go out rounded to their column's decimals, spare values that are numbers as
+// numbers. With `moistureOrigin` set, a column after the data names each row whose real
+// surface moisture was filled in rather than measured.
+using OpenPath = std::function<bool(const QString& path)>;
+using MoistureOriginOf = std::function<MoistureOrigin(qsizetype row)>;
 inline const QString kOpenFile = QStringLiteral("파일 열기");
 inline const QString kOpenFolder = QStringLiteral("폴더 열기");
+inline const QString kNoProgramForFile = QStringLiteral(
+    "이 컴퓨터에는 엑셀(.xlsx) 파일을 여는 프로그램이 없습니다.\r파일이 있는 폴더를 엽니다: %1");
+inline const QString kFolderNotOpened =
+    QStringLiteral("폴더를 열 수 없습니다: %1\r파일 관리자에서 이 폴더를 찾아 주세요.");
 QString exportToSpreadsheet(const ExportRows& truckRows, const ItemNamesReader& readItemNames,
                             const QDate& workDate, const ExportFiles& files, const Clock& clock,
-                            Dialogs& dialogs, const OpenPath& open = {});
+                            Dialogs& dialogs, const OpenPath& open = {},
+                            const MoistureOriginOf& moistureOrigin = {});
+
+// The note of the export's moisture column: empty for a reading.
+QString moistureNote(MoistureOrigin origin);
+inline const QString kMoistureNoteCaption = QStringLiteral("실표면 구분");
 
 } // namespace tovrel::qc

@@ -31,13 +31,13 @@ FrozenColumnsView::FrozenColumnsView(QWidget* parent) : QTableView(parent), m_fr
             &QAbstractSlider::setValue);
 }
 
-void FrozenColumnsView::setFrozenColumnCount(int count) {
+void FrozenColumnsView::setFrozenColumnCount(int count, QAbstractItemDelegate* frozenDelegate) {
     m_count = count;
     m_frozen->setModel(model());
     m_frozen->setSelectionModel(selectionModel());
-    m_frozen->setItemDelegate(itemDelegate());
+    m_frozen->setItemDelegate(frozenDelegate);
     // After a frozen cell's editor the keys go on to this view, which moves over all columns.
-    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { setFocus(); });
+    connect(frozenDelegate, &QAbstractItemDelegate::closeEditor, this, [this] { setFocus(); });
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setSelectionMode(selectionMode());
     m_frozen->setEditTriggers(editTriggers());

@@ -5,7 +5,7 @@
 namespace tovrel::qc {
 
 // A table view whose first columns stay in view while the others scroll sideways: a second
-// view over the left of this one shows them, on the same model, selection and delegate.
+// view over the left of this one shows them, on the same model and selection.
 class FrozenColumnsView final : public QTableView {
     // The view over the frozen columns, which edits the cells it shows.
     class FrozenPart final : public QTableView {
@@ -19,8 +19,9 @@ class FrozenColumnsView final : public QTableView {
 public:
     explicit FrozenColumnsView(QWidget* parent = nullptr);
 
-    // Call after setModel and setItemDelegate.
-    void setFrozenColumnCount(int count);
+    // Call after setModel and setItemDelegate. The frozen columns are edited through
+    // `frozenDelegate`, a delegate of their own (a view ignores another view's editors).
+    void setFrozenColumnCount(int count, QAbstractItemDelegate* frozenDelegate);
     int frozenColumnCount() const { return m_count; }
     QTableView& frozenView() { return *m_frozen; }
 

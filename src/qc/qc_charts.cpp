@@ -21,6 +21,7 @@
 #include <QValueAxis>
 
 #include <memory>
+#include <optional>
 
 namespace tovrel::qc {
 
@@ -32,47 +33,72 @@ using charts::addPoints;
 using charts::addValueAxis;
 using charts::fitRange;
 
-// Adds the optional value of every point as a line with its points marked; the line breaks
-// where a point has no value. Returns the values drawn, for the axis range.
+// How one line of a truck chart is drawn: its colour, its pen and its point marks, so that
+// the lines differ in colour on the screen and in pen and marks when printed in black and
+// white.
+struct TruckLine {
+    OptionalNumber TruckChartPoint::*member;
+    QString name;
+    QColor color;
+    Qt::PenStyle style;
+    std::optional<QScatterSeries::MarkerShape> marks; // on actual values; none on design lines
+};
+
+// The colours of the truck charts' lines: blue and green for the actual values, orange and
+// purple for the design's, apart in hue and in grey.
+const QColor kDesignWc{0xf5, 0x7c, 0x00};
+const QColor kDesignSa{0xab, 0x47, 0xbc};
+
+// Adds the optional value of every point as a line; the line breaks where a point has no
+// value. The actual values' points carry marks of their own shape, which the legend shows
+// in place of the line. Returns the values drawn, for the axis range.
 std::vector<double> addOptionalLine(QChart& chart, QValueAxis& x, QValueAxis& y,
-                                    std::span<const TruckChartPoint> points,
-                                    OptionalNumber TruckChartPoint::*member, const QString& name,
-                                    const QColor& color, Qt::PenStyle style) {
+                                    std::span<const TruckChartPoint> points, const TruckLine& look) {
     std::vector<double> drawn;
+    QScatterSeries* marks = nullptr;
+    if (look.marks) {
+        marks = addPoints(chart, x, y, look.name, look.color, 9);
+        marks->setMarkerShape(*look.marks);
+    }
     QLineSeries* line = nullptr;
     for (const TruckChartPoint& p : points) {
-        const OptionalNumber value = p.*member;
+        const OptionalNumber value = p.*look.member;
         if (!value) {
             line = nullptr;
             continue;
         }
         if (!line) {
             // Pieces after a gap share the name's legend entry: only the first is shown.
-            line = addLine(chart, x, y, name, color, style);
-            if (!drawn.empty()) chart.legend()->markers(line).first()->setVisible(false);
-            line->setPointsVisible(style == Qt::SolidLine);
+            line = addLine(chart, x, y, look.name, look.color, look.style);
+            if (marks || !drawn.empty()) chart.legend()->markers(line).first()->setVisible(false);
         }
         line->append(p.order, *value);
+        if (marks) marks->append(p.order, *value);
         drawn.push_back(*value);
     }
     return drawn;
 }
 
-QChart*
-truckChart(std::span<const TruckChartPoint> points, const QString& title, const QString& yTitle,
-           std::initializer_list<std::tuple<OptionalNumber TruckChartPoint::*, QString, QColor, Qt::PenStyle>>
-               lines) {
+QChart* truckChart(std::span<const TruckChartPoint> points, const QString& title, const QString& yTitle,
+                   std::initializer_list<TruckLine> lines) {
     QChart* chart = charts::newChart(title);
+    // The legend shows each line's own pen and marks.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     QValueAxis* x = addValueAxis(*chart, QStringLiteral("차량 순번 (시간순)"), Qt::AlignBottom);
     QValueAxis* y = addValueAxis(*chart, yTitle, Qt::AlignLeft);
-    x->setLabelFormat(QStringLiteral("%d"));
     std::vector<double> all;
-    for (const auto& [member, name, color, style] : lines) {
-        const std::vector<double> drawn = addOptionalLine(*chart, *x, *y, points, member, name, color, style);
+    for (const TruckLine& line : lines) {
+        const std::vector<double> drawn = addOptionalLine(*chart, *x, *y, points, line);
         all.insert(all.end(), drawn.begin(), drawn.end());
     }
-    x->setRange(0.5, std::max<double>(1, static_cast<double>(points.size())) + 0.5);
-    fitRange(*y, all);
+    // Trucks 1 … n between 0 and n + 1, ticks on whole round counts (1, 2, 5, 10 …).
+    const double trucks = std::max<double>(1, static_cast<double>(points.size()));
+    x->setRange(0, trucks + 1);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(std::max(1.0, charts::roundTickStep(trucks)));
+    x->setLabelFormat(QStringLiteral("%.0f"));
+    charts::fitRoundTicks(*y, all);
     return chart;
 }
 
@@ -83,20 +109,22 @@ QString mixCaption(std::optional<int> code) {
 } // namespace
 
 QChart* truckRatioChart(std::span<const TruckChartPoint> points, const QString& day) {
-    return truckChart(points, day + QStringLiteral(" 차량별 실W/C · 실S/A"), QStringLiteral("%"),
-                      {{&TruckChartPoint::wc, QStringLiteral("실W/C"), charts::kMeasured, Qt::SolidLine},
-                       {&TruckChartPoint::designWc, QStringLiteral("배합 W/C"),
-                        charts::kMeasured.lighter(160), Qt::DashLine},
-                       {&TruckChartPoint::sa, QStringLiteral("실S/A"), charts::kReference, Qt::SolidLine},
-                       {&TruckChartPoint::designSa, QStringLiteral("배합 S/A"),
-                        charts::kReference.lighter(160), Qt::DashLine}});
+    return truckChart(
+        points, day + QStringLiteral(" 차량별 실W/C · 실S/A"), QStringLiteral("%"),
+        {{&TruckChartPoint::wc, QStringLiteral("실W/C"), charts::kMeasured, Qt::SolidLine,
+          QScatterSeries::MarkerShapeCircle},
+         {&TruckChartPoint::designWc, QStringLiteral("배합 W/C"), kDesignWc, Qt::DashLine, std::nullopt},
+         {&TruckChartPoint::sa, QStringLiteral("실S/A"), charts::kReference, Qt::SolidLine,
+          QScatterSeries::MarkerShapeRectangle},
+         {&TruckChartPoint::designSa, QStringLiteral("배합 S/A"), kDesignSa, Qt::DotLine, std::nullopt}});
 }
 
 QChart* truckMoistureChart(std::span<const TruckChartPoint> points, const QString& day) {
-    return truckChart(
-        points, day + QStringLiteral(" 차량별 표면수"), QStringLiteral("표면수 %"),
-        {{&TruckChartPoint::realMoisture, QStringLiteral("실표면수"), charts::kMeasured, Qt::SolidLine},
-         {&TruckChartPoint::panelMoisture, QStringLiteral("판넬 표면수"), charts::kBand, Qt::SolidLine}});
+    return truckChart(points, day + QStringLiteral(" 차량별 표면수"), QStringLiteral("표면수 %"),
+                      {{&TruckChartPoint::realMoisture, QStringLiteral("실표면수"), charts::kMeasured,
+                        Qt::SolidLine, QScatterSeries::MarkerShapeCircle},
+                       {&TruckChartPoint::panelMoisture, QStringLiteral("판넬 표면수"), kDesignWc,
+                        Qt::DashLine, QScatterSeries::MarkerShapeTriangle}});
 }
 
 QChart* strengthScatterChart(std::span<const StrengthPoint> points, const QString& mix) {

@@ -46,7 +46,20 @@ QString editText(const QVariant& value) {
 
 } // namespace
 
-QcGridDelegate::QcGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+QcGridDelegate::QcGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    connect(this, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget* editor) { m_open.removeAll(editor); });
+}
+
+void QcGridDelegate::commitOpenEditors() {
+    m_open.removeAll(nullptr);
+    const QList<QPointer<QWidget>> open = m_open;
+    for (const QPointer<QWidget>& editor : open) {
+        if (!editor) continue;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
 
 double QcGridDelegate::largestNumber(int column) {
     const localtable::Field field = QcGridModel::field(column);
@@ -79,6 +92,7 @@ QWidget* QcGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         QTimer::singleShot(600, editor, [editor] { editor->setStyleSheet({}); });
     });
     editor->installEventFilter(const_cast<QcGridDelegate*>(this));
+    m_open.append(editor);
     return editor;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -9,7 +11,8 @@ namespace tovrel::qc {
 // as many decimals and whole digits as its work-table field holds (no sign: nothing in the
 // grid is negative), and an empty editor leaves the cell empty; a text field takes at most
 // its width. What does not fit is refused where it is typed, with a tooltip saying why.
-// Enter commits and hands on to `onEnter` (the screen moves down a row).
+// Enter commits and hands on to `onEnter` (the screen moves down a row). Each view has a
+// delegate of its own: a view warns of, and ignores, an editor of another view.
 class QcGridDelegate final : public QStyledItemDelegate {
 public:
     explicit QcGridDelegate(QObject* parent = nullptr);
@@ -18,6 +21,11 @@ public:
 
     // The largest number a grid column takes (its field's width and decimals).
     static double largestNumber(int column);
+
+    // Commits what an open editor holds into its cell and closes it: before a query, a save
+    // or anything else that reads or replaces the rows, so a typed value is never lost to a
+    // key (F5, Ctrl+S) that leaves the focus in the editor.
+    void commitOpenEditors();
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -29,6 +37,7 @@ protected:
 
 private:
     std::function<void()> m_onEnter;
+    mutable QList<QPointer<QWidget>> m_open; // editors made and not yet closed
 };
 
 } // namespace tovrel::qc

@@ -4,6 +4,7 @@
 #include "platform/text/number_field.h"
 
 #include <QColor>
+#include <QFont>
 
 #include <algorithm>
 
@@ -68,6 +69,20 @@ const QColor QcGridModel::kOddRow(255, 255, 255);
 const QColor QcGridModel::kChangedInput(255, 236, 140);
 const QColor QcGridModel::kChangedOther(255, 170, 90);
 const QColor QcGridModel::kInputHeader(255, 226, 160);
+const QColor QcGridModel::kFilledValue(196, 214, 242);
+
+QString QcGridModel::filledTooltip(MoistureOrigin origin) {
+    switch (origin) {
+    case MoistureOrigin::Panel:
+        return QStringLiteral("측정기 값 없음: 판표면 값(패널 설정값)으로 채운 값입니다. 측정값이 아닙니다.");
+    case MoistureOrigin::Neighbours:
+        return QStringLiteral("측정기 값 없음: 같은 차량의 앞뒤 행(2행 이내) 중 가장 큰 값으로 추정한 "
+                              "값입니다. 측정값이 아닙니다.");
+    case MoistureOrigin::Reading:
+        break;
+    }
+    return {};
+}
 
 QcGridModel::QcGridModel(QObject* parent) : QAbstractTableModel(parent) {
     for (const GridColumn& column : kColumns) {
@@ -106,6 +121,7 @@ void QcGridModel::markSaved(std::span<const std::size_t> rows) {
             it = m_original.erase(it);
             any = true;
         }
+        m_originBefore.erase(r);
         if (any)
             emit dataChanged(index(r, 0), index(r, ColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
     }
@@ -124,6 +140,7 @@ void QcGridModel::showRows(std::vector<TruckRow>& rows, std::size_t count) {
     m_rows = &rows;
     m_shown = count;
     m_original.clear();
+    m_originBefore.clear();
     endResetModel();
 }
 
@@ -132,6 +149,7 @@ void QcGridModel::clear() {
     m_rows = nullptr;
     m_shown = 0;
     m_original.clear();
+    m_originBefore.clear();
     endResetModel();
 }
 
@@ -168,12 +186,23 @@ QVariant QcGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int rowNumber = index.row() + 1;
     const auto changed = m_original.find({index.row(), index.column()});
+    const TruckRow* shown = shownRow(index);
+    const bool filled = index.column() == RealMoisture && shown && shown->ssms1 &&
+                        shown->moistureOrigin != MoistureOrigin::Reading;
     if (role == Qt::BackgroundRole) {
         if (changed != m_original.end()) return isInputColumn(index.column()) ? kChangedInput : kChangedOther;
+        if (filled) return kFilledValue;
         if (rowNumber == m_current) return kCurrentRow;
         return rowNumber % 2 == 0 ? kEvenRow : kOddRow;
     }
+    if (role == Qt::FontRole) {
+        if (!filled) return {};
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+    }
     if (role == Qt::ToolTipRole) {
+        if (filled) return filledTooltip(shown->moistureOrigin);
         if (changed == m_original.end()) return {};
         const QString was = shownText(changed->second, field(index.column()));
         return QStringLiteral("저장하지 않은 입력 (조회값: %1)")
@@ -204,11 +233,23 @@ bool QcGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (after == before && after.isNull() == before.isNull()) return true;
     const std::pair<int, int> cell{index.row(), index.column()};
     const auto original = m_original.find(cell);
-    if (original == m_original.end())
+    if (original == m_original.end()) {
         m_original.emplace(cell, before);
-    else if (original->second == after && original->second.isNull() == after.isNull())
+        // A moisture typed over a filled one is the user's reading.
+        if (index.column() == RealMoisture) {
+            m_originBefore.emplace(index.row(), row->moistureOrigin);
+            row->moistureOrigin = MoistureOrigin::Reading;
+        }
+    } else if (original->second == after && original->second.isNull() == after.isNull()) {
         m_original.erase(original); // typed back to what the query gave
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole, Qt::ToolTipRole});
+        if (const auto origin = m_originBefore.find(index.row());
+            index.column() == RealMoisture && origin != m_originBefore.end()) {
+            row->moistureOrigin = origin->second;
+            m_originBefore.erase(origin);
+        }
+    }
+    emit dataChanged(index, index,
+                     {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole, Qt::ToolTipRole, Qt::FontRole});
     return true;
 }
 

@@ -60,6 +60,10 @@ public:
     static const QColor kChangedOther;
     // The header of the columns the user types into.
     static const QColor kInputHeader;
+    // A real surface moisture the query filled in (no meter value): shown in this colour and
+    // in italics, its tooltip saying where the value comes from.
+    static const QColor kFilledValue;
+    static QString filledTooltip(MoistureOrigin origin);
     // The columns at the left that identify a truck and stay in view while scrolling.
     static constexpr int kFrozenColumns = MixType + 1;
 
@@ -109,6 +113,7 @@ private:
     std::vector<int> m_rowColumn; // grid column → TruckRow column
     int m_current = 1;
     std::map<std::pair<int, int>, QVariant> m_original; // (row, grid column) → the value before typing
+    std::map<int, MoistureOrigin> m_originBefore;       // row → where its moisture came from before typing
 };
 
 } // namespace tovrel::qc

@@ -1,5 +1,6 @@
 #include "qc/qc_screen.h"
 
+#include "platform/text/number_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
 #include "qc/frozen_columns_view.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +25,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tovrel::qc {
 namespace {
@@ -112,29 +116,34 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
                             QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultSectionSize(64);
-    m_grid->setColumnWidth(QcGridModel::Date, 84);
-    m_grid->setColumnWidth(QcGridModel::RealMoisture, 56);
-    m_grid->setColumnWidth(QcGridModel::PanelMoisture, 56);
-    m_grid->setColumnWidth(QcGridModel::Time, 68);
-    m_grid->setColumnWidth(QcGridModel::Batch, 48);
-    m_grid->setColumnWidth(QcGridModel::MixCode, 48);
-    m_grid->setColumnWidth(QcGridModel::MixType, 110);
-    // The spare columns carry the plant's names ("예상슬럼프1"): wide enough to read them.
-    for (int column = QcGridModel::Spare1; column <= QcGridModel::Spare4; ++column)
-        m_grid->setColumnWidth(column, 92);
-    auto* delegate = new QcGridDelegate(m_grid);
-    delegate->setOnEnter([this] { moveDown(); });
-    m_grid->setItemDelegate(delegate);
-    grid->setFrozenColumnCount(QcGridModel::kFrozenColumns);
+    fitColumnWidths();
+    m_delegate = new QcGridDelegate(m_grid);
+    m_frozenDelegate = new QcGridDelegate(m_grid);
+    for (QcGridDelegate* delegate : {m_delegate, m_frozenDelegate})
+        delegate->setOnEnter([this] { moveDown(); });
+    m_grid->setItemDelegate(m_delegate);
+    grid->setFrozenColumnCount(QcGridModel::kFrozenColumns, m_frozenDelegate);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followCurrentRow(current); });
+    // A new date loads nothing, but what was typed for the shown day is kept in its row.
+    connect(m_date, &QDateEdit::dateChanged, this, [this] { finishTyping(); });
 
     auto* hints = new QVBoxLayout;
     for (const QString& hint : kHints) {
         auto* label = new QLabel(hint, this);
         hints->addWidget(label);
     }
+    // What the filled moisture cells mean, in their own colour.
+    auto* filledLegend = new QLabel(
+        QStringLiteral(
+            "※ <span style=\"background:%1\"><i>&nbsp;파란 바탕 기울임&nbsp;</i></span> 실표면 값은 "
+            "측정값이 아닙니다: 측정기 값이 없어 판표면 값으로 채웠거나(생산조회) 같은 차량의 앞뒤 "
+            "행에서 추정한 값(작성조회)이며, 저장하면 측정값 없음(0)으로 기록됩니다.")
+            .arg(QcGridModel::kFilledValue.name()),
+        this);
+    filledLegend->setObjectName(QStringLiteral("filledLegend"));
+    filledLegend->setWordWrap(true);
+    hints->addWidget(filledLegend);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(dateLabel);
@@ -213,7 +222,41 @@ QString QcScreen::text() const {
     return m_statusText;
 }
 
+void QcScreen::fitColumnWidths() {
+    // The cell's text is elided inside a margin on either side; the caption is bold in some
+    // styles, so it is measured with room to spare.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 6;
+    const QFontMetrics cells = m_grid->fontMetrics();
+    QFont captionFont = m_grid->horizontalHeader()->font();
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    for (int column = 0; column < QcGridModel::ColumnCount; ++column) {
+        const localtable::Field field = QcGridModel::field(column);
+        QString widest;
+        if (field.type == localtable::FieldType::Number)
+            widest = decimalText(QcGridDelegate::largestNumber(column), field.decimals);
+        else if (field.type == localtable::FieldType::Date)
+            widest = QStringLiteral("8888.88.88");
+        else if (column == QcGridModel::Time)
+            widest = QStringLiteral("88:88:88");
+        // Texts (batch, vehicle, mix name, spare values) hold up to 20 characters but are
+        // short in practice: a width for the usual ones, wider by dragging the header.
+        const int usual = column == QcGridModel::MixType ? 110 : column >= QcGridModel::Spare1 ? 92 : 48;
+        const int text = widest.isEmpty() ? usual : cells.horizontalAdvance(widest) + margin;
+        const int caption = captions.horizontalAdvance(
+                                m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                            margin;
+        m_grid->setColumnWidth(column, std::max(text, caption));
+    }
+}
+
+void QcScreen::finishTyping() {
+    m_delegate->commitOpenEditors();
+    m_frozenDelegate->commitOpenEditors();
+}
+
 bool QcScreen::typedValuesMayGo() {
+    finishTyping();
     return m_session.discardAllowed(m_model->hasChanges());
 }
 
@@ -267,14 +310,18 @@ void QcScreen::moveDown() {
 }
 
 void QcScreen::pressSave() {
+    finishTyping();
     if (!m_session.saveAllowed()) return;
     const SaveResult saved = m_session.저장(*this);
     m_model->markSaved(saved.saved);
 }
 
 void QcScreen::pressExport() {
+    finishTyping();
     if (!m_session.exportAllowed()) return;
-    m_session.인쇄([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    m_session.인쇄([this](const QString& path) {
+        return m_openFile ? m_openFile(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
 }
 
 void QcScreen::pressItemNames() {
@@ -289,6 +336,7 @@ void QcScreen::pressExit() {
 }
 
 void QcScreen::pressCharts() {
+    finishTyping();
     if (m_onCharts) m_onCharts();
 }
 

@@ -14,6 +14,7 @@ class QTableView;
 
 namespace tovrel::qc {
 
+class QcGridDelegate;
 class QcGridModel;
 class QcSession;
 
@@ -37,6 +38,9 @@ public:
     void setOnCharts(std::function<void()> open) { m_onCharts = std::move(open); }
     // The change log window (the 변경기록 button).
     void setOnChangeLog(std::function<void()> open) { m_onChangeLog = std::move(open); }
+    // How an exported file or its folder is opened: false when nothing could open it. The
+    // desktop's program for the file type unless set.
+    void setFileOpener(std::function<bool(const QString& path)> open) { m_openFile = std::move(open); }
 
     // The buttons, in the order the user meets them.
     void pressProductionQuery();
@@ -66,6 +70,10 @@ private:
                            const QString& iconFile, const QString& themeIcon, int fallback);
     // False when the grid holds typed values that are not saved and the user keeps them.
     bool typedValuesMayGo();
+    // What an open cell editor holds goes into its cell first, whatever the user does next.
+    void finishTyping();
+    // Every column as wide as the largest value its field allows, and its caption.
+    void fitColumnWidths();
     void runProductionQuery();
     // Enter in the grid: the cell below becomes current.
     void moveDown();
@@ -76,6 +84,9 @@ private:
     QcSession& m_session;
     QString m_iconFolder;
     QcGridModel* m_model;
+    // The grid's editors: the scrolling columns' and the frozen columns'.
+    QcGridDelegate* m_delegate = nullptr;
+    QcGridDelegate* m_frozenDelegate = nullptr;
     QDateEdit* m_date = nullptr;
     QComboBox* m_unit = nullptr;
     QLabel* m_status = nullptr;
@@ -87,6 +98,7 @@ private:
     std::function<bool()> m_onItemNames;
     std::function<void()> m_onCharts;
     std::function<void()> m_onChangeLog;
+    std::function<bool(const QString& path)> m_openFile;
 };
 
 } // namespace tovrel::qc

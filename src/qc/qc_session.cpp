@@ -3,7 +3,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/located_error.h"
-#include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "platform/db/connections.h"
 #include "platform/db/row_reader.h"
@@ -163,7 +162,7 @@ bool QcSession::조회(const QDate& date, StatusText& status) {
     if (!written(m_ctx.workTables.writeBatches(batches))) return failQuery(status);
 
     m_ctx.dialogs.notice(QStringLiteral("차량단위 누적 계산중...."));
-    m_rows = productionTrucks(batches, m_items.densities, m_ctx.random);
+    m_rows = productionTrucks(batches, m_items.densities);
     m_ctx.dialogs.notice({});
     if (!written(m_ctx.workTables.writeTrucks(m_rows))) return failQuery(status);
 
@@ -203,7 +202,7 @@ bool QcSession::조회2(const QDate& date, StatusText& status, const RowPieces& 
             handedOn = m_rows.size();
         };
         // Rows stream through the neighbour filling, which only ever needs five at a time.
-        WrittenFill fill(m_items.densities, m_ctx.random, [&](TruckRow&& row) {
+        WrittenFill fill(m_items.densities, [&](TruckRow&& row) {
             m_rows.push_back(std::move(row));
             if (handedOn == 0 && m_rows.size() == kFirstPiece) {
                 handOn();
@@ -401,7 +400,7 @@ SaveResult QcSession::저장(StatusText& status) {
     return result;
 }
 
-QString QcSession::인쇄(const std::function<void(const QString& path)>& open) {
+QString QcSession::인쇄(const std::function<bool(const QString& path)>& open) {
     std::vector<TruckRow> selected;
     for (const qsizetype row : rowsToExport(ExportRowsOf<TruckRow>(m_rows)))
         selected.push_back(m_rows[static_cast<std::size_t>(row)]);
@@ -425,7 +424,9 @@ QString QcSession::인쇄(const std::function<void(const QString& path)>& open) 
     // written stop the export with a message; the screen stays as it was.
     try {
         return exportToSpreadsheet(ExportRowsOf<TruckRow>(m_rows), readItemNames, m_ctx.state.w_date, files,
-                                   m_ctx.clock, m_ctx.dialogs, open);
+                                   m_ctx.clock, m_ctx.dialogs, open, [this](qsizetype row) {
+                                       return m_rows[static_cast<std::size_t>(row)].moistureOrigin;
+                                   });
     } catch (const db::DbException& error) {
         m_ctx.dialogs.message(error.sevenLineText(), QStringLiteral("작업중지(헤더)"));
     } catch (const LocatedError& error) {

@@ -13,7 +13,6 @@ namespace tovrel {
 class Clock;
 class Dialogs;
 class DriveMap;
-class Random;
 class StatusText;
 struct RunState;
 namespace db {
@@ -26,13 +25,12 @@ namespace tovrel::qc {
 class WorkTables;
 
 // What the QC routines work with: the run-wide values, the connections, messages, the
-// clock, the random source, the working folder and the local work tables.
+// clock, the working folder and the local work tables.
 struct QcContext {
     RunState& state;
     db::Connections& connections;
     Dialogs& dialogs;
     const Clock& clock;
-    Random& random;
     const DriveMap& drives;
     WorkTables& workTables;
     // Opens the connections again when one a routine needs is not open (a start with a
@@ -82,7 +80,7 @@ public:
     SaveResult 저장(StatusText& status);
     // The spreadsheet export; the written file's path, or empty when nothing was written.
     // With `open`, the message offers to open the file or its folder through it.
-    QString 인쇄(const std::function<void(const QString& path)>& open = {});
+    QString 인쇄(const std::function<bool(const QString& path)>& open = {});
 
     const std::vector<TruckRow>& rows() const { return m_rows; }
     // The grid shows these rows and writes the user's edits into them.

@@ -27,9 +27,13 @@ QString assignments(db::Dialect dialect, const QStringList& columns, const QStri
     return out.join(separator);
 }
 
-std::optional<double> tenths(const std::optional<double>& percent) {
-    if (!percent) return std::nullopt;
-    return roundHalfAway(*percent * 10, 1);
+// The value both records get: a reading in tenths of a percent, or 0, the plant's mark for
+// "no meter reading", for a value the query only filled in (the record has no other place
+// to say it was not measured).
+std::optional<double> storedMoisture(const TruckRow& truck) {
+    if (truck.moistureOrigin != MoistureOrigin::Reading) return 0.0;
+    if (!truck.ssms1) return std::nullopt;
+    return roundHalfAway(*truck.ssms1 * 10, 1);
 }
 
 } // namespace
@@ -112,7 +116,7 @@ QVariantList CopyInsert::values() const {
 SaveStatements saveStatements(const TruckRow& truck, const QDate& workDate) {
     const QString rawTime = truck.time.trimmed();
     const QString time = copyTime(truck.time);
-    const std::optional<double> ssms1 = tenths(truck.ssms1);
+    const std::optional<double> ssms1 = storedMoisture(truck);
 
     SaveStatements out;
     out.update = {truck.spare1, truck.spare2, truck.spare3, truck.spare4, truck.n28t,

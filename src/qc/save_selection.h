@@ -77,7 +77,9 @@ struct SaveStatements {
 };
 
 // The values of the three statements that save one truck row; `workDate` is the date of
-// the query that loaded it. The real surface moisture goes back in tenths of a percent.
+// the query that loaded it. The real surface moisture goes back in tenths of a percent when
+// it is a reading; one the query filled in (from the panel or the neighbours) goes back as
+// 0, "no meter reading", never as if measured.
 SaveStatements saveStatements(const TruckRow& truck, const QDate& workDate);
 
 // The statements, values as positional parameters. `copyTable` is the written-data copy as

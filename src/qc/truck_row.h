@@ -3,9 +3,19 @@
 #include "platform/localtable/field.h"
 #include "qc/batch_row.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tovrel::qc {
+
+// Where a truck row's real surface moisture comes from. Only a reading, the meter's or one
+// the user typed over the cell, is written back and exported as a reading; the others are
+// marked wherever they are shown.
+enum class MoistureOrigin : std::uint8_t {
+    Reading,    // the moisture meter's value, or typed in by the user
+    Panel,      // no meter value: the panel's set moisture sms1 stands in for it
+    Neighbours, // no stored value: the highest of the same vehicle's rows around it
+};
 
 // One row of the QC work table saveBps: a completed truck load of the day query, or one row
 // of the written-data copy. It carries the query's columns (the load's last batch, or its
@@ -18,6 +28,7 @@ struct TruckRow : BatchRow {
     OptionalNumber s_w1 = 0.0, s_w2 = 0.0;                   // actual water, kg
     OptionalNumber s_wc1 = 0.0, s_wc2 = 0.0, s_wc3 = 0.0;    // actual W/C, percent
     OptionalNumber s_sa1 = 0.0;                              // actual S/A, percent
+    MoistureOrigin moistureOrigin = MoistureOrigin::Reading; // of ssms1; not a column of the table
 
     TruckRow() = default;
     // The query's columns of `query` with `bn` and `cn` taken from it, derived values 0.

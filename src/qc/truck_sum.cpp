@@ -59,21 +59,23 @@ bool closesLoad(const std::optional<double>& bcnt) {
     return bcnt && std::fmod(*bcnt, 11.0) == 0;
 }
 
-std::optional<double> filledSurfaceMoisture(const std::optional<double>& sms1, Random& random) {
-    const double r = roundHalfAway(random.next() * 3, 2);
+std::optional<double> filledSurfaceMoisture(const std::optional<double>& sms1) {
     if (!sms1) return std::nullopt;
-    return roundHalfAway((*sms1 + r) * 10, 2);
+    return roundHalfAway(*sms1 * 10, 2);
 }
 
-std::vector<TruckRow> sumPerTruck(std::span<const BatchRow> batches, Random& random) {
+std::vector<TruckRow> sumPerTruck(std::span<const BatchRow> batches) {
     std::vector<TruckRow> trucks;
     TruckRow load;
     startSums(load);
     for (const BatchRow& batch : batches) {
         addSums(load, batch);
-        // Drawn for every batch, so that the loads' moisture values follow the same draws.
         load.ssms1 = batch.ssms1;
-        if (!batch.ssms1 || *batch.ssms1 == 0) load.ssms1 = filledSurfaceMoisture(batch.sms1, random);
+        load.moistureOrigin = MoistureOrigin::Reading;
+        if (!batch.ssms1 || *batch.ssms1 == 0) {
+            load.ssms1 = filledSurfaceMoisture(batch.sms1);
+            if (load.ssms1) load.moistureOrigin = MoistureOrigin::Panel;
+        }
         if (closesLoad(batch.bcnt)) {
             takeLastBatch(load, batch);
             trucks.push_back(load);
@@ -83,9 +85,8 @@ std::vector<TruckRow> sumPerTruck(std::span<const BatchRow> batches, Random& ran
     return trucks;
 }
 
-std::vector<TruckRow> productionTrucks(std::span<const BatchRow> batches, const Densities& densities,
-                                       Random& random) {
-    std::vector<TruckRow> trucks = sumPerTruck(batches, random);
+std::vector<TruckRow> productionTrucks(std::span<const BatchRow> batches, const Densities& densities) {
+    std::vector<TruckRow> trucks = sumPerTruck(batches);
     for (TruckRow& truck : trucks)
         deriveQuality(truck, densities);
     return trucks;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/core/random.h"
 #include "qc/item_names.h"
 #include "qc/truck_row.h"
 
@@ -15,12 +14,11 @@ namespace tovrel::qc {
 // made percent, and where it is missing or below 1 % one filled in from the rows of the
 // same vehicle around it, then the derived values of each row.
 //
-// The fill of row n looks at rows n−2 … n+2 of the same vehicle `cn` (row n included),
-// takes the highest real surface moisture M among them, null ones ignored, and the first
-// row holding it. Rows before n are already filled, so all values are compared in percent.
-// When that row's batch number sorts after row n's (as text) the load came later and the
-// value is M − r1 / 10 with r1 uniform from 0 up to 5.5; otherwise it is M + r2 with r2 uniform
-// from 0 up to 0.38. Without any value M is 0. Values are kept to two decimals.
+// The fill of row n takes the highest real surface moisture M among rows n−2 … n+2 of the
+// same vehicle `cn` (row n included), null ones ignored; rows before n are already filled,
+// so all values are compared in percent. Without any value M is 0. Values are kept to two
+// decimals; a filled row is marked (moistureOrigin Neighbours). The same rows always give
+// the same values: the estimate is the neighbours' reading, nothing drawn at random.
 //
 // Rows stream through: each is handed on once the two rows after it are known, so a year of
 // written rows never has to be held at once.
@@ -29,7 +27,7 @@ public:
     // Takes each finished row; the fill keeps no copy of it.
     using Sink = std::function<void(TruckRow&&)>;
 
-    WrittenFill(const Densities& densities, Random& random, Sink sink);
+    WrittenFill(const Densities& densities, Sink sink);
 
     // The next row of the query, `ssms1` as stored.
     void add(TruckRow row);
@@ -39,10 +37,9 @@ public:
 private:
     static constexpr std::size_t kReach = 2; // neighbours on each side
 
-    // What a finished row still tells the next ones: its vehicle, batch and percent moisture.
+    // What a finished row still tells the next ones: its vehicle and percent moisture.
     struct Finished {
         QString cn;
-        QString bn;
         OptionalNumber percent;
     };
 
@@ -52,7 +49,6 @@ private:
     TruckRow& waiting(std::size_t i) { return m_waiting[(m_firstWaiting + i) % m_waiting.size()]; }
 
     Densities m_densities;
-    Random& m_random;
     Sink m_sink;
     // The rows added but not finished (moisture still in tenths), a ring of the row being
     // finished and the ones after it.
@@ -65,6 +61,6 @@ private:
 };
 
 // The whole list at once, for a short list or a test.
-std::vector<TruckRow> fillWritten(std::vector<TruckRow> rows, const Densities& densities, Random& random);
+std::vector<TruckRow> fillWritten(std::vector<TruckRow> rows, const Densities& densities);
 
 } // namespace tovrel::qc

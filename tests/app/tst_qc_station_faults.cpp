@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -140,9 +141,10 @@ struct RunningStation {
         QDate date;
         QString time;
     };
-    TruckRowKey firstTruck() {
-        const qc::TruckRow& row = station.session()->rows().front();
-        return {row.date, row.time.trimmed()};
+    TruckRowKey firstTruck() { return firstTruckAt(0); }
+    TruckRowKey firstTruckAt(std::size_t row) {
+        const qc::TruckRow& truck = station.session()->rows().at(row);
+        return {truck.date, truck.time.trimmed()};
     }
 
     test::ScriptedDialogs dialogs;
@@ -414,6 +416,70 @@ private slots:
         run.dialogs.answer(true);
         QTest::keyClick(&run.screen().grid(), Qt::Key_Escape);
         QCOMPARE(run.ended, 1);
+    }
+
+    // A value typed into a cell whose editor is still open when the clerk queries, saves or
+    // picks another date stays in its own row: it is asked about (queries), saved (저장) or
+    // kept (date), in a scrolling and in a frozen column, and no view is handed an editor
+    // that is not its own.
+    void openEditorKeepsWhatWasTyped_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("column");
+        for (const char* action : {"F5", "작성조회", "저장", "date"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, spare").arg(action))) << action << int(Grid::Spare1);
+            QTest::newRow(qPrintable(QStringLiteral("%1, moisture (frozen)").arg(action)))
+                << action << int(Grid::RealMoisture);
+        }
+    }
+    void openEditorKeepsWhatWasTyped() {
+        QFETCH(QString, action);
+        QFETCH(int, column);
+        QTest::failOnWarning(QRegularExpression("does not belong to this view"));
+        QTemporaryDir dir;
+        RunningStation run(demoFolder(dir));
+        QVERIFY(run.started && run.loadADay());
+        run.station.window()->show();
+        QTableView& grid = run.screen().grid();
+        grid.setCurrentIndex(run.model().index(1, column));
+        grid.edit(grid.currentIndex());
+        auto* editor = grid.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "7.5");
+        const QModelIndex cell = run.model().index(1, column);
+        run.dialogs.clear();
+
+        if (action == "F5" || action == "작성조회") {
+            run.dialogs.answer(false); // keep the typed value
+            if (action == "F5")
+                QTest::keyClick(editor, Qt::Key_F5);
+            else
+                run.screen().findChild<QPushButton*>("writtenQuery")->click();
+            QCOMPARE(run.dialogs.shown().size(), 1);
+            QVERIFY(run.dialogs.shown().first().question);
+            QVERIFY(run.model().hasChanges());
+        } else if (action == "저장") {
+            run.screen().pressSave();
+            // A moisture alone does not make a row count as entered: it stays typed in.
+            QCOMPARE(run.model().hasChanges(), column != Grid::Spare1);
+            if (column == Grid::Spare1) {
+                const auto key = run.firstTruckAt(1);
+                QSqlQuery saved = db::execute(
+                    run.qcDb(), "SELECT spare1 FROM ds1000000 WHERE date = ? AND time = ? AND bp = 1",
+                    {key.date, key.time});
+                QVERIFY(saved.next());
+                QCOMPARE(saved.value(0).toString().trimmed(), QStringLiteral("7.5"));
+            }
+        } else {
+            run.screen().dateField().setDate(run.screen().dateField().date().addDays(-1));
+            QVERIFY(run.model().hasChanges());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(run.model().data(cell, Qt::EditRole).toString(), QStringLiteral("7.5"));
+        // No other row took it.
+        for (int row = 0; row < run.model().rowCount(); ++row)
+            if (row != 1)
+                QVERIFY(run.model().data(run.model().index(row, column), Qt::EditRole) != QVariant("7.5"));
     }
 
     // A missing spreadsheet template is a message naming the file, not the end of the run.

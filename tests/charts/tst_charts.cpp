@@ -1,5 +1,6 @@
 #include "app/qc_station.h"
 #include "platform/charts/chart_file.h"
+#include "platform/charts/chart_pieces.h"
 #include "platform/charts/chart_window.h"
 #include "platform/charts/control_limits.h"
 #include "platform/core/clock.h"
@@ -21,9 +22,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <memory>
@@ -123,6 +130,84 @@ private slots:
         QVERIFY(!points[1].designWc); // no design of code 2: no line, not another mix's
         QVERIFY(!points[2].wc && !points[2].sa);
         QCOMPARE(*points[2].designWc, 50.0);
+    }
+
+    // Tick steps are 1, 2 or 5 times a power of ten.
+    void roundTickSteps_data() {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("step");
+        QTest::newRow("38.6 … 102.9") << 64.3 << 20.0;
+        QTest::newRow("0 … 15") << 15.0 << 5.0;
+        QTest::newRow("exactly six tens") << 60.0 << 10.0;
+        QTest::newRow("a tenth of a percent") << 0.9 << 0.2;
+        QTest::newRow("one truck") << 1.0 << 0.2;
+        QTest::newRow("nothing") << 0.0 << 1.0;
+    }
+    void roundTickSteps() {
+        QFETCH(double, span);
+        QFETCH(double, step);
+        QCOMPARE(charts::roundTickStep(span), step);
+    }
+
+    // The truck chart of a day whose values span 38.6 … 102.9 % over 15 trucks: both axes
+    // tick on round numbers, every line has its own colour and a legend entry, and the
+    // lines differ in black and white too (pen or point shape).
+    void truckChartReadsOnScreenAndOnPaper() {
+        std::vector<TruckRow> rows;
+        for (int i = 0; i < 15; ++i)
+            rows.push_back(truck(qPrintable(QTime(8, 0).addSecs(600 * i).toString("hh:mm:ss")), 1, 4.9,
+                                 i == 0 ? 102.9 : 55, i == 1 ? 38.6 : 47));
+        MixDesign design;
+        design.code = 1;
+        design.g25 = 1000, design.sand = 800, design.cement = 300, design.water = 150;
+        const std::vector<TruckChartPoint> points =
+            truckChartPoints(rows, std::vector<MixDesign>{design}, {2.6, 2.6, 2.65});
+        QChartView view(truckRatioChart(points, "2026.12.01"));
+        view.resize(1200, 700);
+        view.grab(); // lays the legend out
+        QChart* chart = view.chart();
+
+        const auto horizontal = chart->axes(Qt::Horizontal);
+        const auto vertical = chart->axes(Qt::Vertical);
+        auto* x = qobject_cast<QValueAxis*>(horizontal.first());
+        auto* y = qobject_cast<QValueAxis*>(vertical.first());
+        QVERIFY(x && y);
+        for (QValueAxis* axis : {x, y}) {
+            QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+            QCOMPARE(axis->tickAnchor(), 0.0);
+            const double steps = axis->min() / axis->tickInterval();
+            QCOMPARE(steps, std::round(steps));
+        }
+        QCOMPARE(x->tickInterval(), 5.0);
+        QCOMPARE(y->tickInterval(), 20.0);
+        QVERIFY(y->min() <= 38.6 && y->max() >= 102.9);
+        QCOMPARE(y->min(), 20.0);
+        QCOMPARE(y->max(), 120.0);
+
+        // One visible legend entry per line, each in its own colour; what stands for a line
+        // in the legend is a dashed or dotted pen or a point shape of its own.
+        QStringList names;
+        QList<QRgb> colours;
+        QStringList looks;
+        for (QLegendMarker* marker : chart->legend()->markers()) {
+            if (!marker->isVisible()) continue;
+            names.append(marker->label());
+            QAbstractSeries* series = marker->series();
+            if (auto* marks = qobject_cast<QScatterSeries*>(series)) {
+                colours.append(marks->color().rgb());
+                looks.append(QStringLiteral("shape %1").arg(marks->markerShape()));
+            } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                colours.append(line->pen().color().rgb());
+                looks.append(QStringLiteral("pen %1").arg(line->pen().style()));
+            }
+        }
+        QCOMPARE(names, (QStringList{"실W/C", "배합 W/C", "실S/A", "배합 S/A"}));
+        QCOMPARE(QSet<QRgb>(colours.begin(), colours.end()).size(), 4);
+        QCOMPARE(QSet<QString>(looks.begin(), looks.end()).size(), 4);
+        // Light and dark enough apart to tell the lines of a pair apart in grey as well.
+        const auto grey = [](QRgb c) { return qGray(c); };
+        QVERIFY(std::abs(grey(colours[0]) - grey(colours[1])) > 40);
+        QVERIFY(std::abs(grey(colours[2]) - grey(colours[3])) > 20);
     }
 
     void strengthPointsFilteredAndOrdered() {

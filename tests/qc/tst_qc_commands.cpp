@@ -66,12 +66,11 @@ class TestQcCommands : public QObject {
 private slots:
     void queryPrintsTheTruckRows_data() { test::addBackendRows(); }
     // The production query of the screen, printed: the work table's columns, the worked
-    // example's derived values; the same seed gives the same filled moisture.
+    // example's derived values; a missing reading filled the same at every run.
     void queryPrintsTheTruckRows() {
         TOVREL_QC_TEST_PLANT(plant);
         plant.writeSettingsFile();
-        const QStringList arguments = {"--seed", "3",          "qc",       "query",
-                                       "--date", "2024.03.05", "--format", "csv"};
+        const QStringList arguments = {"qc", "query", "--date", "2024.03.05", "--format", "csv"};
         const Run run = runTovrel(plant.workFolder(), arguments);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
@@ -96,9 +95,8 @@ private slots:
         QCOMPARE(rows[1]["type"].toString(), QStringLiteral("보통,\"특\""));
         QCOMPARE(rows[2]["time"].toString(), QStringLiteral("093000"));
 
-        // No meter reading: the panel's 3.0 plus a random 0 … 3, fixed by the seed.
-        const double filled = rows[1]["ssms1"].toDouble();
-        QVERIFY2(filled >= 3.0 && filled < 6.0, qPrintable(rows[1]["ssms1"].toString()));
+        // No meter reading: the panel's 3.0 stands in for it, the same at every run.
+        QCOMPARE(rows[1]["ssms1"].toString(), QStringLiteral("3.00"));
         QCOMPARE(runTovrel(plant.workFolder(), arguments).out, run.out);
 
         const Run table = runTovrel(plant.workFolder(), {"qc", "query", "--date", "2024.03.05"});

@@ -8,7 +8,6 @@
 #include "shell/change_log.h"
 #include "shell/run_state.h"
 #include "shell/schema.h"
-#include "support/fixed_random.h"
 #include "support/local_table_rows.h"
 #include "support/qc_test_plant.h"
 #include "support/scripted_dialogs.h"
@@ -18,6 +17,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QFont>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ struct ScreenUnderTest {
         state.panbpdb = plant.qcDatabaseName();
         state.connck = 0;
         session = std::make_unique<QcSession>(
-            QcContext{state, plant.connections(), dialogs, clock, random, drives, tables});
+            QcContext{state, plant.connections(), dialogs, clock, drives, tables});
         screen = std::make_unique<QcScreen>(*session, QString());
         screen->dateField().setDate(QcTestPlant::kDay);
     }
@@ -65,7 +66,6 @@ struct ScreenUnderTest {
     RunState state;
     test::ScriptedDialogs dialogs;
     FixedClock clock{QDateTime(QcTestPlant::kDay, QTime(14, 30, 12))};
-    test::FixedRandom random{0.5}; // a panel moisture is filled in with r = 1.5
     WorkFolder work;
     DriveMap drives;
     WorkTables tables;
@@ -82,7 +82,7 @@ QString copyTable(const QcTestPlant& plant) {
 QJsonArray sheetRows(const QString& path) {
     const test::PythonResult read = test::runOpenpyxl(QStringLiteral(R"(
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=29, values_only=True)]))
+print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=30, values_only=True)]))
 )"),
                                                       {path});
     if (!read.error.isEmpty()) qWarning().noquote() << read.error;
@@ -171,8 +171,8 @@ private slots:
         QCOMPARE(ui.cell(0, Grid::ActualWater), QStringLiteral("120.0"));
         QCOMPARE(ui.cell(0, Grid::ActualWc), QStringLiteral("50.00"));
         QCOMPARE(ui.cell(0, Grid::ActualSa), QStringLiteral("46.90"));
-        // No meter reading: the panel's 3.0 plus r = 1.5.
-        QCOMPARE(ui.cell(1, Grid::RealMoisture), QStringLiteral("4.50"));
+        // No meter reading: the panel's 3.0 stands in for it.
+        QCOMPARE(ui.cell(1, Grid::RealMoisture), QStringLiteral("3.00"));
         QCOMPARE(ui.cell(1, Grid::MixType), QStringLiteral("보통,\"특\""));
         QCOMPARE(ui.cell(2, Grid::Time), QStringLiteral("093000"));
         QCOMPARE(ui.cell(2, Grid::RealMoisture), QStringLiteral("6.20"));
@@ -211,6 +211,102 @@ private slots:
         QCOMPARE(screen.model().rowCount(), 0);
         QVERIFY2(screen.text().endsWith(" 일자 조회 작업종료\r14:30:12 조회된 데이터가 없습니다."),
                  qPrintable(screen.text()));
+    }
+
+    // The largest value each number column's field holds (12345.78 in 실험28, …) is shown
+    // whole, not cut to "12345....", and so is every caption.
+    void widestValuesFit() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        QcScreen& screen = *ui.screen;
+        screen.pressProductionQuery();
+        QTableView& grid = screen.grid();
+        const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        for (int column = 0; column < Grid::ColumnCount; ++column) {
+            const localtable::Field field = Grid::field(column);
+            if (field.type == localtable::FieldType::Number) {
+                // The digits the editor lets through: all nines.
+                const int whole = field.decimals > 0 ? field.width - field.decimals - 1 : field.width;
+                const double largest = QString(QString(whole, '9') + (field.decimals > 0 ? "." : "") +
+                                               QString(field.decimals, '9'))
+                                           .toDouble();
+                QVERIFY(ui.type(0, column, largest));
+                const QString shown = ui.cell(0, column);
+                QVERIFY2(grid.columnWidth(column) - margins >= grid.fontMetrics().horizontalAdvance(shown),
+                         qPrintable(QStringLiteral("%1: %2 in %3 px")
+                                        .arg(ui.caption(column), shown)
+                                        .arg(grid.columnWidth(column))));
+            }
+            QVERIFY2(grid.columnWidth(column) >=
+                         grid.horizontalHeader()->fontMetrics().horizontalAdvance(ui.caption(column)),
+                     qPrintable(ui.caption(column)));
+        }
+    }
+
+    void filledMoisture_data() { test::addBackendRows(); }
+    // Truck "7" had no meter reading. Every query of the day shows the same rows, its moisture
+    // the panel's, marked on the screen; saved, its records and the copy keep 0 (no reading);
+    // the written-data query marks its estimate; typed over, it is the user's reading.
+    void filledMoisture() {
+        TOVREL_QC_TEST_PLANT(plant);
+        ScreenUnderTest ui(plant);
+        QcScreen& screen = *ui.screen;
+        const auto everyCell = [&] {
+            QStringList cells;
+            for (int row = 0; row < screen.model().rowCount(); ++row)
+                for (int column = 0; column < Grid::ColumnCount; ++column)
+                    cells.append(ui.cell(row, column));
+            return cells;
+        };
+        const auto role = [&](int row, int r) {
+            return screen.model().data(screen.model().index(row, Grid::RealMoisture), r);
+        };
+        screen.pressProductionQuery();
+        const QStringList first = everyCell();
+        for (int again = 0; again < 2; ++again) {
+            screen.pressProductionQuery();
+            QCOMPARE(everyCell(), first);
+        }
+        QCOMPARE(ui.cell(1, Grid::RealMoisture), QStringLiteral("3.00"));
+        QCOMPARE(role(1, Qt::BackgroundRole).value<QColor>(), Grid::kFilledValue);
+        QVERIFY(role(1, Qt::FontRole).value<QFont>().italic());
+        QVERIFY2(role(1, Qt::ToolTipRole).toString().contains(QStringLiteral("판표면")),
+                 qPrintable(role(1, Qt::ToolTipRole).toString()));
+        // Readings are not marked.
+        for (const int row : {0, 2}) {
+            QVERIFY(role(row, Qt::BackgroundRole).value<QColor>() != Grid::kFilledValue);
+            QVERIFY(role(row, Qt::ToolTipRole).isNull());
+        }
+
+        QVERIFY(ui.type(1, Grid::Spare1, "15"));
+        screen.pressSave();
+        const QString batchSql = QStringLiteral("SELECT ssms1 FROM ds1000000 WHERE bno = ?");
+        QCOMPARE(plant.rows(plant.qc(), batchSql, {"0005"}).size(), 2);
+        for (const QVariantMap& record : plant.rows(plant.qc(), batchSql, {"0005"}))
+            QCOMPARE(record["ssms1"].toDouble(), 0.0);
+        const QList<QVariantMap> copy = plant.rows(plant.silo(), "SELECT ssms1 FROM " + copyTable(plant));
+        QCOMPARE(copy.size(), 1);
+        QCOMPARE(copy[0]["ssms1"].toDouble(), 0.0);
+
+        // The copy's only row of vehicle 7 has no neighbour to estimate from.
+        screen.pressWrittenQuery();
+        QCOMPARE(screen.model().rowCount(), 1);
+        QCOMPARE(ui.cell(0, Grid::RealMoisture), QStringLiteral("0.00"));
+        QCOMPARE(role(0, Qt::BackgroundRole).value<QColor>(), Grid::kFilledValue);
+        QVERIFY(role(0, Qt::ToolTipRole).toString().contains(QStringLiteral("추정")));
+
+        // Typed over, the value is a reading and is saved as one.
+        screen.pressProductionQuery();
+        QVERIFY(ui.type(1, Grid::RealMoisture, 4.1));
+        QCOMPARE(role(1, Qt::BackgroundRole).value<QColor>(), Grid::kChangedInput);
+        QVERIFY(ui.type(1, Grid::RealMoisture, 3.0)); // typed back: the panel's value again
+        QCOMPARE(role(1, Qt::BackgroundRole).value<QColor>(), Grid::kFilledValue);
+        QVERIFY(ui.type(1, Grid::RealMoisture, 4.1));
+        screen.pressSave();
+        QVERIFY(role(1, Qt::BackgroundRole).value<QColor>() != Grid::kFilledValue);
+        for (const QVariantMap& record : plant.rows(plant.qc(), batchSql, {"0005"}))
+            QCOMPARE(record["ssms1"].toDouble(), 41.0);
     }
 
     void saveAndWrittenQuery_data() { test::addBackendRows(); }
@@ -492,7 +588,9 @@ private slots:
         QCOMPARE(sheetCell(rows, 5, 23).toDouble(), 46.9);
         QCOMPARE(sheetCell(rows, 5, 28).toDouble(), 27.0);
         QCOMPARE(sheetCell(rows, 6, 4).toString(), QStringLiteral("보통,\"특\""));
-        QCOMPARE(sheetCell(rows, 6, 5).toDouble(), 4.5);
+        QCOMPARE(sheetCell(rows, 6, 5).toDouble(), 3.0);
+        QCOMPARE(sheetCell(rows, 6, 30).toString(), QStringLiteral("판표면값 (측정값 없음)"));
+        QVERIFY(sheetCell(rows, 5, 30).isNull());
         QCOMPARE(sheetCell(rows, 7, 2).toString(), QStringLiteral("093000"));
         QVERIFY(sheetCell(rows, 8, 1).isNull());
 
@@ -514,7 +612,10 @@ private slots:
         for (const int choice : {0, 1, -1}) {
             ui.clock.set(ui.clock.now().addSecs(1));
             ui.dialogs.choose(choice);
-            ui.session->인쇄([&](const QString& path) { opened.append(path); });
+            ui.session->인쇄([&](const QString& path) {
+                opened.append(path);
+                return true;
+            });
         }
         const QString folder = QDir(plant.workFolder()).filePath("drives/c/excel");
         QCOMPARE(opened, (QStringList{folder + "/DataSet_20240312_143014.Xlsx", folder}));

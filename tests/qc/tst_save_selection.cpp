@@ -12,6 +12,8 @@ using namespace tovrel;
 using namespace tovrel::qc;
 using Number = std::optional<double>;
 
+Q_DECLARE_METATYPE(tovrel::qc::MoistureOrigin)
+
 namespace {
 
 const QDate kWorkDate(2024, 3, 5);
@@ -151,19 +153,26 @@ private slots:
         QCOMPARE(insert.values().at(copyInsertColumns().indexOf("bp")), QVariant(2.0));
     }
 
+    // A reading goes back in tenths; a value the query only filled in goes back as 0, the
+    // plant's "no meter reading", so that it is never stored as measured.
     void moistureBackInTenths_data() {
         QTest::addColumn<Number>("percent");
+        QTest::addColumn<MoistureOrigin>("origin");
         QTest::addColumn<Number>("tenths");
-        QTest::newRow("4.37") << Number(4.37) << Number(43.7);
-        QTest::newRow("0.1") << Number(0.1) << Number(1.0);
-        QTest::newRow("7.2") << Number(7.2) << Number(72.0);
-        QTest::newRow("none") << Number() << Number();
+        QTest::newRow("4.37") << Number(4.37) << MoistureOrigin::Reading << Number(43.7);
+        QTest::newRow("0.1") << Number(0.1) << MoistureOrigin::Reading << Number(1.0);
+        QTest::newRow("7.2") << Number(7.2) << MoistureOrigin::Reading << Number(72.0);
+        QTest::newRow("none") << Number() << MoistureOrigin::Reading << Number();
+        QTest::newRow("panel's 4.2") << Number(4.2) << MoistureOrigin::Panel << Number(0.0);
+        QTest::newRow("neighbours' 4.8") << Number(4.8) << MoistureOrigin::Neighbours << Number(0.0);
     }
     void moistureBackInTenths() {
         QFETCH(Number, percent);
+        QFETCH(MoistureOrigin, origin);
         QFETCH(Number, tenths);
         TruckRow row = truckAt("08:00:00");
         row.ssms1 = percent;
+        row.moistureOrigin = origin;
         const SaveStatements save = saveStatements(row, kWorkDate);
         QCOMPARE(save.update.ssms1, tenths);
         QCOMPARE(save.insert.ssms1, tenths);

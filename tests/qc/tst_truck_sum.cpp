@@ -1,13 +1,11 @@
 #include "qc/truck_sum.h"
 
-#include "support/fixed_random.h"
 #include "support/optional_to_string.h"
 
 #include <QTest>
 
 using namespace tovrel;
 using namespace tovrel::qc;
-using tovrel::test::FixedRandom;
 
 namespace {
 
@@ -70,8 +68,7 @@ private slots:
         batches[1].spare1 = "18";
         batches[1].n28t = 27;
 
-        FixedRandom random{0.5};
-        const std::vector<TruckRow> trucks = productionTrucks(batches, kDensities, random);
+        const std::vector<TruckRow> trucks = productionTrucks(batches, kDensities);
         QCOMPARE(trucks.size(), std::size_t(1));
         const TruckRow& truck = trucks[0];
         QCOMPARE(truck.m3, std::optional(1.0));
@@ -119,9 +116,8 @@ private slots:
         QFETCH(QString, counters);
         QFETCH(QStringList, expected);
 
-        FixedRandom random{0.0};
         QStringList trucks;
-        for (const TruckRow& truck : sumPerTruck(batchesCounted(counters), random))
+        for (const TruckRow& truck : sumPerTruck(batchesCounted(counters)))
             trucks.append(truck.time + ' ' + QString::number(*truck.m3));
         QCOMPARE(trucks, expected);
     }
@@ -133,87 +129,51 @@ private slots:
         for (BatchRow& row : batches)
             row.s2 = 100;
         batches[0].s2.reset();
-        FixedRandom random{0.0};
-        const std::vector<TruckRow> trucks = sumPerTruck(batches, random);
+        const std::vector<TruckRow> trucks = sumPerTruck(batches);
         QCOMPARE(trucks.size(), std::size_t(2));
         QCOMPARE(trucks[0].s2, std::nullopt);
         QCOMPARE(trucks[0].m3, std::optional(2.0));
         QCOMPARE(trucks[1].s2, std::optional(100.0));
     }
 
-    // The truck takes the meter reading of its last batch, filled when that has none.
+    // The truck takes the meter reading of its last batch; when that has none, the panel's
+    // set moisture of that batch stands in for it (× 10, in the meter's tenths) and the
+    // truck says so.
     void lastReadingWins_data() {
         QTest::addColumn<std::optional<double>>("firstReading");
         QTest::addColumn<std::optional<double>>("lastReading");
         QTest::addColumn<std::optional<double>>("lastPanel");
         QTest::addColumn<std::optional<double>>("shown");
+        QTest::addColumn<bool>("fromPanel");
 
-        QTest::newRow("later reading over earlier")
-            << std::optional(80.0) << std::optional(50.0) << std::optional(4.2) << std::optional(5.0);
-        QTest::newRow("reading over an earlier fill")
-            << std::optional(0.0) << std::optional(43.7) << std::optional(4.2) << std::optional(4.37);
-        // r = 0.4 × 3 = 1.2: (3 + 1.2) × 10 = 42, shown 4.20; the earlier 80 is not used.
+        QTest::newRow("later reading over earlier") << std::optional(80.0) << std::optional(50.0)
+                                                    << std::optional(4.2) << std::optional(5.0) << false;
+        QTest::newRow("reading over an earlier fill") << std::optional(0.0) << std::optional(43.7)
+                                                      << std::optional(4.2) << std::optional(4.37) << false;
+        // The earlier 80 is not used: the panel's 4.2 of the last batch is.
         QTest::newRow("fill over an earlier reading")
-            << std::optional(80.0) << std::optional(0.0) << std::optional(3.0) << std::optional(4.2);
-        QTest::newRow("null reading filled")
-            << std::optional(80.0) << std::optional<double>() << std::optional(3.0) << std::optional(4.2);
-        QTest::newRow("no reading, no panel value") << std::optional(80.0) << std::optional<double>()
-                                                    << std::optional<double>() << std::optional<double>();
+            << std::optional(80.0) << std::optional(0.0) << std::optional(4.2) << std::optional(4.2) << true;
+        QTest::newRow("null reading filled") << std::optional(80.0) << std::optional<double>()
+                                             << std::optional(3.75) << std::optional(3.75) << true;
+        QTest::newRow("no reading, no panel value")
+            << std::optional(80.0) << std::optional<double>() << std::optional<double>()
+            << std::optional<double>() << false;
     }
     void lastReadingWins() {
         QFETCH(std::optional<double>, firstReading);
         QFETCH(std::optional<double>, lastReading);
         QFETCH(std::optional<double>, lastPanel);
         QFETCH(std::optional<double>, shown);
+        QFETCH(bool, fromPanel);
 
         std::vector<BatchRow> batches = {batch(1), batch(11)};
         batches[0].ssms1 = firstReading;
         batches[1].ssms1 = lastReading;
         batches[1].sms1 = lastPanel;
-        FixedRandom random{0.4};
-        const std::vector<TruckRow> trucks = productionTrucks(batches, kDensities, random);
+        const std::vector<TruckRow> trucks = productionTrucks(batches, kDensities);
         QCOMPARE(trucks.size(), std::size_t(1));
         QCOMPARE(trucks[0].ssms1, shown);
-    }
-
-    // (sms1 + r) × 10 with r from 0 up to 3 in two decimals: a panel value of 4.2 shows
-    // 4.20 … 7.20.
-    void fillRange_data() {
-        QTest::addColumn<double>("draw");
-        QTest::addColumn<double>("shown");
-        QTest::newRow("lowest") << 0.0 << 4.20;
-        QTest::newRow("middle") << 0.5 << 5.70;
-        QTest::newRow("between") << 0.123456 << 4.57; // r = 0.37
-        QTest::newRow("highest rounds up to 3.00") << 0.999999 << 7.20;
-    }
-    void fillRange() {
-        QFETCH(double, draw);
-        QFETCH(double, shown);
-        BatchRow row = batch(11);
-        row.ssms1 = 0;
-        FixedRandom random{draw};
-        const std::vector<TruckRow> trucks = productionTrucks(std::vector{row}, kDensities, random);
-        QCOMPARE(trucks[0].ssms1, std::optional(shown));
-    }
-
-    void fillRangeSeeded() {
-        std::vector<BatchRow> batches;
-        for (int i = 0; i < 500; ++i) {
-            batches.push_back(batch(11));
-            batches.back().ssms1 = i % 2 ? 0.0 : std::optional<double>();
-        }
-        SeededRandom random(20240305);
-        const std::vector<TruckRow> trucks = productionTrucks(batches, kDensities, random);
-        QCOMPARE(trucks.size(), batches.size());
-        double low = 10, high = 0;
-        for (const TruckRow& truck : trucks) {
-            QVERIFY(truck.ssms1);
-            low = std::min(low, *truck.ssms1);
-            high = std::max(high, *truck.ssms1);
-            QCOMPARE(*truck.ssms1, std::round(*truck.ssms1 * 100) / 100);
-        }
-        QVERIFY2(low >= 4.20 && low < 4.30, qPrintable(QString::number(low)));
-        QVERIFY2(high <= 7.20 && high > 7.10, qPrintable(QString::number(high)));
+        QCOMPARE(trucks[0].moistureOrigin == MoistureOrigin::Panel, fromPanel);
     }
 
     // Without any moisture the truck shows none and 0 in the derived columns.
@@ -224,8 +184,7 @@ private slots:
         row.s1 = 500;
         row.w1 = 80;
         row.c1 = 300;
-        FixedRandom random{0.5};
-        const TruckRow truck = productionTrucks(std::vector{row}, kDensities, random).at(0);
+        const TruckRow truck = productionTrucks(std::vector{row}, kDensities).at(0);
         QCOMPARE(truck.ssms1, std::nullopt);
         QCOMPARE(truck.s_gol1, std::optional(0.0));
         QCOMPARE(truck.s_w1, std::optional(0.0));

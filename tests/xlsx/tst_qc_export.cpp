@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,7 +86,7 @@ ExportTable itemNames() {
 QJsonArray sheetRows(const QString& path) {
     const test::PythonResult read = test::runOpenpyxl(QStringLiteral(R"(
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=29, values_only=True)]))
+print(json.dumps([list(r) for r in ws.iter_rows(min_row=1, max_row=8, max_col=30, values_only=True)]))
 )"),
                                                       {path});
     if (!read.error.isEmpty()) qWarning().noquote() << read.error;
@@ -174,13 +175,98 @@ private slots:
         QCOMPARE(cellText(rows, 5, 2), QStringLiteral("08:01:02"));
         QCOMPARE(cellText(rows, 5, 3), QStringLiteral("0097"));
         QCOMPARE(cellText(rows, 5, 4), QStringLiteral("25-24-150 보통"));
-        QCOMPARE(cellText(rows, 5, 24), QStringLiteral("151"));
-        QCOMPARE(cellText(rows, 5, 27), QStringLiteral("154"));
+        // Spare values typed as numbers are numbers in the sheet.
+        QCOMPARE(cell(rows, 5, 24), QJsonValue(151.0));
+        QCOMPARE(cell(rows, 5, 27), QJsonValue(154.0));
         // The rows without a real surface moisture are left out.
         QCOMPARE(cellText(rows, 6, 3), QStringLiteral("서울12가3456"));
         QCOMPARE(cell(rows, 6, 5).toDouble(), 3.25);
         for (const QJsonValue& value : rows.at(6).toArray())
             QVERIFY(value.isNull());
+    }
+
+    // The truck rows as the grid has them: a sum of binary fractions goes out as the column
+    // shows it (so that =P5=10.81 holds), spare values that are numbers as numbers and the
+    // others as text, and a row whose moisture was filled in says so beside the data.
+    void truckRowsGoOutAsTheGridShowsThem() {
+        std::vector<TruckRow> trucks(3);
+        for (TruckRow& truck : trucks) {
+            truck.date = QDate(2024, 3, 5);
+            truck.time = QStringLiteral("08:00:00");
+            truck.ssms1 = 4.2;
+        }
+        trucks[0].ad1 = 3.0 + 3.0 + 4.81; // 10.809999999999999
+        trucks[0].s_wc1 = 0.1 + 0.2;      // 0.30000000000000004
+        trucks[0].spare1 = QStringLiteral("170");
+        trucks[0].spare2 = QStringLiteral(" 4.5 ");
+        trucks[0].spare3 = QStringLiteral("A-3");
+        trucks[0].spare4 = QStringLiteral("0097");
+        trucks[1].moistureOrigin = MoistureOrigin::Panel;
+        trucks[2].moistureOrigin = MoistureOrigin::Neighbours;
+        ScriptedDialogs dialogs;
+        const QString written =
+            exportToSpreadsheet(ExportRowsOf<TruckRow>(trucks), itemNames, QDate(2024, 3, 5), m_files,
+                                FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs, {}, [&](qsizetype row) {
+                                    return trucks[static_cast<std::size_t>(row)].moistureOrigin;
+                                });
+
+        const QByteArray sheet = xlsx::ZipReader(written).read(QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(
+            QRegularExpression(R"(<c r="P5"[^>]*><v>10.81</v>)").match(QString::fromUtf8(sheet)).hasMatch(),
+            sheet.constData());
+        const QJsonArray rows = sheetRows(written);
+        if (rows.isEmpty()) QSKIP("openpyxl is not installed");
+        QCOMPARE(cell(rows, 5, 16), QJsonValue(10.81));
+        QCOMPARE(cell(rows, 5, 22), QJsonValue(0.3));
+        QCOMPARE(cell(rows, 5, 24), QJsonValue(170.0));
+        QCOMPARE(cell(rows, 5, 25), QJsonValue(4.5));
+        QCOMPARE(cell(rows, 5, 26), QJsonValue(QStringLiteral("A-3")));
+        QCOMPARE(cell(rows, 5, 27), QJsonValue(97.0));
+        QCOMPARE(cellText(rows, 4, 30), QStringLiteral("실표면 구분"));
+        QVERIFY(cell(rows, 5, 30).isNull());
+        QCOMPARE(cellText(rows, 6, 30), QStringLiteral("판표면값 (측정값 없음)"));
+        QCOMPARE(cellText(rows, 7, 30), QStringLiteral("추정값 (측정값 없음)"));
+    }
+
+    // 파일 열기 with no program for .xlsx files says so and opens the file's folder; a folder
+    // that cannot be opened either is named.
+    void openingWithoutAProgramShowsTheFolder_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("folderOpens");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("openedFolder"); // times the folder was asked for
+        const QString noProgram = kNoProgramForFile;
+        const QString noFolder = kFolderNotOpened;
+        QTest::newRow("file, folder opens") << 0 << true << QStringList{noProgram} << 1;
+        QTest::newRow("file, folder fails") << 0 << false << QStringList{noProgram, noFolder} << 1;
+        QTest::newRow("folder fails") << 1 << false << QStringList{noFolder} << 1;
+        QTest::newRow("closed") << -1 << false << QStringList{} << 0;
+    }
+    void openingWithoutAProgramShowsTheFolder() {
+        QFETCH(int, choice);
+        QFETCH(bool, folderOpens);
+        QFETCH(QStringList, messages);
+        QFETCH(int, openedFolder);
+        ExportTable trucks(kTruckColumns);
+        trucks.append(truckRow(QStringLiteral("08:00:00"), QStringLiteral("1"), 4.0));
+        ScriptedDialogs dialogs;
+        dialogs.choose(choice);
+        int folderAsked = 0;
+        const QString written =
+            exportToSpreadsheet(trucks, itemNames, QDate(2024, 3, 5), m_files,
+                                FixedClock({{2024, 3, 5}, {14, 30, 12}}), dialogs, [&](const QString& path) {
+                                    if (path.endsWith(QStringLiteral(".Xlsx")))
+                                        return false; // no program for the file
+                                    folderAsked += path == m_files.outputFolder;
+                                    return folderOpens;
+                                });
+        QVERIFY(QFileInfo::exists(written));
+        QCOMPARE(folderAsked, openedFolder);
+        const QString folder = QDir::toNativeSeparators(m_files.outputFolder);
+        QStringList expected;
+        for (const QString& message : messages)
+            expected.append(message.arg(folder));
+        QCOMPARE(dialogs.texts().mid(1), expected);
     }
 
     void nothingToExportWritesNothing() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovrel::charts {
 
@@ -32,7 +33,10 @@ QValueAxis* addValueAxis(QChart& chart, const QString& title, Qt::Alignment alig
     return axis;
 }
 
-void fitRange(QValueAxis& axis, std::span<const double> values) {
+namespace {
+
+// The smallest and the largest of the values, not-a-number ones left out; 0, 0 for none.
+std::pair<double, double> lowAndHigh(std::span<const double> values) {
     double low = 0, high = 0;
     bool any = false;
     for (double v : values) {
@@ -41,8 +45,42 @@ void fitRange(QValueAxis& axis, std::span<const double> values) {
         high = any ? std::max(high, v) : v;
         any = true;
     }
+    return {low, high};
+}
+
+} // namespace
+
+void fitRange(QValueAxis& axis, std::span<const double> values) {
+    const auto [low, high] = lowAndHigh(values);
     const double room = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.05);
     axis.setRange(low - room, high + room);
+}
+
+double roundTickStep(double span, int ticks) {
+    if (!(span > 0) || ticks < 1) return 1;
+    const double rough = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= rough * (1 - 1e-9)) return factor * power;
+    return 10 * power;
+}
+
+void fitRoundTicks(QValueAxis& axis, std::span<const double> values, double minimumStep) {
+    auto [low, high] = lowAndHigh(values);
+    if (high <= low) {
+        low -= 1;
+        high += 1;
+    }
+    const double step = std::max(roundTickStep(high - low), minimumStep);
+    // A value on a tick keeps a little room above or below it.
+    const double first = std::floor(low / step - 0.02) * step;
+    const double last = std::ceil(high / step + 0.02) * step;
+    axis.setRange(first, last);
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(0);
+    axis.setTickInterval(step);
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
 namespace {

@@ -27,6 +27,12 @@ QChart* newChart(const QString& title);
 QValueAxis* addValueAxis(QChart& chart, const QString& title, Qt::Alignment alignment);
 // The axis' range: the smallest to the largest of the values, with a little room either side.
 void fitRange(QValueAxis& axis, std::span<const double> values);
+// The step between ticks for a range `span` wide in about `ticks` steps: 1, 2 or 5 times a
+// power of ten (0.5, 1, 2, 5, 10, 20 …), so that every tick is a round number.
+double roundTickStep(double span, int ticks = 6);
+// The axis over the values with ticks on round numbers: the range widened to whole steps
+// (at least `minimumStep`, 1 for counts), labels with the step's decimals.
+void fitRoundTicks(QValueAxis& axis, std::span<const double> values, double minimumStep = 0);
 
 // A series attached to the chart and to both axes.
 QLineSeries* addLine(QChart& chart, QValueAxis& x, QValueAxis& y, const QString& name, const QColor& color,
