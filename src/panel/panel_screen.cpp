@@ -10,12 +10,12 @@
 #include "platform/paths/work_folder.h"
 #include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
+#include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
 #include "shell/run_state.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,16 +85,14 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     const QDate today = m_session.today();
 
     const auto dateField = [this, today](const QString& name) {
-        auto* field = new QDateEdit(today, this);
+        auto* field = new DateField(today, m_dialogs, kCaption, this);
         field->setObjectName(name);
-        field->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-        field->setCalendarPopup(true);
         return field;
     };
     m_workDate = dateField(QStringLiteral("workDate"));
     m_from = dateField(QStringLiteral("fromDate"));
     m_to = dateField(QStringLiteral("toDate"));
-    connect(m_workDate, &QDateEdit::editingFinished, this, &PanelScreen::leaveWorkDate);
+    m_workDate->setOnConfirmed([this](const QDate&) { leaveWorkDate(); });
 
     m_unit = new QComboBox(this);
     m_unit->setObjectName(QStringLiteral("unit"));
@@ -334,8 +332,13 @@ void PanelScreen::loadPage2() {
     m_page2->setCurrentRow(m_session.state().now_recno2);
 }
 
+// The page in front shows the new day: with page 2 in front, reloading page 1 behind it
+// would leave page 2's old day in view.
 void PanelScreen::leaveWorkDate() {
-    loadPage1();
+    if (m_pages->currentIndex() == 1)
+        loadPage2();
+    else
+        loadPage1();
 }
 
 void PanelScreen::chooseUnit(int index) {

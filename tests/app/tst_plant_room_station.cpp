@@ -264,6 +264,8 @@ private slots:
         QCOMPARE(s.station.start(), QcStation::Started::Running);
         PipelineStatusPanel& status = *s.station.plantRoom()->pipelineStatus();
         QVERIFY(!status.state());
+        // A new plant PC: the panel says nothing came yet and how the service is started.
+        QVERIFY(status.findChild<QLabel*>("pipelineSummary")->text().startsWith(u"아직 받은 줄이 없습니다"));
 
         QProcess listen;
         listen.setProcessChannelMode(QProcess::MergedChannels);

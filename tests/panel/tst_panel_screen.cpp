@@ -184,6 +184,38 @@ private slots:
                  QStringLiteral("솔내레미콘 판넬현황 시스템(실시간)  1호기"));
     }
 
+    // The work date takes a typed day as typed (select all, type over it) and reloads the
+    // page in front for it; page 2 in front shows the new day's loads, counts and all. An
+    // impossible date is refused under the screen's title and loads nothing.
+    void typedWorkDateReloadsThePageInFront() {
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        PanelScreen& screen = s.screen();
+        s.station.window()->show();
+        screen.clickPage(2);
+        const auto typeDate = [&](const QString& text) {
+            DateField& field = screen.workDate();
+            field.setFocus();
+            QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&field, text);
+            QTest::keyClick(&field, Qt::Key_Return);
+        };
+        typeDate("2024.03.05");
+        QCOMPARE(screen.workDate().date(), kYesterday);
+        QVERIFY(screen.page2().rowCount() > 0);
+        QCOMPARE(screen.page2().index(0, 0).data().toString(), QStringLiteral("2024.03.05"));
+        QVERIFY(s.countsShown());
+        QVERIFY(s.label("batchCount").toInt() > 0);
+
+        s.dialogs.clear();
+        const int loads = s.loads();
+        typeDate("2024.13.45");
+        QCOMPARE(s.loads(), loads);
+        QCOMPARE(screen.workDate().text(), QStringLiteral("2024.03.05"));
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().front().title, PanelScreen::kCaption);
+    }
+
     // A new unit while page 2 shows: page 1's data of that unit, the counts hidden, page 2's
     // rows kept until it is loaded again.
     void unitChangeOnPage2ReloadsPage1() {
