@@ -18,7 +18,7 @@ const QString kNeverRan = QStringLiteral(
     "systemctl enable --now tovrel-pipeline@$(systemd-escape --path %1).service (docs/install.md 5장)");
 const QString kSummary = QStringLiteral("%1 · 오늘 받은 줄 %2 · 저장한 기록 %3 · 저장 대기 %4 · 프린터 %5");
 const QString kNoise = QStringLiteral(" · 잡음 %1줄");
-const QString kListening = QStringLiteral("수신 중 (%1)");
+const QString kListening = QStringLiteral("포트 %1");
 const QString kReceivingBadge = QStringLiteral("수신 중");
 const QString kStoppedBadge = QStringLiteral("수신 멈춤");
 const QString kSilentBadge = QStringLiteral("수신 없음");

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace tovrel;
 using State = PipelineStatusPanel::State;
@@ -125,7 +126,8 @@ private slots:
         FixedClock clock(QDateTime(kToday, now));
         QWidget window;
         auto* panel = new PipelineStatusPanel(path, clock, {}, &window);
-        window.resize(1300, panel->sizeHint().height());
+        (new QVBoxLayout(&window))->addWidget(panel);
+        window.resize(1300, window.sizeHint().height());
         window.show();
 
         QCOMPARE(int(panel->currentState()), state);
@@ -149,7 +151,11 @@ private slots:
             QVERIFY2(summary.contains("오늘 받은 줄 12 · 저장한 기록 44"), qPrintable(summary));
             QVERIFY(labelText(*panel, "pipelineLastLine").contains("마지막 저장 배치 2024.03.06 09:55:02"));
         }
-        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty()) {
+        // One picture per state; the rows that only prove a boundary look like "receiving".
+        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+            !shots.isEmpty() && !badge.isEmpty() &&
+            (state != int(State::Receiving) || !warning.isEmpty() ||
+             QTest::currentDataTag() == QByteArray("receiving"))) {
             const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
             QVERIFY(panel->grab().save(QDir(shots).filePath("pipeline-status-" + name + ".png")));
         }
