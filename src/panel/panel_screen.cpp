@@ -39,6 +39,8 @@ const QString kBothUnitsQuestion =
 const QString kBothUnitsTitle = QStringLiteral("인쇄확인");
 const QString kSinglePanel = QStringLiteral("이 공장은 판넬이 하나입니다.");
 const QString kTestMarker = QStringLiteral("test.txt");
+const QString kBatchCountTip = QStringLiteral("총 배치수: 그날 마지막 배치의 번호 (BNO)");
+const QString kErrorCountTip = QStringLiteral("총 오류수: 허용범위 밖 재료가 있는 하중(차량) 수");
 
 QTableView* makeGrid(QAbstractItemModel* model, QWidget* parent, const QString& name) {
     auto* grid = new QTableView(parent);
@@ -117,6 +119,11 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     m_errors->setObjectName(QStringLiteral("errorCount"));
     auto* batchesLabel = new QLabel(QStringLiteral("총 배치수"), this);
     auto* errorsLabel = new QLabel(QStringLiteral("총 오류수"), this);
+    // The two figures count different things; the error-rate report counts loads instead.
+    for (QWidget* w : std::initializer_list<QWidget*>{batchesLabel, m_batches})
+        w->setToolTip(kBatchCountTip);
+    for (QWidget* w : std::initializer_list<QWidget*>{errorsLabel, m_errors})
+        w->setToolTip(kErrorCountTip);
     m_counts = {batchesLabel, m_batches, errorsLabel, m_errors};
     for (QLabel* figure : {m_total, m_batches, m_errors}) {
         figure->setMinimumWidth(70);
@@ -321,7 +328,10 @@ void PanelScreen::loadPage1() {
 void PanelScreen::loadPage2() {
     showCounts(true);
     m_loading = true;
-    const bool loaded = m_session.disp_chul2(m_workDate->date(), m_kind->currentText(), *m_status2);
+    // The second line is cleared; a failure is told on the first, where the screen says
+    // what went wrong.
+    const bool loaded =
+        m_session.disp_chul2(m_workDate->date(), m_kind->currentText(), *m_status2, m_status.get());
     m_loading = false;
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));

@@ -8,6 +8,7 @@
 #include "platform/charts/chart_window.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
+#include "platform/localtable/local_tables.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
 #include "support/demo_options.h"
@@ -399,7 +400,10 @@ private slots:
         QCOMPARE(s.loads(), 0);
         QCOMPARE(s.station.state().hogi_prt, 0);
 
-        // Yes: the preview opens maximized with the timer stopped; closing it reloads page 1.
+        // Yes: the day collector writes octempSv and opens it as s_chul, the preview opens
+        // maximized with the timer stopped; closing it reloads page 1; s_chul is closed.
+        const QString dayTable = QDir(m_work).filePath("octempSv.dbf");
+        QFile::remove(dayTable);
         s.dialogs.clear();
         s.dialogs.answer(true);
         bool timerWhilePreview = true;
@@ -417,6 +421,8 @@ private slots:
         QCOMPARE(s.loads(), 2); // the error-rate data, then page 1
         QVERIFY(QFile::exists(QDir(m_work).filePath("excel/ocha_chul.dbf")));
         QVERIFY(s.station.state().cnt_bat > 0);
+        QVERIFY(QFile::exists(dayTable));
+        QCOMPARE(s.station.panelSession()->context().workingTables->slotOf(u"s_chul"_qs), 0);
     }
 
     // A read that fails: its words on the status line, the grid empty, the screen up.
@@ -427,9 +433,13 @@ private slots:
         PanelScreen& screen = s.screen();
         QVERIFY2(screen.statusText().endsWith(QStringLiteral(" 읽기 실패")), qPrintable(screen.statusText()));
         QCOMPARE(screen.page1().rowCount(), 0);
+        screen.workDate().setDate(kYesterday);
         screen.clickPage(2);
-        QVERIFY2(screen.secondStatusText().endsWith(QStringLiteral(" 읽기 실패")),
-                 qPrintable(screen.secondStatusText()));
+        // Page 2's failure is told on the first line too, for its own day; the second is cleared.
+        QVERIFY2(screen.statusText().contains(QStringLiteral(" 2024.03.05 ")) &&
+                     screen.statusText().endsWith(QStringLiteral(" 읽기 실패")),
+                 qPrintable(screen.statusText()));
+        QCOMPARE(screen.secondStatusText(), QString());
         QCOMPARE(screen.page2().rowCount(), 0);
         QVERIFY(s.dialogs.shown().isEmpty());
         QVERIFY(!s.ended);
