@@ -20,20 +20,6 @@ DateField::DateField(const QDate& start, Dialogs& dialogs, QString title, QWidge
     setDate(start);
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 44);
 
-    m_popup = new QWidget(this, Qt::Popup);
-    m_calendar = new QCalendarWidget(m_popup);
-    m_calendar->setObjectName(QStringLiteral("calendar"));
-    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    m_calendar->setLocale(korean);
-    m_calendar->setFirstDayOfWeek(Qt::Sunday);
-    auto* layout = new QVBoxLayout(m_popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_calendar);
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& picked) {
-        m_popup->hide();
-        setDate(picked);
-        if (m_onConfirmed) m_onConfirmed(m_date);
-    });
     QAction* pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("달력에서 고르기"));
     connect(pick, &QAction::triggered, this, &DateField::showCalendar);
@@ -61,8 +47,27 @@ void DateField::confirm() {
     if (m_onConfirmed) m_onConfirmed(m_date);
 }
 
+QCalendarWidget* DateField::calendarWidget() {
+    if (m_calendar) return m_calendar;
+    m_popup = new QWidget(this, Qt::Popup);
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    m_calendar->setLocale(korean);
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    auto* layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_calendar);
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& picked) {
+        m_popup->hide();
+        setDate(picked);
+        if (m_onConfirmed) m_onConfirmed(m_date);
+    });
+    return m_calendar;
+}
+
 void DateField::showCalendar() {
-    m_calendar->setSelectedDate(m_date);
+    calendarWidget()->setSelectedDate(m_date);
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(0, height())));
     m_popup->show();

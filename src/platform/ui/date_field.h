@@ -29,8 +29,9 @@ public:
     // Takes what is typed now, as leaving the field does.
     void confirm();
 
-    // The picker's calendar (Korean, weeks from Sunday); it pops up from the field's button.
-    QCalendarWidget* calendarWidget() const { return m_calendar; }
+    // The picker's calendar (Korean, weeks from Sunday), made when first wanted; it pops up
+    // from the field's button.
+    QCalendarWidget* calendarWidget();
     void showCalendar();
 
     static inline const QString kRefusal =
