@@ -56,8 +56,9 @@ private slots:
               "share/icons/hicolor/scalable/apps/tovrel-panel.svg",
               "lib/systemd/system/tovrel-pipeline@.service", "share/tovrel/excel/DataSet.Xlsx",
               "share/tovrel/report/SUPPRT.xml", "share/doc/tovrel/install.md", "share/doc/tovrel/settings.md",
-              "share/doc/tovrel/qc-station.md", "share/doc/tovrel/panel.md", "share/doc/tovrel/panel-reports.md",
-              "share/doc/tovrel/basedata.md", "share/doc/tovrel/listings.md", "share/doc/tovrel/reports.md",
+              "share/doc/tovrel/qc-station.md", "share/doc/tovrel/panel.md",
+              "share/doc/tovrel/panel-reports.md", "share/doc/tovrel/basedata.md",
+              "share/doc/tovrel/listings.md", "share/doc/tovrel/reports.md",
               "share/doc/tovrel/screenshots/panel-page1.png", "share/doc/tovrel/screenshots/qc-screen.png"})
             QVERIFY2(QFileInfo::exists(QDir(m_prefix).filePath(file)), file);
         QVERIFY(QFileInfo(QDir(m_prefix).filePath("bin/tovrel")).isExecutable());
