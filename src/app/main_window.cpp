@@ -39,7 +39,8 @@ void MainWindow::refit() {
     if (isMaximized() || isFullScreen() || !screen()) return;
     const QRect available = screen()->availableGeometry();
     const QRect outer = frameGeometry(), inner = geometry();
-    if (available.contains(outer)) return;
+    // Without a frame the first fitting stands: it knew all there was to know.
+    if (outer == inner || available.contains(outer)) return;
     fitInto(available, QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                 outer.right() - inner.right(), outer.bottom() - inner.bottom()));
 }
