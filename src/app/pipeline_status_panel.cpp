@@ -88,7 +88,7 @@ PipelineStatusPanel::PipelineStatusPanel(QString stateFile, const Clock& clock, 
     QObject::connect(&m_look, &QTimer::timeout, this, [this] { reload(); });
     m_look.start();
     m_state = printpipe::readListenerState(m_path);
-    show();
+    showState();
 }
 
 void PipelineStatusPanel::reload() {
@@ -98,7 +98,7 @@ void PipelineStatusPanel::reload() {
         state && m_state && (state->day != m_state->day || state->recordsToday > m_state->recordsToday);
     m_state = state;
     // Shown at every look: the same file may turn silent as time passes.
-    show();
+    showState();
     if (stored && m_onStored) m_onStored();
 }
 
@@ -199,7 +199,7 @@ QString PipelineStatusPanel::lastLineText() const {
     return parts.join(QStringLiteral("\n"));
 }
 
-void PipelineStatusPanel::show() {
+void PipelineStatusPanel::showState() {
     // The badge tells of the reception, the warnings' line of everything that needs hands.
     const Look badge = !m_state                             ? Look::Neutral
                        : currentState() == State::Receiving ? Look::Good

@@ -57,7 +57,7 @@ public:
 
 private:
     bool silent() const;
-    void show();
+    void showState();
 
     QString m_path;
     const Clock& m_clock;
