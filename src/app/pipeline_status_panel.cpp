@@ -16,6 +16,10 @@ const QString kNeverRanBadge = QStringLiteral("수신 기록 없음");
 const QString kNeverRan = QStringLiteral(
     "아직 받은 줄이 없습니다: 출력 파이프라인 서비스가 이 작업폴더에서 돈 적이 없습니다. 시작: "
     "systemctl enable --now tovrel-pipeline@$(systemd-escape --path %1).service (docs/install.md 5장)");
+const QString kUnreadableBadge = QStringLiteral("상태 파일 오류");
+const QString kUnreadable =
+    QStringLiteral("%1 을(를) 읽을 수 없습니다: 서비스가 이 폴더에 쓸 수 있는지 보십시오 (journalctl -u "
+                   "'tovrel-pipeline@*')");
 const QString kSummary = QStringLiteral("%1 · 오늘 받은 줄 %2 · 저장한 기록 %3 · 저장 대기 %4 · 프린터 %5");
 const QString kNoise = QStringLiteral(" · 잡음 %1줄");
 const QString kListening = QStringLiteral("포트 %1");
@@ -87,12 +91,14 @@ PipelineStatusPanel::PipelineStatusPanel(QString stateFile, const Clock& clock, 
     m_look.setInterval(kLookMs);
     QObject::connect(&m_look, &QTimer::timeout, this, [this] { reload(); });
     m_look.start();
+    m_fileThere = QFileInfo::exists(m_path);
     m_state = printpipe::readListenerState(m_path);
     showState();
 }
 
 void PipelineStatusPanel::reload() {
     if (QFileInfo::exists(m_path) && !m_watcher.files().contains(m_path)) m_watcher.addPath(m_path);
+    m_fileThere = QFileInfo::exists(m_path);
     const std::optional<printpipe::ListenerState> state = printpipe::readListenerState(m_path);
     const bool stored =
         state && m_state && (state->day != m_state->day || state->recordsToday > m_state->recordsToday);
@@ -114,7 +120,7 @@ bool PipelineStatusPanel::silent() const {
 }
 
 PipelineStatusPanel::State PipelineStatusPanel::currentState() const {
-    if (!m_state) return State::NeverRan;
+    if (!m_state) return m_fileThere ? State::Unreadable : State::NeverRan;
     if (!m_state->listening) return State::Stopped;
     if (silent()) return State::Silent;
     if (m_state->fromSnapshot) return State::FromSnapshot;
@@ -122,7 +128,7 @@ PipelineStatusPanel::State PipelineStatusPanel::currentState() const {
 }
 
 PipelineStatusPanel::Look PipelineStatusPanel::look() const {
-    if (!m_state) return Look::Neutral;
+    if (!m_state) return m_fileThere ? Look::Warning : Look::Neutral;
     const printpipe::ListenerState& s = *m_state;
     if (s.waitingLines > 0 || s.setAsideEntries > 0 || !s.printerOk || !s.captureOk) return Look::Alarm;
     return currentState() == State::Receiving ? Look::Good : Look::Warning;
@@ -146,6 +152,8 @@ QString PipelineStatusPanel::stateText() const {
     switch (currentState()) {
     case State::NeverRan:
         return kNeverRanBadge;
+    case State::Unreadable:
+        return kUnreadableBadge;
     case State::Stopped:
         return kStoppedBadge;
     case State::Silent:
@@ -159,6 +167,7 @@ QString PipelineStatusPanel::stateText() const {
 }
 
 QString PipelineStatusPanel::summaryText() const {
+    if (!m_state && m_fileThere) return kUnreadable.arg(QDir::toNativeSeparators(m_path));
     if (!m_state) return kNeverRan.arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
     const printpipe::ListenerState& s = *m_state;
     QString text = kSummary.arg(s.listening ? kListening.arg(s.port) : kStoppedBadge)

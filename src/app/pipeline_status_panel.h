@@ -28,7 +28,7 @@ public:
     static constexpr int kLookMs = 5000;
 
     // What the panel shows first, from the most pressing down: the badge's state.
-    enum class State { NeverRan, Stopped, Silent, FromSnapshot, Receiving };
+    enum class State { NeverRan, Unreadable, Stopped, Silent, FromSnapshot, Receiving };
     // How loudly: the badge's and the warnings' colours.
     enum class Look { Neutral, Good, Warning, Alarm };
 
@@ -60,6 +60,7 @@ private:
     void showState();
 
     QString m_path;
+    bool m_fileThere = false; // the state file exists, whether it could be read or not
     const Clock& m_clock;
     PipelineWatchSettings m_watch;
     QFileSystemWatcher m_watcher;

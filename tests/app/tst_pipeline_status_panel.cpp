@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("never ran") << false << QJsonObject{} << QTime(10, 0) << int(State::NeverRan)
                                    << int(Look::Neutral) << "수신 기록 없음"
                                    << "";
+        QTest::newRow("unreadable") << true << QJsonObject{{"day", "garbled"}} << QTime(10, 0)
+                                    << int(State::Unreadable) << int(Look::Warning) << "상태 파일 오류"
+                                    << "";
         QTest::newRow("receiving") << true << QJsonObject{} << QTime(10, 0) << int(State::Receiving)
                                    << int(Look::Good) << "수신 중"
                                    << "";
@@ -143,7 +146,9 @@ private slots:
         }
         // Something readable in every state: what to do when it never ran, else the figures.
         const QString summary = labelText(*panel, "pipelineSummary");
-        if (!file) {
+        if (State(state) == State::Unreadable) {
+            QVERIFY2(summary.contains("을(를) 읽을 수 없습니다"), qPrintable(summary));
+        } else if (!file) {
             QVERIFY2(summary.contains("systemctl enable --now tovrel-pipeline@$(systemd-escape --path " +
                                       QDir::toNativeSeparators(dir.path()) + ").service"),
                      qPrintable(summary));
