@@ -61,9 +61,11 @@ PipelineStatusPanel::PipelineStatusPanel(QString stateFile, const Clock& clock, 
     auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(kTitle), this);
     m_badge = new QLabel(this);
     m_badge->setObjectName(QStringLiteral("pipelineState"));
+    m_badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("pipelineSummary"));
     m_summary->setWordWrap(true);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lastLine = new QLabel(this);
     m_lastLine->setObjectName(QStringLiteral("pipelineLastLine"));
@@ -74,8 +76,8 @@ PipelineStatusPanel::PipelineStatusPanel(QString stateFile, const Clock& clock, 
     m_warning->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(title);
-    top->addWidget(m_badge);
+    top->addWidget(title, 0, Qt::AlignTop);
+    top->addWidget(m_badge, 0, Qt::AlignTop);
     top->addWidget(m_summary, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
