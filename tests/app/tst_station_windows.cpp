@@ -90,6 +90,11 @@ private slots:
         env.insert("DISPLAY", x.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("TOVREL_WINDOW_STATION", station);
+        // Under the sanitizers: libxkbcommon-x11 hands strndup a keymap name that is not
+        // terminated within the bytes it reads, which strict string checks count as an
+        // overflow of that library's own; the rest of the checks stay.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         env.insert(
             "TOVREL_WINDOW_PICTURE",
             QDir(folder).filePath(
