@@ -27,8 +27,20 @@ install(CODE "
 ")
 install(FILES ${unit_built} DESTINATION lib/systemd/system)
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md ${PROJECT_SOURCE_DIR}/docs/settings.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The installation notes, the settings and the user guides of the stations, with the
+# pictures the guides show.
+set(user_docs install settings qc-station panel panel-reports basedata listings reports)
+list(TRANSFORM user_docs PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+list(TRANSFORM user_docs APPEND .md)
+install(FILES ${user_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(guide ${user_docs})
+    file(READ ${guide} guide_text)
+    string(REGEX MATCHALL "screenshots/[A-Za-z0-9_-]+\\.png" guide_pictures "${guide_text}")
+    list(APPEND doc_pictures ${guide_pictures})
+endforeach()
+list(REMOVE_DUPLICATES doc_pictures)
+list(TRANSFORM doc_pictures PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+install(FILES ${doc_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/screenshots)
 
 # The package depends on the run packages of scripts/bootstrap: one list for both.
 file(READ ${PROJECT_SOURCE_DIR}/scripts/bootstrap bootstrap_text)

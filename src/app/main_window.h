@@ -16,16 +16,22 @@ public:
 
     explicit MainWindow(std::function<void()> onClose);
 
-    // The plant's size within a screen's available area: on a smaller screen (a 1366 × 768
-    // laptop) the window takes that area instead of running off it.
-    static QRect fittedGeometry(const QRect& available);
-    void fitInto(const QRect& available);
+    // Where the window's inside goes on a screen's available area so that the window and its
+    // frame (`frame`: the window manager's borders and title bar) stay on it: the plant's
+    // size centred where it fits, else the whole area less the frame (a 1366 × 768 laptop).
+    static QRect fittedGeometry(const QRect& available, const QMargins& frame = {});
+    void fitInto(const QRect& available, const QMargins& frame = {});
+    // Fits the window again once the window manager has framed it, when its frame would
+    // leave the screen it opened on (the frame is not known before).
+    void refit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::function<void()> m_onClose;
+    bool m_shown = false;
 };
 
 } // namespace tovrel

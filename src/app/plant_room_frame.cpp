@@ -14,7 +14,7 @@ PlantRoomFrame::PlantRoomFrame(QWidget* parent) : QWidget(parent) {
 }
 
 void PlantRoomFrame::setUp(QWidget* panelScreen, MainScreen& mainScreen, PlantRoomTools& tools,
-                           const QString& stateFile) {
+                           const QString& stateFile, const Clock& clock, const PipelineWatchSettings& watch) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
@@ -31,7 +31,7 @@ void PlantRoomFrame::setUp(QWidget* panelScreen, MainScreen& mainScreen, PlantRo
     }
     row->addStretch(1);
 
-    m_status = new PipelineStatusPanel(stateFile, this);
+    m_status = new PipelineStatusPanel(stateFile, clock, watch, this);
     m_status->setOnRecordsStored([&mainScreen] { mainScreen.refreshDisplay(); });
 
     auto* layout = new QVBoxLayout(this);

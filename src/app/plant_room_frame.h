@@ -18,7 +18,9 @@ public:
 
     // `panelScreen` is put in the middle; the tool row opens `tools`; the status panel reads
     // the listener's state file and asks `panelScreen` for a fresh display on a new record.
-    void setUp(QWidget* panelScreen, MainScreen& mainScreen, PlantRoomTools& tools, const QString& stateFile);
+    // `clock` and `watch` tell the status panel when a quiet pipeline is silent.
+    void setUp(QWidget* panelScreen, MainScreen& mainScreen, PlantRoomTools& tools, const QString& stateFile,
+               const Clock& clock, const PipelineWatchSettings& watch);
 
     QToolButton* toolButton(PlantRoomTools::Tool tool) const;
     PipelineStatusPanel* pipelineStatus() const { return m_status; }

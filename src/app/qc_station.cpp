@@ -233,7 +233,8 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
                          }},
         *m_panelScreen, m_panelScreen, m_window.get());
     m_plantRoom = new PlantRoomFrame(m_window.get());
-    m_plantRoom->setUp(m_panelScreen, *m_panelScreen, *m_tools, m_work.path(printpipe::kListenerStateFile));
+    m_plantRoom->setUp(m_panelScreen, *m_panelScreen, *m_tools, m_work.path(printpipe::kListenerStateFile),
+                       m_services.clock, m_settings.pipelineWatch);
     m_window->setCentralWidget(m_plantRoom);
 }
 

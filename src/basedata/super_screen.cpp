@@ -5,6 +5,7 @@
 #include "basedata/tolerance_editor_view.h"
 #include "platform/core/clock.h"
 #include "platform/ui/choice_box.h"
+#include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
 
 #include <QCheckBox>
@@ -51,12 +52,11 @@ SuperScreen::SuperScreen(SuperScreenContext context, const Clock& clock, const Q
     connect(mixNumber, &ChoiceBox::chosen, this, [this](int index) { chooseMixNumber(index); });
     m_mixNumber = mixNumber;
 
-    m_workDate = new QLineEdit(this);
+    m_workDate = new DateField(clock.today(), m_ctx.dialogs, kEntryRefusalTitle, this);
     m_workDate->setObjectName(QStringLiteral("workDate"));
-    m_workDate->setInputMask(QStringLiteral("9999.99.99"));
-    m_workDate->setMaximumWidth(110);
+    m_workDate->setMaximumWidth(140);
     m_workDate->installEventFilter(this);
-    connect(m_workDate, &QLineEdit::editingFinished, this, &SuperScreen::confirmWorkDate);
+    m_workDate->setOnConfirmed([this](const QDate& date) { m_frame.setWorkDate(date); });
 
     auto* exit = new QToolButton(this);
     exit->setObjectName(QStringLiteral("exit"));
@@ -88,7 +88,7 @@ SuperScreen::SuperScreen(SuperScreenContext context, const Clock& clock, const Q
     m_unit->setCurrentIndex(m_frame.unit() - 1);
     showPrintMode();
     m_mixNumber->setCurrentIndex(m_frame.mixNumber());
-    m_workDate->setText(m_frame.workDate().toString(kDateFormat));
+    m_workDate->setDate(m_frame.workDate());
     m_mixView = new MixDesignEditorView(m_mixEditor, this);
     m_mixView->reload();
     m_bandView = new TimeBandEditorView(m_bandEditor, this);
@@ -138,14 +138,7 @@ void SuperScreen::chooseMixNumber(int mixNumber) {
 }
 
 void SuperScreen::confirmWorkDate() {
-    const QDate date = QDate::fromString(m_workDate->text(), kDateFormat);
-    if (!date.isValid()) {
-        m_ctx.dialogs.message(QStringLiteral("작업일자: 날짜를 yyyy.mm.dd 형식으로 입력하십시오."),
-                              kEntryRefusalTitle, Icon::Exclamation);
-        m_workDate->setText(m_frame.workDate().toString(kDateFormat));
-        return;
-    }
-    m_frame.setWorkDate(date);
+    m_workDate->confirm();
 }
 
 void SuperScreen::pressExit() {

@@ -14,7 +14,8 @@ class QToolButton;
 
 namespace tovrel {
 class Clock;
-}
+class DateField;
+} // namespace tovrel
 
 namespace tovrel::basedata {
 
@@ -61,7 +62,7 @@ private:
     QComboBox* m_unit;
     QCheckBox* m_printMode;
     QComboBox* m_mixNumber;
-    QLineEdit* m_workDate;
+    DateField* m_workDate;
     MixDesignEditorView* m_mixView;
     TimeBandEditorView* m_bandView;
     ToleranceEditorView* m_toleranceView;

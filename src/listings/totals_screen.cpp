@@ -4,6 +4,7 @@
 #include "platform/text/date_text.h"
 #include "platform/text/leading_number.h"
 #include "platform/text/number_field.h"
+#include "platform/ui/date_field.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -30,6 +31,8 @@ QLineEdit* maskedField(const QString& name, const QString& mask, const QString& 
     return field;
 }
 
+const QString kDateTitle = QStringLiteral("슈퍼프린트 집계");
+
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -42,7 +45,6 @@ TotalsScreen::TotalsScreen(TotalsScreenContext context)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_ctx(std::move(context)) {
     setObjectName(QStringLiteral("tot_day1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    const QString yesterday = dateText(m_ctx.clock.today().addDays(-1));
 
     auto* heading = new QLabel(QStringLiteral("슈 퍼 프 린 트  자 료"), this);
     heading->setObjectName(QStringLiteral("heading"));
@@ -53,8 +55,10 @@ TotalsScreen::TotalsScreen(TotalsScreenContext context)
     heading->setFont(big);
     heading->setAlignment(Qt::AlignCenter);
 
-    m_from = maskedField(QStringLiteral("startDate"), QStringLiteral("9999.99.99"), yesterday, this);
-    m_to = maskedField(QStringLiteral("endDate"), QStringLiteral("9999.99.99"), yesterday, this);
+    for (auto [field, name] : {std::pair{&m_from, "startDate"}, {&m_to, "endDate"}}) {
+        *field = new DateField(m_ctx.clock.today().addDays(-1), m_ctx.dialogs, kDateTitle, this);
+        (*field)->setObjectName(QLatin1String(name));
+    }
     m_total =
         maskedField(QStringLiteral("totalField"), QStringLiteral("9999.99"), numberField(0, 7, 2), this);
     m_total->setAlignment(Qt::AlignRight);
@@ -143,6 +147,12 @@ bool TotalsScreen::escapeDuringJob() {
 
 void TotalsScreen::runOption(TotalsOption option) {
     if (m_ctx.opener) m_ctx.opener->window()->setWindowTitle(kVerifyingCaption);
+    // A day that does not exist never reaches the job (it would walk the days for ever).
+    for (DateField* field : {m_from, m_to})
+        if (!parseDateText(field->text()).isValid()) {
+            field->confirm(); // refuses it and shows the field's date again
+            return;
+        }
     const TotalsRequest request{option, parseDateText(m_from->text()), parseDateText(m_to->text()),
                                 m_code->text()};
     TotalsHooks hooks;

@@ -6,6 +6,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/devices/line_printer.h"
 #include "platform/paths/work_folder.h"
+#include "platform/ui/date_field.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,8 +65,8 @@ private:
     void escapeKey();
 
     TotalsScreenContext m_ctx;
-    QLineEdit* m_from = nullptr;
-    QLineEdit* m_to = nullptr;
+    DateField* m_from = nullptr;
+    DateField* m_to = nullptr;
     QLineEdit* m_total = nullptr;
     QLineEdit* m_code = nullptr;
     QButtonGroup* m_options = nullptr;

@@ -126,14 +126,16 @@ localtable::Table& openWorkingTable(localtable::LocalTables& tables, const QStri
     return tables.open(slot, file, alias, {.mode = localtable::OpenMode::Exclusive});
 }
 
-std::optional<Collected> 파일유무검사(CollectorRun& run, const QDate& day) {
+std::optional<Collected> 파일유무검사(CollectorRun& run, const QDate& day, std::vector<DayRow>* summarized) {
     if (!connect(run)) return std::nullopt;
     const auto joined = readDay(run, QStringLiteral("ds1000000"), day, {});
     if (!joined) return std::nullopt;
     run.dialogs.notice(kSumming);
-    const std::vector<DayRow> rows = withLoadSummaries(*joined);
+    std::vector<DayRow> rows = withLoadSummaries(*joined);
     run.dialogs.notice({});
-    return write(run, kDayTable, dayTableColumns(), rows, kDayAlias);
+    std::optional<Collected> written = write(run, kDayTable, dayTableColumns(), rows, kDayAlias);
+    if (written && summarized) *summarized = std::move(rows);
+    return written;
 }
 
 std::optional<Collected> 파일유무검사2(CollectorRun& run, const QDate& from, const QDate& to) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/day_row.h"
 #include "platform/core/dialogs.h"
 #include "platform/db/connections.h"
 #include "platform/localtable/local_tables.h"
@@ -48,8 +49,9 @@ struct Collected {
 };
 
 // The day's batches of the unit with the load summaries (octempSv, opened as s_chul): for
-// the A4 day print and the error-rate print.
-std::optional<Collected> 파일유무검사(CollectorRun& run, const QDate& day);
+// the A4 day print and the error-rate print, which takes the rows in `summarized` as well.
+std::optional<Collected> 파일유무검사(CollectorRun& run, const QDate& day,
+                                      std::vector<DayRow>* summarized = nullptr);
 
 // Raw-material totals per day of the unit's weighed records from `from` to `to` (TEMPS,
 // opened as s_chul1), for the SUPPRT1 report. A period without weighed records shows

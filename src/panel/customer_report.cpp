@@ -20,9 +20,10 @@ const QStringList kCommonColumns{"DATE", "TIME", "BNO",  "SNO", "TYPE", "CNO",  
 const QStringList kKindAColumns{"g1s2", "g2s1", "s1g2", "s2g1", "G1",  "g2",  "G4",       "s1", "s2",
                                 "S3",   "c1",   "c2",   "c3",   "c4",  "w1",  "w2",       "w3", "ad1",
                                 "ad2",  "ad3",  "ad4",  "ad5",  "ad6", "ad7", "site_code"};
-const QStringList kKindBColumns{"g1s2", "g2s1", "s1g2", "s2g1", "G1",  "g2",  "g3",  "G4",       "s1", "s2",
-                                "S3",   "c1",   "c2",   "c3",   "c4",  "w1",  "w2",  "w3",       "w4", "w5",
-                                "ad1",  "ad2",  "ad3",  "ad4",  "ad5", "ad6", "ad7", "site_code"};
+const QStringList kKindBColumns{"g1s2", "g2s1", "s1g2", "s2g1",      "G1",   "g2",  "g3",  "G4",
+                                "s1",   "s2",   "S3",   "c1",        "c2",   "c3",  "c4",  "w1",
+                                "w2",   "w3",   "w4",   "w5",        "ad1",  "ad2", "ad3", "ad4",
+                                "ad5",  "ad6",  "ad7",  "site_code", "gubun"};
 // Kind A's cross shares are the panel's per-bin shares.
 const std::map<QString, QString> kKindACopies{
     {"g1s2", "G1S1"}, {"g2s1", "G2S2"}, {"s1g2", "S1G1"}, {"s2g1", "S2G2"}};
@@ -33,6 +34,48 @@ bool hasVolume(const TableData& data, int row, int m3) {
 
 int field(const TableData& data, const QString& name) {
     return data.layout().indexOf(name);
+}
+
+// The rows in table order, each batch's set record moved to just before its weighed record
+// (same unit, day, time and batch number), so that the report prints them as a pair
+// whatever order the records were written in. A record without a partner keeps its place.
+std::vector<int> pairedOrder(const TableData& data, const std::vector<int>& rows, int gubun) {
+    const int bp = data.layout().indexOf(QStringLiteral("bp"));
+    const int date = data.fieldIndex(u"date"), time = data.fieldIndex(u"time"), bno = data.fieldIndex(u"bno");
+    const auto key = [&](int r) {
+        return QStringList{bp >= 0 ? data.text(r, bp) : QString(), data.text(r, date),
+                           data.text(r, time).trimmed(), data.text(r, bno).trimmed()}
+            .join(u'\x1f');
+    };
+    const auto kindOf = [&](int r) { return data.number(r, gubun); };
+    std::map<QString, std::vector<int>> setRows; // key → set rows not yet placed
+    std::set<QString> weighedKeys;
+    for (const int r : rows) {
+        if (kindOf(r) == 0.0) setRows[key(r)].push_back(r);
+        if (kindOf(r) == 1.0) weighedKeys.insert(key(r));
+    }
+    std::vector<int> order;
+    order.reserve(rows.size());
+    std::set<int> placed;
+    for (const int r : rows) {
+        if (placed.count(r)) continue;
+        const QString k = key(r);
+        if (kindOf(r) == 0.0 && weighedKeys.count(k)) continue; // comes with its weighed record
+        if (kindOf(r) == 1.0) {
+            std::vector<int>& waiting = setRows[k];
+            if (!waiting.empty()) {
+                order.push_back(waiting.front());
+                placed.insert(waiting.front());
+                waiting.erase(waiting.begin());
+            }
+        }
+        order.push_back(r);
+        placed.insert(r);
+    }
+    // Set records beyond the first of a weighed record (a batch written twice) keep to the end.
+    for (const int r : rows)
+        if (!placed.count(r)) order.push_back(r);
+    return order;
 }
 
 void writeList(const WorkFolder& work, const QString& table, const std::vector<Field>& fields,
@@ -113,15 +156,22 @@ TableData selectCustomerRows(const localtable::Table& rows, const QString& custo
     TableData out(fields);
     const int site = data.fieldIndex(u"site_code"), sno = data.fieldIndex(u"sno");
     const double mixNumber = leadingNumber(mix);
+    std::vector<int> chosen;
     for (const int recno : rows.visibleRecords()) {
         const int r = recno - 1;
         if (data.text(r, site) != customer) continue;
         const bool sameMix = match == MixMatch::Text ? data.text(r, sno).trimmed() == mix.trimmed()
                                                      : data.number(r, sno).value_or(0) == mixNumber;
-        if (!sameMix) continue;
+        if (sameMix) chosen.push_back(r);
+    }
+    const int kindColumn = static_cast<int>(names.indexOf(QStringLiteral("gubun")));
+    if (kindColumn >= 0 && sources[kindColumn] >= 0) chosen = pairedOrder(data, chosen, sources[kindColumn]);
+    for (const int r : chosen) {
         const int o = out.appendBlank();
         for (std::size_t c = 0; c < sources.size(); ++c)
             if (sources[c] >= 0) out.setValue(o, static_cast<int>(c), data.value(r, sources[c]));
+        // The collectors' rows are weighed records with their set values beside them.
+        if (kindColumn >= 0 && sources[kindColumn] < 0) out.setValue(o, kindColumn, 1.0);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "platform/text/leading_number.h"
 #include "platform/text/number_field.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -133,6 +134,10 @@ std::vector<ReportColumn> importColumnsB(const QDate& day) {
     columns.push_back({{"site_code", localtable::FieldType::Text, 10, 0},
                        [day](const DayRow& r) { return QVariant(kindBSiteCode(day, r)); }});
     if (day < kSiteCodeCutOver) columns.push_back(numberColumn("bp", 1, 0));
+    // Last, so every column before it stays where it was: which kind of record the row is.
+    // The table holds the set and the weighed record of every batch, and a print record of
+    // the pipeline (no kind) too; a count or sum of batches takes the weighed ones alone.
+    columns.push_back(numberColumn("gubun", 1, 0));
     return columns;
 }
 
@@ -141,7 +146,7 @@ const QStringList kKindBColumns{"date", "time", "bno", "sno",  "type", "cno",  "
                                 "sms1", "sms2", "g5",  "g1s1", "g2s2", "s1g1", "s2g2",  "g4s4", "g5s5",
                                 "s4g4", "s5g5", "g1",  "g2",   "g3",   "g4",   "s1",    "s2",   "c1",
                                 "c2",   "c3",   "c4",  "w1",   "w2",   "w3",   "w4",    "w5",   "ad1",
-                                "ad2",  "ad3",  "ad4", "ad5",  "ad6",  "ad7",  "hcode", "bp"};
+                                "ad2",  "ad3",  "ad4", "ad5",  "ad6",  "ad7",  "hcode", "bp",   "gubun"};
 
 DayRow kindBRecord(const db::RowReader& in) {
     DayRow r;
@@ -161,6 +166,7 @@ DayRow kindBRecord(const db::RowReader& in) {
         r.amounts[m] = in.number(c++);
     r.hcode = in.text(c++);
     r.bp = in.number(c++);
+    r.gubun = in.number(c++);
     return r;
 }
 
@@ -205,6 +211,12 @@ std::optional<ImportResult> writeTable(const WorkFolder& work, const QString& na
         return std::nullopt;
     }
     return ImportResult{localtable::tableFilePath(path), data.rowCount()};
+}
+
+// An import that failed takes the previous import's table away, so that no later
+// per-customer form shows an earlier day's rows as if they were this one's.
+void dropPreviousTable(const WorkFolder& work, const QString& name) {
+    QFile::remove(localtable::tableFilePath(work.path(name)));
 }
 
 } // namespace
@@ -285,6 +297,7 @@ std::optional<ImportResult> 파일유무검사5(RunState& state, const QString& 
         const std::optional<std::vector<DayRow>> records =
             readKindB(connections.connection(state.nhnd), state, day);
         if (!records) {
+            dropPreviousTable(work, kImportTableB);
             dialogs.message(QStringLiteral("데이터 읽기 실패"), kStopTitle);
             return std::nullopt;
         }
@@ -296,6 +309,7 @@ std::optional<ImportResult> 파일유무검사5(RunState& state, const QString& 
     for (const int unit : {1, 2}) {
         *handles[unit - 1] = openPanelServer(connections, servers, unit);
         if (*handles[unit - 1] < 0) {
+            dropPreviousTable(work, kImportTableA);
             dialogs.message(QStringLiteral("판넬 서버에 연결할 수 없습니다.(%1호기)").arg(unit),
                             QStringLiteral("Server Connect Error"), Icon::Stop);
             return std::nullopt;
@@ -306,6 +320,7 @@ std::optional<ImportResult> 파일유무검사5(RunState& state, const QString& 
         std::optional<std::vector<PanelDayRow>> rows =
             readPanelDay(connections.connection(*handles[unit - 1]), unit, day);
         if (!rows) {
+            dropPreviousTable(work, kImportTableA);
             dialogs.message(QStringLiteral("%1호기 데이터 읽기 실패").arg(unit), kStopTitle);
             return std::nullopt;
         }

@@ -10,12 +10,12 @@
 #include "platform/paths/work_folder.h"
 #include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
+#include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
 #include "shell/run_state.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,6 +39,8 @@ const QString kBothUnitsQuestion =
 const QString kBothUnitsTitle = QStringLiteral("인쇄확인");
 const QString kSinglePanel = QStringLiteral("이 공장은 판넬이 하나입니다.");
 const QString kTestMarker = QStringLiteral("test.txt");
+const QString kBatchCountTip = QStringLiteral("총 배치수: 그날 마지막 배치의 번호 (BNO)");
+const QString kErrorCountTip = QStringLiteral("총 오류수: 허용범위 밖 재료가 있는 하중(차량) 수");
 
 QTableView* makeGrid(QAbstractItemModel* model, QWidget* parent, const QString& name) {
     auto* grid = new QTableView(parent);
@@ -85,16 +87,14 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     const QDate today = m_session.today();
 
     const auto dateField = [this, today](const QString& name) {
-        auto* field = new QDateEdit(today, this);
+        auto* field = new DateField(today, m_dialogs, kCaption, this);
         field->setObjectName(name);
-        field->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-        field->setCalendarPopup(true);
         return field;
     };
     m_workDate = dateField(QStringLiteral("workDate"));
     m_from = dateField(QStringLiteral("fromDate"));
     m_to = dateField(QStringLiteral("toDate"));
-    connect(m_workDate, &QDateEdit::editingFinished, this, &PanelScreen::leaveWorkDate);
+    m_workDate->setOnConfirmed([this](const QDate&) { leaveWorkDate(); });
 
     m_unit = new QComboBox(this);
     m_unit->setObjectName(QStringLiteral("unit"));
@@ -119,6 +119,11 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     m_errors->setObjectName(QStringLiteral("errorCount"));
     auto* batchesLabel = new QLabel(QStringLiteral("총 배치수"), this);
     auto* errorsLabel = new QLabel(QStringLiteral("총 오류수"), this);
+    // The two figures count different things; the error-rate report counts loads instead.
+    for (QWidget* w : std::initializer_list<QWidget*>{batchesLabel, m_batches})
+        w->setToolTip(kBatchCountTip);
+    for (QWidget* w : std::initializer_list<QWidget*>{errorsLabel, m_errors})
+        w->setToolTip(kErrorCountTip);
     m_counts = {batchesLabel, m_batches, errorsLabel, m_errors};
     for (QLabel* figure : {m_total, m_batches, m_errors}) {
         figure->setMinimumWidth(70);
@@ -323,7 +328,10 @@ void PanelScreen::loadPage1() {
 void PanelScreen::loadPage2() {
     showCounts(true);
     m_loading = true;
-    const bool loaded = m_session.disp_chul2(m_workDate->date(), m_kind->currentText(), *m_status2);
+    // The second line is cleared; a failure is told on the first, where the screen says
+    // what went wrong.
+    const bool loaded =
+        m_session.disp_chul2(m_workDate->date(), m_kind->currentText(), *m_status2, m_status.get());
     m_loading = false;
     showCaption();
     m_total->setText(decimalText(m_session.totalM3(), 2));
@@ -334,8 +342,13 @@ void PanelScreen::loadPage2() {
     m_page2->setCurrentRow(m_session.state().now_recno2);
 }
 
+// The page in front shows the new day: with page 2 in front, reloading page 1 behind it
+// would leave page 2's old day in view.
 void PanelScreen::leaveWorkDate() {
-    loadPage1();
+    if (m_pages->currentIndex() == 1)
+        loadPage2();
+    else
+        loadPage1();
 }
 
 void PanelScreen::chooseUnit(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/panel_print_actions.h"
+#include "platform/ui/date_field.h"
 #include "shell/main_screen.h"
 
 #include <QTimer>
@@ -9,7 +10,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -70,7 +70,7 @@ public:
 
     Page1Model& page1() { return *m_page1; }
     Page2Model& page2() { return *m_page2; }
-    QDateEdit& workDate() { return *m_workDate; }
+    DateField& workDate() { return *m_workDate; }
     QTimer& timer() { return m_timer; }
     QString statusText() const;
     QString secondStatusText() const;
@@ -108,9 +108,9 @@ private:
     QString m_iconFolder;
     Page1Model* m_page1;
     Page2Model* m_page2;
-    QDateEdit* m_workDate = nullptr;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    DateField* m_workDate = nullptr;
+    DateField* m_from = nullptr;
+    DateField* m_to = nullptr;
     QComboBox* m_unit = nullptr;
     QComboBox* m_kind = nullptr;
     QLabel* m_total = nullptr;

@@ -1,5 +1,7 @@
 #include "panel/panel_session.h"
 
+#include "panel/collectors.h"
+
 #include "panel/day_records.h"
 #include "panel/load_summary.h"
 #include "platform/core/clock.h"
@@ -112,10 +114,12 @@ bool PanelSession::disp_chul(const QDate& workDate, const QString& kind, StatusT
     return true;
 }
 
-bool PanelSession::disp_chul2(const QDate& workDate, const QString& kind, StatusText& status) {
+bool PanelSession::disp_chul2(const QDate& workDate, const QString& kind, StatusText& cleared,
+                              StatusText* failures) {
     RunState& s = m_ctx.state;
     m_caption = panelCaption(s.회사명, kPage2System, s.v_bp);
-    status.set({});
+    cleared.set({});
+    StatusText& status = failures ? *failures : cleared;
     m_page2 = {};
     m_totalM3 = 0;
     m_batchCount = 0;
@@ -146,32 +150,24 @@ bool PanelSession::disp_chul2(const QDate& workDate, const QString& kind, Status
 
 std::optional<localtable::TableData> PanelSession::errorRateData(const QDate& workDate) {
     RunState& s = m_ctx.state;
-    m_ctx.reconnect();
-    if (s.connck != 0) return std::nullopt;
-    m_ctx.dialogs.notice(kQueryNotice);
-    JoinedDay read = readJoinedDay(m_ctx.connections.connection(s.nhnd1), kBatchTable, workDate, s.v_bp);
-    m_ctx.dialogs.notice({});
-    if (!read.ok()) {
-        const QString day = dateText(workDate);
-        m_ctx.dialogs.message(QStringLiteral("데이터 읽기 실패"),
-                              day + (read.failed == JoinedDay::Failed::Weighed ? QStringLiteral("일자계량")
-                                                                               : QStringLiteral("일자설정")));
-        return std::nullopt;
-    }
-    for (DayRow& row : read.rows)
-        row.site_code = row.saho.left(10);
-    m_ctx.dialogs.notice(kSumNotice);
-    const std::vector<DayRow> summarized = withLoadSummaries(read.rows);
-    ErrorTables tables = errorRateTables(summarized);
+    // A session without the run's tables (the command line) opens s_chul in its own.
+    localtable::LocalTables own;
+    localtable::LocalTables& tables = m_ctx.workingTables ? *m_ctx.workingTables : own;
+    CollectorRun run{s, m_ctx.connections, m_ctx.reconnect, m_ctx.dialogs, m_ctx.work, tables};
+    std::vector<DayRow> summarized;
+    const std::optional<Collected> collected = 파일유무검사(run, workDate, &summarized);
+    if (!collected) return std::nullopt;
+    ErrorTables errors = errorRateTables(summarized);
+    // The report has its rows: the collector's working table is let go.
+    if (const int slot = tables.slotOf(kDayAlias)) tables.close(slot);
     PlainStatusText ignored;
-    if (!writeTables({{kErrorRateBatchesTable, &tables.batchesAndErrors}, {kErrorRateTable, &tables.errors}},
+    if (!writeTables({{kErrorRateBatchesTable, &errors.batchesAndErrors}, {kErrorRateTable, &errors.errors}},
                      ignored))
         return std::nullopt;
-    m_ctx.dialogs.notice({});
-    s.tot_m3 = tables.tot_m3;
-    s.cnt_bat = tables.cnt_bat;
-    s.ocha_cnt = tables.ocha_cnt;
-    return std::move(tables.errors);
+    s.tot_m3 = errors.tot_m3;
+    s.cnt_bat = errors.cnt_bat;
+    s.ocha_cnt = errors.ocha_cnt;
+    return std::move(errors.errors);
 }
 
 } // namespace tovrel::panel

@@ -70,8 +70,11 @@ public:
     // Page 1 of the work date and the unit v_bp. False when the connection or a read
     // failed (the grid stays empty; a failed read is on the status line).
     bool disp_chul(const QDate& workDate, const QString& kind, StatusText& status);
-    // Page 2: the loads outside the bands, with the day's batch and error counts.
-    bool disp_chul2(const QDate& workDate, const QString& kind, StatusText& status);
+    // Page 2: the loads outside the bands, with the day's batch and error counts. `status`
+    // (the screen's second status line) is cleared; what went wrong goes to `failures`
+    // (the first line, where the screen tells of failures), or to `status` without one.
+    bool disp_chul2(const QDate& workDate, const QString& kind, StatusText& status,
+                    StatusText* failures = nullptr);
 
     const Page1& page1() const { return *m_page1; }
     // The same page, shared: a grid keeps showing the page it has while the next load runs.
@@ -83,9 +86,11 @@ public:
     int errorCount() const { return m_errorCount; }
     QString caption() const { return m_caption; }
 
-    // The error-rate print's data for the work date and unit: the day's rows with load
-    // summaries, excel\ocha_chul1 and excel\ocha_chul written, tot_m3, cnt_bat and
-    // ocha_cnt set. The rows of ocha_chul, or nullopt when it stopped (its message shown).
+    // The error-rate print's data for the work date and unit, as its button gathers it: the
+    // day collector 파일유무검사 writes octempSv and opens it as s_chul; from its rows
+    // excel\ocha_chul1 and excel\ocha_chul are written, tot_m3, cnt_bat and ocha_cnt set,
+    // and s_chul is closed. The rows of ocha_chul, or nullopt when it stopped (its message
+    // shown).
     std::optional<localtable::TableData> errorRateData(const QDate& workDate);
 
     // The path a local table of the working folder is written to.

@@ -1,6 +1,7 @@
 #include "qc/qc_screen.h"
 
 #include "platform/text/number_field.h"
+#include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
 #include "qc/frozen_columns_view.h"
@@ -12,7 +13,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -51,15 +51,9 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     auto* dateLabel = new QLabel(QStringLiteral("작업일자"), this);
-    m_date = new QDateEdit(m_session.today(), this);
-    m_date->setObjectName(QStringLiteral("workDate"));
-    m_date->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    m_date->setCalendarPopup(true);
     // The calendar reads Korean (월요일, 3월 …) whatever the machine's language.
-    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    m_date->setLocale(korean);
-    m_date->calendarWidget()->setLocale(korean);
-    m_date->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    m_date = new DateField(m_session.today(), m_session.dialogs(), windowTitle(), this);
+    m_date->setObjectName(QStringLiteral("workDate"));
 
     QPushButton* query = addButton(QStringLiteral("생산조회"), "productionQuery", kQueryTip,
                                    "search_find.ico", "edit-find", QStyle::SP_FileDialogContentsView);
@@ -126,7 +120,7 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followCurrentRow(current); });
     // A new date loads nothing, but what was typed for the shown day is kept in its row.
-    connect(m_date, &QDateEdit::dateChanged, this, [this] { finishTyping(); });
+    connect(m_date, &QLineEdit::textChanged, this, [this] { finishTyping(); });
 
     auto* hints = new QVBoxLayout;
     for (const QString& hint : kHints) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/core/status_text.h"
+#include "platform/ui/date_field.h"
 #include "shell/main_screen.h"
 
 #include <QWidget>
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -52,7 +52,7 @@ public:
     void pressCharts();
 
     QcGridModel& model() { return *m_model; }
-    QDateEdit& dateField() { return *m_date; }
+    DateField& dateField() { return *m_date; }
     QTableView& grid() { return *m_grid; }
 
     // MainScreen
@@ -87,7 +87,7 @@ private:
     // The grid's editors: the scrolling columns' and the frozen columns'.
     QcGridDelegate* m_delegate = nullptr;
     QcGridDelegate* m_frozenDelegate = nullptr;
-    QDateEdit* m_date = nullptr;
+    DateField* m_date = nullptr;
     QComboBox* m_unit = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_mode = nullptr;

@@ -55,6 +55,7 @@ public:
 
     RunState& state();
     QDate today() const;
+    Dialogs& dialogs() { return m_ctx.dialogs; }
     // The values the screen sets when it opens.
     void screenOpened();
 

@@ -45,6 +45,28 @@ bool optionalNumber(const IniFile& ini, const char* key, std::optional<int>& out
     return ok;
 }
 
+const QString kHoursFormat = QStringLiteral("hh:mm");
+
+// [status]: when the pipeline counts as silent. A problem's text, empty when all is well.
+QString readPipelineWatch(const IniFile& ini, PipelineWatchSettings& watch) {
+    const QString minutes = text(ini, "status", "silent_minutes", QString::number(watch.silentMinutes));
+    bool ok = false;
+    watch.silentMinutes = minutes.toInt(&ok);
+    if (!ok || watch.silentMinutes < 0)
+        return QStringLiteral("silent_minutes 는 0 이상의 분 수여야 합니다 (%1).").arg(minutes);
+    const QString hours =
+        text(ini, "status", "working_hours",
+             watch.workFrom.toString(kHoursFormat) + u'-' + watch.workTo.toString(kHoursFormat));
+    const QStringList ends = hours.split(u'-');
+    const QTime from = ends.size() == 2 ? QTime::fromString(ends[0].trimmed(), kHoursFormat) : QTime();
+    const QTime to = ends.size() == 2 ? QTime::fromString(ends[1].trimmed(), kHoursFormat) : QTime();
+    if (!from.isValid() || !to.isValid() || from >= to)
+        return QStringLiteral("working_hours 는 07:00-19:00 꼴이어야 합니다 (%1).").arg(hours);
+    watch.workFrom = from;
+    watch.workTo = to;
+    return {};
+}
+
 // Values are read as written (a backslash is a backslash, as in "host\INSTANCE"), trimmed,
 // with one pair of enclosing double quotes removed: so quote what must keep its blanks.
 QString written(const QString& value) {
@@ -149,6 +171,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
         if (!optionalNumber(ini, key, *value))
             return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
                                       .arg(path, QLatin1String(key))};
+    if (QString problem = readPipelineWatch(ini, settings.pipelineWatch); !problem.isEmpty())
+        return {std::nullopt, QStringLiteral("설정 파일 %1: [status] %2").arg(path, problem)};
     return {std::move(settings), {}};
 }
 
@@ -193,6 +217,10 @@ QString writeSettings(const Settings& settings) {
     set("printer", QStringLiteral("flowcontrol"), printer.flowControl);
     set("printer", QStringLiteral("lpt"), printer.lpt);
     set("printer", QStringLiteral("lptqueue"), printer.lptQueue);
+    const PipelineWatchSettings& watch = settings.pipelineWatch;
+    set("status", QStringLiteral("silent_minutes"), QString::number(watch.silentMinutes));
+    set("status", QStringLiteral("working_hours"),
+        watch.workFrom.toString(kHoursFormat) + u'-' + watch.workTo.toString(kHoursFormat));
     if (QString error; !ini.save(path, &error))
         return QStringLiteral("설정 파일 %1 을(를) 쓸 수 없습니다: %2").arg(path, error);
     return {};

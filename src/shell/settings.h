@@ -5,6 +5,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTime>
 #include <optional>
 
 namespace tovrel {
@@ -38,6 +39,14 @@ struct PrinterSettings {
 };
 
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
+// When the plant-room station calls the print pipeline silent: no panel line for more than
+// `silentMinutes` (0: never) while the plant works, between `workFrom` and `workTo`.
+struct PipelineWatchSettings {
+    int silentMinutes = 30;
+    QTime workFrom{7, 0};
+    QTime workTo{19, 0};
+};
+
 struct Settings {
     QString workFolder;
     DatabaseBackend backend = DatabaseBackend::Sqlite;
@@ -51,6 +60,7 @@ struct Settings {
     bool customerPrints = false;
     DriveMap::Drives drives;
     PrinterSettings printer;
+    PipelineWatchSettings pipelineWatch;
 
     // A path of the file made absolute against the working folder.
     QString absolutePath(const QString& path) const;

@@ -265,6 +265,8 @@ TableData customerTable(const TableData& day, const QString& siteCode, int mixCo
     for (const QString& m : materials)
         fields.push_back({m, FieldType::Number, 9, 2});
     fields.push_back(text("site_code", 20));
+    // Kind B's report tells set from weighed records; these rows are the weighed ones.
+    if (!kindA) fields.push_back(number("gubun", 1, 0));
     TableData rows(fields);
     const int site = day.fieldIndex(u"site_code");
     const int sno = day.fieldIndex(u"sno");
@@ -278,6 +280,7 @@ TableData customerTable(const TableData& day, const QString& siteCode, int mixCo
         for (const char* zero : {"w4", "w5", "g1s2", "g2s1", "s1g2", "s2g1"})
             if (rows.layout().indexOf(QString::fromLatin1(zero)) >= 0)
                 rows.setValue(o, QString::fromLatin1(zero), 0);
+        if (!kindA) rows.setValue(o, QStringLiteral("gubun"), 1);
     }
     return rows;
 }

@@ -31,7 +31,7 @@ ErrorRateRows errorRateTable(const localtable::TableData& day);
 localtable::TableData periodTotalsTable(const std::vector<std::vector<SimBatch>>& days, int unit);
 
 // The batch rows and summary rows of one customer's site and mix, in the columns of the
-// per-customer reports; `kindA` leaves out g3, w4 and w5.
+// per-customer reports; `kindA` leaves out g3, w4 and w5, kind B adds gubun (1: weighed).
 localtable::TableData customerTable(const localtable::TableData& day, const QString& siteCode, int mixCode,
                                     bool kindA);
 

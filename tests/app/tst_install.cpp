@@ -55,13 +55,23 @@ private slots:
               "share/icons/hicolor/scalable/apps/tovrel-qc.svg",
               "share/icons/hicolor/scalable/apps/tovrel-panel.svg",
               "lib/systemd/system/tovrel-pipeline@.service", "share/tovrel/excel/DataSet.Xlsx",
-              "share/tovrel/report/SUPPRT.xml", "share/doc/tovrel/install.md"})
+              "share/tovrel/report/SUPPRT.xml", "share/doc/tovrel/install.md", "share/doc/tovrel/settings.md",
+              "share/doc/tovrel/qc-station.md", "share/doc/tovrel/panel.md",
+              "share/doc/tovrel/panel-reports.md", "share/doc/tovrel/basedata.md",
+              "share/doc/tovrel/listings.md", "share/doc/tovrel/reports.md",
+              "share/doc/tovrel/screenshots/panel-page1.png", "share/doc/tovrel/screenshots/qc-screen.png"})
             QVERIFY2(QFileInfo::exists(QDir(m_prefix).filePath(file)), file);
         QVERIFY(QFileInfo(QDir(m_prefix).filePath("bin/tovrel")).isExecutable());
-        // Each desktop entry starts its station and names an installed icon.
+        // Each desktop entry passes the desktop-entry check of the distribution, starts its
+        // station and names an installed icon.
+        const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
         for (const auto& [station, exec] : {std::pair{"qc", "tovrel"}, {"panel", "tovrel panel"}}) {
             const QString entry =
                 QDir(m_prefix).filePath(QStringLiteral("share/applications/tovrel-%1.desktop").arg(station));
+            if (!validate.isEmpty()) {
+                const Run checked = run(validate, {entry});
+                QVERIFY2(checked.code == 0 && checked.out.trimmed().isEmpty(), qPrintable(checked.out));
+            }
             QCOMPARE(desktopValue(entry, "Exec"), QString::fromLatin1(exec));
             const QString icon = desktopValue(entry, "Icon");
             QVERIFY(QFileInfo::exists(

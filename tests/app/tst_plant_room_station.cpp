@@ -221,9 +221,9 @@ private slots:
         QCOMPARE(s.station.start(), QcStation::Started::Running);
         PipelineStatusPanel& status = *s.station.plantRoom()->pipelineStatus();
         QVERIFY(status.isVisibleTo(s.station.window()));
-        QCOMPARE(status.summaryText(),
-                 QStringLiteral(
-                     "수신 중 (/dev/ttyS0) · 오늘 받은 줄 3 · 저장한 기록 4 · 저장 대기 0 · 프린터 정상"));
+        QCOMPARE(
+            status.summaryText(),
+            QStringLiteral("포트 /dev/ttyS0 · 오늘 받은 줄 3 · 저장한 기록 4 · 저장 대기 0 · 프린터 정상"));
         QVERIFY(!status.warns());
         const int loads = s.loads();
 
@@ -265,6 +265,8 @@ private slots:
         QCOMPARE(s.station.start(), QcStation::Started::Running);
         PipelineStatusPanel& status = *s.station.plantRoom()->pipelineStatus();
         QVERIFY(!status.state());
+        // A new plant PC: the panel says nothing came yet and how the service is started.
+        QVERIFY(status.findChild<QLabel*>("pipelineSummary")->text().startsWith(u"아직 받은 줄이 없습니다"));
 
         QProcess listen;
         listen.setProcessChannelMode(QProcess::MergedChannels);
@@ -281,7 +283,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(status.state()->recordsToday > 0, 20000);
         QCOMPARE(status.state()->linesToday, 1);
         QTRY_VERIFY_WITH_TIMEOUT(s.loads() > loads, 5000);
-        QVERIFY2(status.summaryText().startsWith(QStringLiteral("수신 중 (") + panelA),
+        QVERIFY2(status.summaryText().startsWith(QStringLiteral("포트 ") + panelA),
                  qPrintable(status.summaryText()));
         if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty())
             QVERIFY(status.grab().save(QDir(shots).filePath("plant-room-pipeline-listening.png")));

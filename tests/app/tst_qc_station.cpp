@@ -141,19 +141,28 @@ private slots:
         QVERIFY(!station.connections().isOpen(state.nhnd));
     }
 
-    // The window keeps the plant's 1660 × 780 where the screen's free area holds it, and
-    // takes that area on a smaller screen.
+    // The window keeps the plant's 1660 × 780 where the screen's free area holds it with its
+    // frame, and takes that area less the frame on a smaller screen.
     void windowFitsTheScreen_data() {
         QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QRect>("window");
-        QTest::newRow("1920 x 1080, taskbar") << QRect(0, 0, 1920, 1040) << QRect(130, 130, 1660, 780);
-        QTest::newRow("1366 x 768, taskbar") << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728);
-        QTest::newRow("1600 x 900, second screen") << QRect(1920, 0, 1600, 900) << QRect(1920, 60, 1600, 780);
+        QTest::newRow("1920 x 1080, taskbar")
+            << QRect(0, 0, 1920, 1040) << QMargins() << QRect(130, 130, 1660, 780);
+        QTest::newRow("1920 x 1080, framed")
+            << QRect(0, 0, 1920, 1080) << QMargins(1, 24, 1, 1) << QRect(130, 161, 1660, 780);
+        QTest::newRow("1366 x 768, taskbar")
+            << QRect(0, 0, 1366, 728) << QMargins() << QRect(0, 0, 1366, 728);
+        QTest::newRow("1366 x 768, framed")
+            << QRect(0, 0, 1366, 768) << QMargins(1, 24, 1, 1) << QRect(1, 24, 1364, 743);
+        QTest::newRow("1600 x 900, second screen")
+            << QRect(1920, 0, 1600, 900) << QMargins() << QRect(1920, 60, 1600, 780);
     }
     void windowFitsTheScreen() {
         QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
         QFETCH(QRect, window);
-        QCOMPARE(MainWindow::fittedGeometry(available), window);
+        QCOMPARE(MainWindow::fittedGeometry(available, frame), window);
     }
 
     // A newer published version ends the start before any connection, with the updater started.

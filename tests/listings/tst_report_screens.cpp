@@ -208,6 +208,16 @@ private slots:
         QCOMPARE(dialogs.shown().front().title, QStringLiteral("작업일자 확인"));
         QVERIFY(viewer.shown.isEmpty());
 
+        // A day that does not exist is refused and never reaches the job.
+        dialogs.clear();
+        screen->endDate()->setText("2024.03.07");
+        screen->startDate()->setText("2024.13.45");
+        screen->options()->button(2)->click();
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().front().title, QStringLiteral("슈퍼프린트 집계"));
+        QCOMPARE(screen->startDate()->text(), QStringLiteral("2024.03.07"));
+        QVERIFY(viewer.shown.isEmpty());
+
         // A past range: the total field, the report shown, the print question, LPT1.
         dialogs.clear();
         screen->startDate()->setText("2024.03.04");

@@ -107,8 +107,32 @@ private slots:
         const localtable::TableData b = selectCustomerRows(rows, "S01", "25", MixMatch::Number, "B");
         QCOMPARE(column(b, "g1s2"), (QVariantList{QVariant(), QVariant(), QVariant()}));
         QCOMPARE(column(b, "w4"), (QVariantList{QVariant(), QVariant(), QVariant()}));
+        // The collectors' rows are weighed records: kind B's report counts them as such.
+        QCOMPARE(column(b, "gubun"), (QVariantList{1., 1., 1.}));
         QCOMPARE(customerLayout("A"), QString("ASUPPRT2"));
         QCOMPARE(customerLayout("B"), QString("SUPPRT2"));
+    }
+
+    // The import of kind B holds both records of every batch, in the order they were written
+    // (here the weighed ones of a load first). The report's rows put each set record right
+    // before its weighed one; a record of neither kind (the pipeline's) keeps its place.
+    void kindBPairsEachBatchsRecords() {
+        const std::vector<Field> fields{
+            {"date", FieldType::Date, 8, 0},       {"time", FieldType::Text, 8, 0},
+            {"bno", FieldType::Text, 10, 0},       {"sno", FieldType::Number, 10, 0},
+            {"m3", FieldType::Number, 6, 2},       {"g5", FieldType::Number, 3, 0},
+            {"site_code", FieldType::Text, 10, 0}, {"gubun", FieldType::Number, 1, 0}};
+        const QDate day(2024, 3, 5);
+        const QList<QVariantList> records{
+            {day, "08:00:00", "1", 25, 2, 0, "H1", 1}, {day, "08:02:00", "2", 25, 2, 0, "H1", 1},
+            {day, "08:00:00", "1", 25, 2, 0, "H1", 0}, {day, "0802", "", 25, 2, 0, "H1", QVariant()},
+            {day, "08:02:00", "2", 25, 2, 0, "H1", 0}, {day, "08:04:00", "3", 25, 2, 0, "H1", 0},
+        };
+        QTemporaryDir dir;
+        localtable::Table rows(test::writeRows(dir.filePath("ger_ds1.dbf"), fields, records));
+        const localtable::TableData b = selectCustomerRows(rows, "H1", "25", MixMatch::Number, "B");
+        QCOMPARE(column(b, "BNO"), (QVariantList{"1", "1", "2", "2", "", "3"}));
+        QCOMPARE(column(b, "gubun"), (QVariantList{0., 1., 0., 1., QVariant(), 0.}));
     }
 };
 

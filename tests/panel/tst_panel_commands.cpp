@@ -1,11 +1,15 @@
 #include "panel/panel_pages.h"
 #include "sim/demo_folder.h"
 #include "support/demo_options.h"
+#include "support/pdf_text.h"
 #include "support/tovrel_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +76,49 @@ private slots:
             QVERIFY(gs.waitForFinished(60000));
             QCOMPARE(gs.exitCode(), 0);
         }
+    }
+
+    // The per-customer report of both units from the QC records (kind B): the import keeps
+    // the set and the weighed record of every batch, the report pairs them, labelled, and
+    // counts and sums the weighed ones alone.
+    void customerReportOfBothUnitsKindB() {
+        int weighed = 0;
+        double m3 = 0;
+        QString site;
+        int mix = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "demo-qc");
+            db.setDatabaseName(QDir(m_work).filePath("data/qc.sqlite"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            // The customer and mix the day delivered most often, with the weighed records' figures.
+            QVERIFY(q.exec("SELECT hcode, sno, count(*), sum(m3) FROM ds1000000 WHERE date = '2024-03-05' "
+                           "AND gubun = 1 GROUP BY hcode, sno ORDER BY count(*) DESC, hcode LIMIT 1"));
+            QVERIFY(q.next());
+            site = q.value(0).toString();
+            mix = q.value(1).toInt();
+            weighed = q.value(2).toInt();
+            m3 = q.value(3).toDouble();
+        }
+        QSqlDatabase::removeDatabase("demo-qc");
+        QVERIFY(weighed > 1);
+
+        const QString pdf = m_dir.filePath("customer-b.pdf");
+        const Run run =
+            runTovrel(m_work, {"panel", "customer", "--both", "--kind", "B", "--date", "2024.03.05",
+                               "--customer", site, "--mix", QString::number(mix), "--pdf", pdf});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        // Two records per batch go to the report, the set one first.
+        QVERIFY2(run.out.trimmed().endsWith(QStringLiteral(" %1").arg(2 * weighed)), qPrintable(run.out));
+        const QString text = test::pdfText(pdf);
+        const QString figures = QStringLiteral("출하 %1배치 · %2 m³").arg(weighed).arg(m3, 0, 'f', 2);
+        QVERIFY2(text.contains(figures), qPrintable(figures + "\n" + text.left(600)));
+        QVERIFY(text.contains(QStringLiteral("합계 %1").arg(m3, 0, 'f', 2)));
+        const QRegularExpression setRow(QStringLiteral("설정 \\d\\d:\\d\\d")),
+            weighedRow(QStringLiteral("계량 \\d\\d:\\d\\d"));
+        QCOMPARE(text.count(setRow), weighed);
+        QCOMPARE(text.count(weighedRow), weighed);
+        QVERIFY(text.indexOf(setRow) < text.indexOf(weighedRow));
     }
 
     // Wrong arguments and a day the database cannot give.

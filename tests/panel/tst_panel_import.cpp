@@ -23,6 +23,12 @@ namespace {
 
 const QDate kDay(2024, 3, 5);
 
+// A file where an earlier import's table lies.
+bool writeStandIn(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("earlier day") > 0;
+}
+
 // One panel row of a fixture: what the cases vary, the rest fixed.
 struct PanelBatch {
     QString serial;
@@ -257,6 +263,8 @@ private slots:
         RunState state;
         db::Connections connections;
         test::ScriptedDialogs dialogs;
+        // The table an earlier day's import left goes, so no later form shows it for this day.
+        QVERIFY(writeStandIn(f.work.filePath("pdata/ger_da5.dbf")));
         QVERIFY(!파일유무검사5(state, "A", kDay, connections, f.servers, WorkFolder(f.work.path()), dialogs));
         QCOMPARE(dialogs.shown(), (QList<Shown>{{QStringLiteral("%1호기 데이터 읽기 실패").arg(emptyUnit),
                                                  "작업중지", Icon::None}}));
@@ -303,8 +311,11 @@ private slots:
         QCOMPARE(test::columnOf(result->table, "site_code")[0], QVariant(siteCode));
         QCOMPARE(test::columnOf(result->table, "w1")[0], QVariant(105.));
         QCOMPARE(test::columnOf(result->table, "g1s2")[0], QVariant(7.));
+        // Which kind each record is, in a last column after every listed one.
+        QCOMPARE(test::columnOf(result->table, "gubun"), (QVariantList{0., 1., 1.}));
         localtable::Table written(result->table);
         QCOMPARE(written.layout().indexOf(u"bp") >= 0, hasBp);
+        QCOMPARE(written.layout().indexOf(u"gubun"), written.layout().count() - 1);
     }
 
     void kindBReadFailure() {
@@ -315,6 +326,7 @@ private slots:
         test::ScriptedDialogs dialogs;
         QTemporaryDir work;
         QDir(work.path()).mkpath("pdata");
+        QVERIFY(writeStandIn(work.filePath("pdata/ger_ds1.dbf")));
         QVERIFY(!파일유무검사5(state, "B", kDay, qc.connections(), {}, WorkFolder(work.path()), dialogs));
         QCOMPARE(dialogs.shown(), (QList<Shown>{{"데이터 읽기 실패", "작업중지", Icon::None}}));
         QVERIFY(!QFile::exists(work.filePath("pdata/ger_ds1.dbf")));

@@ -8,6 +8,7 @@
 #include "platform/charts/chart_window.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
+#include "platform/localtable/local_tables.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
 #include "support/demo_options.h"
@@ -182,6 +183,38 @@ private slots:
         QVERIFY(s.countsShown()); // page 2 was reloaded, not page 1
         QCOMPARE(s.station.window()->windowTitle(),
                  QStringLiteral("솔내레미콘 판넬현황 시스템(실시간)  1호기"));
+    }
+
+    // The work date takes a typed day as typed (select all, type over it) and reloads the
+    // page in front for it; page 2 in front shows the new day's loads, counts and all. An
+    // impossible date is refused under the screen's title and loads nothing.
+    void typedWorkDateReloadsThePageInFront() {
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        PanelScreen& screen = s.screen();
+        s.station.window()->show();
+        screen.clickPage(2);
+        const auto typeDate = [&](const QString& text) {
+            DateField& field = screen.workDate();
+            field.setFocus();
+            QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&field, text);
+            QTest::keyClick(&field, Qt::Key_Return);
+        };
+        typeDate("2024.03.05");
+        QCOMPARE(screen.workDate().date(), kYesterday);
+        QVERIFY(screen.page2().rowCount() > 0);
+        QCOMPARE(screen.page2().index(0, 0).data().toString(), QStringLiteral("2024.03.05"));
+        QVERIFY(s.countsShown());
+        QVERIFY(s.label("batchCount").toInt() > 0);
+
+        s.dialogs.clear();
+        const int loads = s.loads();
+        typeDate("2024.13.45");
+        QCOMPARE(s.loads(), loads);
+        QCOMPARE(screen.workDate().text(), QStringLiteral("2024.03.05"));
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().front().title, PanelScreen::kCaption);
     }
 
     // A new unit while page 2 shows: page 1's data of that unit, the counts hidden, page 2's
@@ -367,7 +400,10 @@ private slots:
         QCOMPARE(s.loads(), 0);
         QCOMPARE(s.station.state().hogi_prt, 0);
 
-        // Yes: the preview opens maximized with the timer stopped; closing it reloads page 1.
+        // Yes: the day collector writes octempSv and opens it as s_chul, the preview opens
+        // maximized with the timer stopped; closing it reloads page 1; s_chul is closed.
+        const QString dayTable = QDir(m_work).filePath("octempSv.dbf");
+        QFile::remove(dayTable);
         s.dialogs.clear();
         s.dialogs.answer(true);
         bool timerWhilePreview = true;
@@ -385,6 +421,8 @@ private slots:
         QCOMPARE(s.loads(), 2); // the error-rate data, then page 1
         QVERIFY(QFile::exists(QDir(m_work).filePath("excel/ocha_chul.dbf")));
         QVERIFY(s.station.state().cnt_bat > 0);
+        QVERIFY(QFile::exists(dayTable));
+        QCOMPARE(s.station.panelSession()->context().workingTables->slotOf(u"s_chul"_qs), 0);
     }
 
     // A read that fails: its words on the status line, the grid empty, the screen up.
@@ -395,9 +433,13 @@ private slots:
         PanelScreen& screen = s.screen();
         QVERIFY2(screen.statusText().endsWith(QStringLiteral(" 읽기 실패")), qPrintable(screen.statusText()));
         QCOMPARE(screen.page1().rowCount(), 0);
+        screen.workDate().setDate(kYesterday);
         screen.clickPage(2);
-        QVERIFY2(screen.secondStatusText().endsWith(QStringLiteral(" 읽기 실패")),
-                 qPrintable(screen.secondStatusText()));
+        // Page 2's failure is told on the first line too, for its own day; the second is cleared.
+        QVERIFY2(screen.statusText().contains(QStringLiteral(" 2024.03.05 ")) &&
+                     screen.statusText().endsWith(QStringLiteral(" 읽기 실패")),
+                 qPrintable(screen.statusText()));
+        QCOMPARE(screen.secondStatusText(), QString());
         QCOMPARE(screen.page2().rowCount(), 0);
         QVERIFY(s.dialogs.shown().isEmpty());
         QVERIFY(!s.ended);

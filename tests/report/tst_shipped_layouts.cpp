@@ -109,7 +109,9 @@ private slots:
         const QString text = look("OCHAPRT", ReportRows::fromData(ocha.rows), v);
         QVERIFY2(m_dialogs.shown().empty(), qPrintable(m_dialogs.texts().join('\n')));
         QVERIFY(text.contains("계량 오차율 보고서"));
-        QVERIFY(text.contains(QStringLiteral("총 배치수 %1").arg(ocha.cnt_bat)));
+        // cnt_bat counts the day's loads (truck loads), not batches: the report says so.
+        QVERIFY(text.contains(QStringLiteral("총 하중수 %1").arg(ocha.cnt_bat)));
+        QVERIFY(!text.contains(QStringLiteral("총 배치수")));
         QVERIFY(text.contains(QStringLiteral("총 오류수 %1").arg(ocha.ocha_cnt)));
         const QString rate = QString::number(100.0 * ocha.ocha_cnt / ocha.cnt_bat, 'f', 1);
         QVERIFY2(text.contains("오차율 " + rate + " %"), qPrintable(text.left(400)));

@@ -46,6 +46,9 @@ private slots:
         QVERIFY(s.printer.port.isEmpty());
         QVERIFY(!s.printer.baud);
         QVERIFY(!s.customerPrints);
+        QCOMPARE(s.pipelineWatch.silentMinutes, 30);
+        QCOMPARE(s.pipelineWatch.workFrom, QTime(7, 0));
+        QCOMPARE(s.pipelineWatch.workTo, QTime(19, 0));
         QVERIFY(!QFile::exists(QDir(work.path()).filePath(settingsFileName)));
     }
 
@@ -59,6 +62,7 @@ private slots:
                  "[silo]\nserver = 10.0.0.6\\SILO\ndriver = FreeTDS\nsqlite = /srv/silo.sqlite\n"
                  "[plant]\ncompany_name = 한빛레미콘\n"
                  "[panel]\ncustomer_prints = On\n"
+                 "[status]\nsilent_minutes = 45\nworking_hours = 05:30 - 22:00\n"
                  "[drives]\nd = /srv/plant-d\n"
                  "[printer]\nport = /dev/ttyS1\nbaud = 9600\nparity = none\nflowcontrol = Hardware\nlpt = "
                  "lpr -P plant\n");
@@ -74,6 +78,9 @@ private slots:
         QCOMPARE(s.absolutePath(s.silo.sqlite), QStringLiteral("/srv/silo.sqlite"));
         QCOMPARE(s.companyName, QStringLiteral("한빛레미콘"));
         QVERIFY(s.customerPrints);
+        QCOMPARE(s.pipelineWatch.silentMinutes, 45);
+        QCOMPARE(s.pipelineWatch.workFrom, QTime(5, 30));
+        QCOMPARE(s.pipelineWatch.workTo, QTime(22, 0));
         QCOMPARE(s.driveMap().driveFolder(u'D'), QStringLiteral("/srv/plant-d"));
         QCOMPARE(s.printer.port, QStringLiteral("/dev/ttyS1"));
         QCOMPARE(s.printer.baud, std::optional<int>(9600));
@@ -142,6 +149,10 @@ private slots:
         QTest::newRow("databits") << QByteArray("[printer]\ndatabits = 8x\n") << "[printer] databits";
         QTest::newRow("flow control")
             << QByteArray("[printer]\nflowcontrol = dtr\n") << "[printer] flowcontrol";
+        QTest::newRow("silent minutes") << QByteArray("[status]\nsilent_minutes = -5\n") << "silent_minutes";
+        QTest::newRow("working hours backwards")
+            << QByteArray("[status]\nworking_hours = 19:00-07:00\n") << "working_hours";
+        QTest::newRow("working hours") << QByteArray("[status]\nworking_hours = days\n") << "working_hours";
     }
     void invalidValues() {
         QFETCH(QByteArray, text);
@@ -180,6 +191,7 @@ private slots:
         s.printer.baud = 9600;
         s.printer.dataBits = 8;
         s.printer.stopBits = QStringLiteral("1");
+        s.pipelineWatch = {10, QTime(6, 0), QTime(21, 30)};
         QCOMPARE(writeSettings(s), QString());
 
         const QFileDevice::Permissions permissions =
@@ -198,6 +210,8 @@ private slots:
         QCOMPARE(r.panel1.password, s.panel1.password);
         QCOMPARE(r.companyName, s.companyName);
         QCOMPARE(r.drives, s.drives);
+        QCOMPARE(r.pipelineWatch.silentMinutes, 10);
+        QCOMPARE(r.pipelineWatch.workTo, QTime(21, 30));
         QCOMPARE(r.printer.baud, s.printer.baud);
         QCOMPARE(r.printer.dataBits, s.printer.dataBits);
         QCOMPARE(r.printer.stopBits, s.printer.stopBits);
