@@ -62,15 +62,6 @@ void setAndErrorLines(ListingPages& pages, const ListedAmounts& listed, const Li
     pages.add(errorLine(listed, set), 2);
 }
 
-void zeroDaySums(localtable::Table& dayhab, bool withTt5) {
-    if (!dayhab.first()) dayhab.appendBlank();
-    for (const char* name : {"tm3", "hg1", "hg2", "hg3", "hg4", "hs1", "hs2", "hc1", "hc2", "hc3", "hw1",
-                             "hw2", "ha1", "ha2", "ha3", "ha4"})
-        dayhab.setValue(QString::fromLatin1(name), 0);
-    if (withTt5) dayhab.setValue(u"tt5", 0);
-    dayhab.commit();
-}
-
 } // namespace
 
 ListingText silText(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs) {
@@ -154,26 +145,24 @@ std::optional<std::vector<MixFileRow>> readMixFile(const WorkFolder& work, const
 std::optional<QString> writeListing(ListingKind kind, const std::vector<DayBatchRecord>& records,
                                     const ListingInputs& inputs, const WorkFolder& work, Random& random,
                                     Dialogs& dialogs) {
-    // Both tables are held before anything is changed, so a missing one changes nothing.
+    // The day summary comes from the listed batches. SDBF\DAYHAB holds the pipeline's running
+    // sums of the day being batched, which its "D.TOTAL" prints: a listing printed while the
+    // plant batches (even of another day) must not clear them, so it never touches that table.
     const auto monhab = openJobTable(work.root(), kMonhabTable, dialogs);
     if (!monhab) return std::nullopt;
-    const auto dayhab = openJobTable(work.root(), kDayhabListingTable, dialogs);
-    if (!dayhab) return std::nullopt;
     const QString path = work.path(QString(listingFileName(inputs.date)).replace(u'\\', u'/'));
     try {
         if (!monhab->first()) {
             monhab->appendBlank();
             monhab->commit();
         }
-        zeroDaySums(*dayhab, false);
         const ListingText listing =
             kind == ListingKind::Sil ? silText(records, inputs) : supText(records, inputs, random);
         QDir().mkpath(QFileInfo(path).absolutePath());
         writeJobFile(path, listing.text);
-        zeroDaySums(*dayhab, true);
     } catch (const localtable::TableError& error) {
         showTableFailure(error.kind() == localtable::TableErrorKind::FileError ? listingFileName(inputs.date)
-                                                                               : kDayhabListingTable,
+                                                                               : kMonhabTable,
                          error, dialogs);
         return std::nullopt;
     }

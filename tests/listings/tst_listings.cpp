@@ -302,8 +302,9 @@ private slots:
                  (std::vector<double>{1, 0, 0, 1}));
     }
 
-    // DAYHAB is 0 before and after, MONHAB gets its blank record, the file is replaced; a
-    // missing table is named and nothing is written.
+    // MONHAB gets its blank record and the file is replaced; a missing table is named and
+    // nothing is written. The pipeline's running day sums in DAYHAB (the day being batched
+    // meanwhile) stay exactly as they were: the summary is this listing's own.
     void listingRunOnTheWorkingFolder() {
         QTemporaryDir dir;
         const WorkFolder work(dir.path());
@@ -316,16 +317,12 @@ private slots:
 
         QDir(dir.path()).mkpath("sdbf");
         localtable::writeTable(dir.filePath("sdbf/MONHAB.DBF"), localtable::TableData(monhabFields()));
-        dialogs.clear();
-        QVERIFY(!writeListing(ListingKind::Sil, twoTrucks(), inputs(60), work, random, dialogs));
-        QVERIFY(dialogs.shown().front().text.contains(u"SDBF\\DAYHAB"));
-        QCOMPARE(localtable::Table(dir.filePath("sdbf/MONHAB.DBF")).recordCount(), 0);
-
         printpipe::resetDayTotals(work);
         {
             localtable::Table dayhab(dir.filePath("sdbf/dayhab.dbf"));
             dayhab.first();
             dayhab.setValue(u"tm3", 99);
+            dayhab.setValue(u"hg1", 1234);
             dayhab.setValue(u"tt5", 7);
         }
         QDir(dir.path()).mkpath("pdata1");
@@ -334,17 +331,24 @@ private slots:
         old.write("an older listing, longer than the new one will be ....................................");
         old.close();
         dialogs.clear();
-        const auto path = writeListing(ListingKind::Sil, twoTrucks(), inputs(60), work, random, dialogs);
-        QVERIFY2(path, qPrintable(dialogs.texts().join(u'\n')));
-        QFile file(*path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        QCOMPARE(text, silText(twoTrucks(), inputs(60)).text);
-        QVERIFY(text.contains("   3.50    2020")); // the summary shows this listing's sums, not the 99 before
-        localtable::Table dayhab(dir.filePath("sdbf/dayhab.dbf"));
-        dayhab.first();
-        QCOMPARE(dayhab.number(u"tm3").value_or(-1), 0.0);
-        QCOMPARE(dayhab.number(u"tt5").value_or(-1), 0.0);
+        for (const ListingKind kind : {ListingKind::Sil, ListingKind::Sup}) {
+            test::FixedRandom draws{0.5};
+            const auto path = writeListing(kind, twoTrucks(), inputs(60), work, draws, dialogs);
+            QVERIFY2(path, qPrintable(dialogs.texts().join(u'\n')));
+            QFile file(*path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            test::FixedRandom again{0.5};
+            QCOMPARE(text, kind == ListingKind::Sil ? silText(twoTrucks(), inputs(60)).text
+                                                    : supText(twoTrucks(), inputs(60), again).text);
+            localtable::Table dayhab(dir.filePath("sdbf/dayhab.dbf"));
+            dayhab.first();
+            QCOMPARE(dayhab.number(u"tm3").value_or(-1), 99.0);
+            QCOMPARE(dayhab.number(u"hg1").value_or(-1), 1234.0);
+            QCOMPARE(dayhab.number(u"tt5").value_or(-1), 7.0);
+        }
+        QVERIFY(
+            silText(twoTrucks(), inputs(60)).text.contains("   3.50    2020")); // its own sums, not the 99
         QCOMPARE(localtable::Table(dir.filePath("sdbf/MONHAB.DBF")).recordCount(), 1);
     }
 };
