@@ -7,7 +7,6 @@
 #include "listings/totals_job.h"
 #include "platform/core/random.h"
 #include "platform/text/date_text.h"
-#include "platform/text/number_field.h"
 #include "shell/config_sup.h"
 #include "shell/plant_folders.h"
 #include "shell/settings.h"
@@ -120,7 +119,7 @@ int runTotalsCommand(int argc, char* argv[], const Invocation& inv) {
     const auto result = listings::runTotalsJob(request, folder, startDay(inv), run.dialogs);
     if (!result) return 1;
     print(result->reportPath);
-    print(numberField(result->m3, 7, 2).trimmed());
+    print(listings::totalM3Text(result->m3));
     return toPrinter && !listings::printReport(result->reportPath, run.dialogs, run.lpt1()) ? 1 : 0;
 }
 

@@ -201,11 +201,18 @@ QWidget* PlantRoomTools::openListing() {
 }
 
 QWidget* PlantRoomTools::openTotals() {
+    // One totals screen per station: a second click brings the open one to the front.
+    if (m_totals && m_totals->isVisible()) {
+        m_totals->raise();
+        m_totals->activateWindow();
+        return m_totals;
+    }
     auto* screen = new listings::TotalsScreen(
         {m_ctx.drives.local(superPrintDataFolder(m_ctx.state)), m_ctx.work, m_ctx.state.i_msx, m_ctx.clock,
          m_ctx.dialogs, LinePrinter(linePrinterTarget(m_ctx.settings)), *m_viewer, m_mainScreenWidget});
     // Not the panel-status screen's child: it would be disabled with its opener.
     screen->setParent(m_window, screen->windowFlags() | Qt::Window);
+    m_totals = screen;
     whileOpen(screen)->show();
     return screen;
 }

@@ -6,6 +6,7 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/text/leading_number.h"
+#include "platform/text/number_field.h"
 #include "printpipe/day_capture.h"
 
 #include <QDir>
@@ -74,6 +75,10 @@ QByteArray readFile(const QString& path, bool& exists) {
 }
 
 } // namespace
+
+QString totalM3Text(double m3) {
+    return numberField(m3, 15, 2).trimmed();
+}
 
 std::vector<Field> dateTotalFields() {
     const int w = printpipe::kDayTotalFieldWidth;

@@ -192,12 +192,25 @@ private slots:
         QVERIFY(viewer.shown.isEmpty()); // opening runs no job
         screenshot(*screen, "totals-screen.png");
 
-        // A code the mix file lacks is told; the value stays.
-        screen->codeField()->setFocus();
-        screen->codeField()->setText("9999");
-        emit screen->codeField()->editingFinished();
-        QCOMPARE(dialogs.texts(), QStringList{"선택하신 코드가 없습니다. 다시 확인하세요!!!"});
-        QCOMPARE(screen->codeField()->text(), QStringLiteral("9999"));
+        // Leaving the code field looks the code up by its number, however many characters it
+        // has; a code the mix file lacks is told and the value stays.
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        for (const auto& [typed, known] : {std::pair{"7", false},
+                                           {"3", true},
+                                           {"0003", true},
+                                           {"12", false},
+                                           {"9999", false},
+                                           {"5", true}}) {
+            dialogs.clear();
+            screen->codeField()->setFocus();
+            screen->codeField()->selectAll();
+            QTest::keyClicks(screen->codeField(), QString::fromLatin1(typed));
+            screen->startDate()->setFocus();
+            QCOMPARE(dialogs.texts(),
+                     known ? QStringList{} : QStringList{"선택하신 코드가 없습니다. 다시 확인하세요!!!"});
+            QCOMPARE(screen->codeField()->text(), QString::fromLatin1(typed));
+        }
         dialogs.clear();
 
         // Today's date is refused; the caption is set all the same.
@@ -216,6 +229,8 @@ private slots:
         screen->options()->button(2)->click();
         QCOMPARE(viewer.shown, QStringList{QDir(m_data).filePath("RETOT.TXT")});
         QVERIFY(screen->totalField()->text().toDouble() > 0);
+        QVERIFY(screen->totalField()->inputMask().isEmpty()); // shown whole, never cut to a mask
+        QVERIFY(screen->totalField()->isReadOnly());
         QCOMPARE(dialogs.shown().size(), 1);
         QCOMPARE(dialogs.shown().front().text, QStringLiteral("인쇄하시겠습니까?"));
         QCOMPARE(dialogs.shown().front().title, QStringLiteral("인쇄 확인"));

@@ -70,6 +70,16 @@ class TotalsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The m³ total the screen and the command line show: whole, two decimals, no blanks.
+    void totalText() {
+        for (const auto& [m3, text] : {std::pair{0.0, "0.00"},
+                                       {118.5, "118.50"},
+                                       {12345.67, "12345.67"},
+                                       {272396.0, "272396.00"},
+                                       {0.005, "0.01"}})
+            QCOMPARE(totalM3Text(m3), QString::fromLatin1(text));
+    }
+
     // Two days' "DATE TOTAL" pairs as the pipeline writes them, a pair whose second line
     // opens the next day's file, and batch lines that option 1 leaves alone.
     void totalsByDate() {
