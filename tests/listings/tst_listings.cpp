@@ -302,6 +302,44 @@ private slots:
                  (std::vector<double>{1, 0, 0, 1}));
     }
 
+    // A truck load starts with a new truck, a new mix code, or the batch the panel printed
+    // after its load total: truck 30 takes two loads of mix 4 in a row, then one of mix 5.
+    void loadsOfOneTruck() {
+        const auto line = [](int minute, int bno, int code) {
+            return " 1 03.05  8:" + QByteArray::number(minute).rightJustified(2, '0') +
+                   QByteArray::number(bno).rightJustified(5) + QByteArray::number(code).rightJustified(5) +
+                   QByteArray("25-24-150").leftJustified(12) + "   30 2.00\n";
+        };
+        const QByteArray capture = " A  DATE  TIME B.NO S.NO     TYPE\n" + line(15, 1, 4) + line(20, 2, 4) +
+                                   " S.TOTAL                                  4.00\n" + line(30, 3, 4) +
+                                   line(35, 4, 5) + " S.TOTAL                                  4.00\n" +
+                                   " D.TOTAL                                  8.00\n";
+        const LoadStarts starts = loadStartsOfCapture(capture);
+        QCOMPARE(starts, (LoadStarts{{830, "3"}}));
+
+        const auto records = [] {
+            return std::vector<DayBatchRecord>{
+                actual("08:15", "1", 4, "30", 2, false), actual("08:20", "2", 4, "30", 2, false),
+                actual("08:30", "3", 4, "30", 2, false), actual("08:35", "4", 5, "30", 2, false)};
+        };
+        const auto marks = [](const std::vector<DayBatchRecord>& r) {
+            std::vector<double> g5;
+            for (const DayBatchRecord& record : r)
+                g5.push_back(record.g5);
+            return g5;
+        };
+        std::vector<DayBatchRecord> withStarts = records();
+        orderDayBatches(withStarts, starts);
+        QCOMPARE(marks(withStarts), (std::vector<double>{1, 0, 1, 1}));
+        std::vector<DayBatchRecord> withoutCapture = records();
+        orderDayBatches(withoutCapture);
+        QCOMPARE(marks(withoutCapture), (std::vector<double>{1, 0, 0, 1}));
+        // Three truck blocks, each with its own TOTAL line.
+        QCOMPARE(
+            silText(withStarts, inputs(100)).text.count(QByteArray(18, ' ') + "TOTAL" + QByteArray(15, ' ')),
+            3);
+    }
+
     // MONHAB gets its blank record and the file is replaced; a missing table is named and
     // nothing is written. The pipeline's running day sums in DAYHAB (the day being batched
     // meanwhile) stay exactly as they were: the summary is this listing's own.

@@ -106,14 +106,44 @@ private slots:
         record.type = QStringLiteral("25-24-150"), record.sno = 3, record.m3 = 2.5, record.g3 = 1,
         record.g5 = 1;
         record.g1 = 1234;
+        // An earlier actual record stands after it in the file, and a set record last.
+        DayBatchRecord earlier = record;
+        earlier.time = QStringLiteral("08:02"), earlier.bno = QStringLiteral("6");
+        DayBatchRecord set = record;
+        set.time = QStringLiteral("0941"), set.g3 = 2, set.g5 = 0;
         const QString table = m_root.filePath("day.dbf");
-        localtable::writeTable(table, dayBatchTable({record}));
-        const Run fromTable = tovrelRun({"--workdir", m_demo, "--today", "2024.03.08", "listing", "sil",
-                                         "--date", "2024.03.01", "--table", table});
-        QVERIFY2(fromTable.code == 0, qPrintable(fromTable.err));
-        const QByteArray listing = fileBytes(QDir(m_demo).filePath("pdata1/re20240301.txt"));
-        QVERIFY(listing.contains("   7 09:41    0003  25-24-150    15 2.50 1234"));
-        QCOMPARE(listing.count("09:41"), 1);
+        localtable::writeTable(table, dayBatchTable({record, earlier, set}));
+        const QString file = QDir(m_demo).filePath("pdata1/re20240301.txt");
+        for (const char* which : {"sil", "sup"}) {
+            const Run fromTable =
+                tovrelRun({"--workdir", m_demo, "--today", "2024.03.08", "listing",
+                           QString::fromLatin1(which), "--date", "2024.03.01", "--table", table});
+            QVERIFY2(fromTable.code == 0, qPrintable(fromTable.err));
+            const QByteArray listing = fileBytes(file);
+            if (which == std::string_view("sil")) {
+                // In order of time; the set record is summed, not listed.
+                QVERIFY(listing.contains("   7 09:41    0003  25-24-150    15 2.50 1234"));
+                QVERIFY(listing.indexOf(" 08:02 ") < listing.indexOf(" 09:41 "));
+                QCOMPARE(listing.count("09:41"), 1);
+            } else {
+                // Every record, as the table holds them, counted from 1.
+                QVERIFY(listing.indexOf("   1 09:41 ") < listing.indexOf("   2 08:02 "));
+                QVERIFY(listing.contains("   3 0941 "));
+            }
+        }
+
+        // A test station makes the synthesized listing but never copies it to LPT1.
+        const QString lpt1 = QDir(m_demo).filePath("lpt1.out");
+        QVERIFY(QFile::remove(lpt1));
+        QFile marker(QDir(m_demo).filePath("test.txt"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        const Run test = tovrelRun({"--workdir", m_demo, "--today", "2024.03.08", "listing", "sup", "--date",
+                                    "2024.03.06", "--print"});
+        QVERIFY(QFile::remove(marker.fileName()));
+        QVERIFY2(test.code == 0, qPrintable(test.err));
+        QVERIFY(QFile::exists(QDir(m_demo).filePath("pdata1/re20240306.txt")));
+        QVERIFY(!QFile::exists(lpt1));
     }
 
     void totalsOnTheCommandLine() {
