@@ -36,9 +36,9 @@ int linesPerPage(const ListingInputs& inputs) {
 // next record is an actual record that starts a truck while the truck has listed m³, and
 // after the last record.
 template <typename Step, typename Block>
-ListingText walk(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, Step step,
-                 Block block) {
-    ListingPages pages(inputs.date, linesPerPage(inputs));
+ListingText walk(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, ListingTitle title,
+                 Step step, Block block) {
+    ListingPages pages(inputs.date, linesPerPage(inputs), title);
     ListingText result;
     ListedAmounts listed, set;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -86,7 +86,7 @@ ListingText silText(const std::vector<DayBatchRecord>& records, const ListingInp
         pages.add(totalLine(listed));
         setAndErrorLines(pages, listed, set);
     };
-    return walk(records, inputs, step, block);
+    return walk(records, inputs, ListingTitle::Weighed, step, block);
 }
 
 ListingText supText(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, Random& random) {
@@ -105,7 +105,7 @@ ListingText supText(const std::vector<DayBatchRecord>& records, const ListingInp
         addToDay(day, batch.drawn);
         set = supSetSums(batch.perM3, listed.m3);
     };
-    return walk(records, inputs, step, setAndErrorLines);
+    return walk(records, inputs, ListingTitle::FromMixDesign, step, setAndErrorLines);
 }
 
 std::vector<localtable::Field> monhabFields() {

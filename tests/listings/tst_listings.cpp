@@ -27,13 +27,17 @@ QByteArray k(const char* utf8) {
 }
 const QByteArray kRule = QByteArray(160, '-');
 
-QByteArray heading(int page) {
+// The synthesized listing's title says where its amounts come from; nothing else differs.
+const char* const kWeighedTitle = "생산자료 리스트 ";
+const char* const kMixDesignTitle = "생산자료 리스트 (배합설계 산출값) ";
+
+QByteArray heading(int page, const char* title = kWeighedTitle) {
     return blanks(65) +
            "\x1b"
            "F"
            "\x1b"
            "W1" +
-           k("생산자료 리스트 ") +
+           k(title) +
            "\x1b"
            "W0"
            "\r\n" +
@@ -163,7 +167,7 @@ private slots:
         test::FixedRandom random{0.0};
 
         const QByteArray expected =
-            heading(1) +
+            heading(1, kMixDesignTitle) +
             "   1 08:15    0003  25-24-150      12 2.00 1950    0    0 1755    0  2.42  0.00  0.00  0.00 "
             "237.5   0.0"
             "   0.0 601.0   0.0   0.0  1.0  0.0  0.0  5.0  0.0  5.0  0.0  0.0 10.0  0.0\r" +
