@@ -26,6 +26,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -214,6 +216,30 @@ private slots:
             QVERIFY(report.open(QIODevice::ReadOnly));
             QCOMPARE(report.readAll(), expected);
             QCOMPARE(screen->totalField()->text(), lines[1]);
+        }
+        // The screen over the station's window as a plant PC shows it, wide and on a laptop.
+        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty()) {
+            for (const QSize desktop : {QSize(1920, 1080), QSize(1366, 768)}) {
+                s.station.window()->resize(std::min(1660, desktop.width()),
+                                           std::min(780, desktop.height() - 40));
+                QPixmap picture(desktop);
+                picture.fill(QColor(0x3c, 0x46, 0x50));
+                QPainter painter(&picture);
+                const QRect main(QPoint(0, 0), s.station.window()->size());
+                painter.drawPixmap(main.topLeft(), s.station.window()->grab());
+                // The window manager's frame and title bar, which an offscreen grab lacks.
+                constexpr int kTitleBar = 26;
+                QRect over(QPoint(0, 0), screen->size() + QSize(2, kTitleBar + 1));
+                over.moveCenter(main.center());
+                painter.fillRect(over, QColor(0x5a, 0x6e, 0x8c));
+                painter.setPen(Qt::white);
+                painter.drawText(over.adjusted(10, 0, 0, 0).topLeft() + QPoint(0, 18), screen->windowTitle());
+                painter.drawText(QPoint(over.right() - 18, over.top() + 18), QStringLiteral("✕"));
+                painter.drawPixmap(over.topLeft() + QPoint(1, kTitleBar), screen->grab());
+                painter.end();
+                QVERIFY(picture.save(QDir(shots).filePath(
+                    QStringLiteral("totals-screen-%1x%2.png").arg(desktop.width()).arg(desktop.height()))));
+            }
         }
         screen->close();
     }

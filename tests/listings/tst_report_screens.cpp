@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace tovrel;
@@ -187,10 +189,37 @@ private slots:
             screenshot(window, QString::fromLatin1(picture));
             QVERIFY(dialogs.shown().isEmpty());
         }
+        // The listing as the viewer shows it on a wide screen and on a laptop, maximized.
+        for (const QSize desktop : {QSize(1920, 1040), QSize(1366, 728)}) {
+            test::ScriptedDialogs dialogs;
+            TextEditorWindow window(path, dialogs);
+            window.resize(desktop);
+            window.show();
+            screenshot(window, QStringLiteral("listing-editor-%1.png").arg(desktop.width()));
+        }
 
         test::ScriptedDialogs dialogs;
         TextEditorWindow window(path, dialogs);
         QVERIFY(window.editor()->toPlainText().startsWith(QString(65, u' ') + QChar(0x241b) + u'F'));
+        // The title line as the printer prints it: the codes ESC F, ESC W 1 and ESC W 0 drawn
+        // as nothing, the title between them wide; the blanks before it plain.
+        window.show();
+        const QTextBlock titleLine = window.editor()->document()->firstBlock();
+        const QString titleText = titleLine.text();
+        const qsizetype titleStart = 65 + 5, titleEnd = titleText.lastIndexOf(QChar(0x241b));
+        QVERIFY(titleEnd > titleStart);
+        const auto formatAt = [&titleLine](qsizetype position) {
+            for (const QTextLayout::FormatRange& range : titleLine.layout()->formats())
+                if (position >= range.start && position < range.start + range.length) return range.format;
+            return QTextCharFormat();
+        };
+        for (const qsizetype code :
+             {qsizetype(65), qsizetype(66), qsizetype(67), qsizetype(69), titleEnd, titleEnd + 2})
+            QCOMPARE(formatAt(code).foreground().color(), QColor(Qt::transparent));
+        QCOMPARE(formatAt(titleStart).fontStretch(), 200);
+        QCOMPARE(formatAt(titleEnd - 1).fontStretch(), 200);
+        QCOMPARE(formatAt(10).fontStretch(), 0);
+        QCOMPARE(formatAt(titleEnd + 3).fontStretch(), 0); // nothing after the title is wide
         QTextCursor cursor(window.editor()->document());
         cursor.movePosition(QTextCursor::Start);
         cursor.insertText(QStringLiteral("X"));
