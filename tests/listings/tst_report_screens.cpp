@@ -148,6 +148,54 @@ private slots:
         QVERIFY(!QFile::exists(lpt1));
     }
 
+    // A listing printed while the plant batches leaves the day being batched alone: the
+    // panel's day replayed in two halves prints the same D.TOTAL with a listing between
+    // them as without, and that day's totals by date and by mix agree.
+    void listingBetweenTwoHalvesOfADay() {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath("plain"), listed = dir.filePath("listed");
+        QCOMPARE(tovrelRun({"--today", "2024.03.08", "demo", "--workdir", plain, "--days", "1"}).code, 0);
+        QVERIFY(QProcess::execute("cp", {"-a", plain, listed}) == 0);
+        const QByteArray capture = fileBytes(QDir(plain).filePath("REPORT0.txt"));
+        const qsizetype middle = capture.indexOf('/', capture.size() / 2) + 1;
+        QVERIFY(middle > 0 && capture.indexOf("D.TOTAL", middle) > 0);
+        const QString first = dir.filePath("first.txt"), second = dir.filePath("second.txt");
+        for (const auto& [path, bytes] :
+             {std::pair{first, capture.left(middle)}, {second, capture.mid(middle)}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const auto replay = [&](const QString& work, const QString& half, const QString& printer) {
+            const Run run = tovrelRun({"--workdir", work, "--today", "2024.03.09", "--seed", "3", "pipeline",
+                                       "replay", half, "--printer", printer});
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+        };
+        replay(plain, first, dir.filePath("plain-1.txt"));
+        replay(plain, second, dir.filePath("plain-2.txt"));
+        replay(listed, first, dir.filePath("listed-1.txt"));
+        for (const char* kind : {"sil", "sup"}) {
+            const Run listing = tovrelRun({"--workdir", listed, "--today", "2024.03.09", "listing",
+                                           QString::fromLatin1(kind), "--date", "2024.03.09"});
+            QVERIFY2(listing.code == 0, qPrintable(listing.err));
+        }
+        replay(listed, second, dir.filePath("listed-2.txt"));
+        const QByteArray printed = fileBytes(dir.filePath("plain-2.txt"));
+        QVERIFY(printed.contains("D.TOTAL"));
+        QCOMPARE(fileBytes(dir.filePath("listed-2.txt")), printed);
+
+        QStringList m3;
+        for (const char* option : {"by-date", "by-mix"}) {
+            const Run run =
+                tovrelRun({"--workdir", listed, "--today", "2024.03.10", "totals",
+                           QString::fromLatin1(option), "--from", "2024.03.09", "--to", "2024.03.09"});
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            m3 << run.out.trimmed().split(u'\n').value(1);
+        }
+        QVERIFY(m3[0].toDouble() > 0);
+        QCOMPARE(m3[0], m3[1]);
+    }
+
     void totalsOnTheCommandLine() {
         const QStringList range{"--from", "2024.03.04", "--to", "2024.03.07"};
         for (const char* which : {"by-date", "by-mix", "mix"}) {
