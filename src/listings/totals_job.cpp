@@ -172,6 +172,8 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
     const QString totalText = dir.filePath(kTotalText);
     const QString reportPath = dir.filePath(kTotalsReport);
     TotalsResult result{reportPath, 0};
+    // The file a failure is told under: the one being written when it happened.
+    QString failing = kTotalText;
     try {
         QByteArray kept;
         bool mark = false;
@@ -187,6 +189,7 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
         writeJobFile(totalText, kept);
         // The lines are cut into the work table's records once; the sums take the values
         // the cut read, and the table is written from the same records.
+        failing = byDate ? kDateTotalTable : kBatchTotalTable;
         CutRecords cut = cutRecords(kept, work->layout());
 
         QByteArray report;
@@ -198,6 +201,7 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
             report = dateTotalReport(request.from, request.to, sums);
         } else if (request.option == TotalsOption::ByMix) {
             const std::vector<MixTotal> totals = mixTotals(cut, result.m3);
+            failing = kMixTotalTable;
             mixes->replaceWith(mixTotalTable(totals));
             report = mixTotalReport(request.from, request.to, totals);
         } else {
@@ -211,11 +215,13 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
                 result.m3 += row.m3;
             report = mixListingReport(rows);
         }
+        failing = byDate ? kDateTotalTable : kBatchTotalTable;
         work->replaceWith(std::move(cut.table));
+        failing = kTotalsReport;
         writeJobFile(reportPath, report);
     } catch (const localtable::TableError& error) {
         busy(false);
-        showTableFailure(byDate ? kDateTotalTable : kBatchTotalTable, error, dialogs);
+        showTableFailure(failing, error, dialogs);
         return std::nullopt;
     }
     busy(false);

@@ -162,6 +162,9 @@ bool TotalsScreen::escapeDuringJob() {
 }
 
 void TotalsScreen::runOption(TotalsOption option) {
+    // The window's events are taken in while a job reads, clicks included: a click on an
+    // option then must not start a second job over the tables the first one holds.
+    if (m_running) return;
     if (m_ctx.opener) m_ctx.opener->window()->setWindowTitle(kVerifyingCaption);
     const TotalsRequest request{option, parseDateText(m_from->text()), parseDateText(m_to->text()),
                                 m_code->text()};
