@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
 
+#include "basedata/mix_files.h"
 #include "platform/db/connections.h"
 #include "platform/db/statement.h"
 #include "platform/paths/work_folder.h"
@@ -186,6 +187,8 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
         {"search_path", search.join(u';')},
         {"super_print_folder", superPrint},
         {"day_capture_files", QDir(superPrint).filePath(QStringLiteral("da<yymmdd>.dat"))},
+        {"mix_files_folder", drives.local(basedata::MixFiles::kWindowsFolder)},
+        {"listing_folder", work.path(QStringLiteral("pdata1"))},
         {"replay_capture", work.path(printpipe::kCaptureFile)},
     };
     for (const auto& [name, value] : folders)

@@ -209,7 +209,8 @@ private slots:
         for (const QString& line :
              {"work_folder=" + root, "drive_c=" + root + "/drives/c", "drive_d=" + root + "/drives/d",
               "super_print_folder=" + root + "/drives/c/plant/bp2/tovrel/data3/",
-              "replay_capture=" + root + "/REPORT0.txt"})
+              "replay_capture=" + root + "/REPORT0.txt", "mix_files_folder=" + root + "/drives/c/zkqc/mdbf/",
+              "listing_folder=" + root + "/pdata1"})
             QVERIFY2(run.out.contains(line + '\n'), qPrintable(line + "\n" + run.out));
         QVERIFY2(run.out.contains("search_path=" + root + "/prg;" + root + "/form;"), qPrintable(run.out));
     }
