@@ -344,6 +344,18 @@ private slots:
         QCOMPARE(fileBytes(m_root.filePath("screen-lpt1")), fileBytes(QDir(m_data).filePath("RETOT.TXT")));
         QVERIFY(screen->busyNote()->isHidden());
 
+        // A click on an option while a job reads (the screen takes in its events then) starts
+        // no second job over the tables the first one holds.
+        dialogs.clear();
+        dialogs.answer(false);
+        const qsizetype shown = viewer.shown.size();
+        QTest::qWait(150); // events are taken in at most every 100 ms
+        QMetaObject::invokeMethod(screen->options()->button(3), "click", Qt::QueuedConnection);
+        screen->options()->button(2)->click();
+        QCoreApplication::processEvents(); // the click, if the job did not take it in
+        QCOMPARE(dialogs.texts(), QStringList{"인쇄하시겠습니까?"});
+        QCOMPARE(viewer.shown.size(), shown + 1);
+
         QTest::keyClick(screen->startDate(), Qt::Key_Escape);
         QVERIFY(!screen->isVisible());
         QVERIFY(opener.isEnabled());
