@@ -34,7 +34,9 @@ Commands:
                        with --written the silo's written-data copy is filled too
   db init [--plant]    create the schema on the configured QC and silo connections; with
                        --plant also the basic-data rows a new plant needs (pp, rand, etc)
-  config show          print the config.sup fields as they are read at start
+  config show          print the config.sup fields as they are read at start, then the
+                       folders a run uses (working folder, search path, drives c and d,
+                       super-print data folder, capture files, mix files, listings)
   qc query --date yyyy.mm.dd [--unit N] [--format csv]
                        run the production query of the QC screen for a day and print its
                        truck rows (a table; with --format csv the work table's columns)

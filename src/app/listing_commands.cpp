@@ -7,7 +7,6 @@
 #include "listings/totals_job.h"
 #include "platform/core/random.h"
 #include "platform/text/date_text.h"
-#include "platform/text/number_field.h"
 #include "shell/config_sup.h"
 #include "shell/plant_folders.h"
 #include "shell/settings.h"
@@ -50,6 +49,7 @@ struct ReportRun {
         Com_Ini(state, work, dialogs);
     }
     LinePrinter lpt1() const { return LinePrinter(linePrinterTarget(settings)); }
+    QString superPrintFolder() const { return settings.driveMap().local(superPrintDataFolder(state)); }
 
     WorkFolder work;
     Settings settings;
@@ -85,13 +85,19 @@ int runListingCommand(int argc, char* argv[], const Invocation& inv) {
         connections.dropAll();
         throw std::runtime_error("the QC database cannot be reached (see the message above)");
     }
+    request.captureFolder = run.superPrintFolder();
     SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
     const std::optional<QString> path = listings::makeListing(request, connections.connection(run.state.nhnd),
                                                               run.state, run.work, random, run.dialogs);
     connections.dropAll();
     if (!path) return 1;
     print(*path);
-    return toPrinter && !listings::printReport(*path, run.dialogs, run.lpt1()) ? 1 : 0;
+    if (!toPrinter) return 0;
+    if (!listings::listingMayBePrinted(request.kind, run.work)) {
+        std::fprintf(stderr, "test.txt: the synthesized listing is not copied to the printer\n");
+        return 0;
+    }
+    return listings::printReport(*path, run.dialogs, run.lpt1()) ? 0 : 1;
 }
 
 int runTotalsCommand(int argc, char* argv[], const Invocation& inv) {
@@ -116,11 +122,10 @@ int runTotalsCommand(int argc, char* argv[], const Invocation& inv) {
 
     QCoreApplication app(argc, argv);
     ReportRun run(inv);
-    const QString folder = run.settings.driveMap().local(superPrintDataFolder(run.state));
-    const auto result = listings::runTotalsJob(request, folder, startDay(inv), run.dialogs);
+    const auto result = listings::runTotalsJob(request, run.superPrintFolder(), startDay(inv), run.dialogs);
     if (!result) return 1;
     print(result->reportPath);
-    print(numberField(result->m3, 7, 2).trimmed());
+    print(listings::totalM3Text(result->m3));
     return toPrinter && !listings::printReport(result->reportPath, run.dialogs, run.lpt1()) ? 1 : 0;
 }
 

@@ -22,7 +22,6 @@
 #include "shell/plant_tables.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace tovrel {
 namespace {
@@ -31,7 +30,6 @@ const QString kMixBrowseTitle = QStringLiteral("배합 조회");
 const QString kNoMixNumber =
     QStringLiteral("현재 배합번호(%1)에는 배합화일이 없습니다. 기초자료에서 1~9 번배합을 고르세요.");
 const QString kCannotOpen = QStringLiteral("%1 을(를) 열 수 없습니다.\r%2");
-const QString kTestMarker = QStringLiteral("test.txt");
 
 } // namespace
 
@@ -193,27 +191,33 @@ QWidget* PlantRoomTools::openListing() {
     request.kind = m_ctx.state.sil == 1 ? listings::ListingKind::Sil : listings::ListingKind::Sup;
     request.date = m_ctx.state.ddate;
     request.unit = m_ctx.state.v_bp;
+    request.captureFolder = m_ctx.drives.local(superPrintDataFolder(m_ctx.state));
     const std::optional<QString> path =
         listings::makeListing(request, m_ctx.connections.connection(m_ctx.state.nhnd), m_ctx.state,
                               m_ctx.work, m_ctx.random, m_ctx.dialogs);
     if (path) {
-        // The synthesized listing of a test station is never copied to the printer.
-        const bool copyAllowed =
-            request.kind == listings::ListingKind::Sil || !QFileInfo::exists(m_ctx.work.path(kTestMarker));
         m_viewer->setParent(m_window);
         listings::showAndOfferPrint(*path, *m_viewer, m_ctx.dialogs,
-                                    LinePrinter(linePrinterTarget(m_ctx.settings)), copyAllowed);
+                                    LinePrinter(linePrinterTarget(m_ctx.settings)),
+                                    listings::listingMayBePrinted(request.kind, m_ctx.work));
     }
     m_mainScreen.startRefreshTimer();
     return nullptr;
 }
 
 QWidget* PlantRoomTools::openTotals() {
+    // One totals screen per station: a second click brings the open one to the front.
+    if (m_totals && m_totals->isVisible()) {
+        m_totals->raise();
+        m_totals->activateWindow();
+        return m_totals;
+    }
     auto* screen = new listings::TotalsScreen(
         {m_ctx.drives.local(superPrintDataFolder(m_ctx.state)), m_ctx.work, m_ctx.state.i_msx, m_ctx.clock,
          m_ctx.dialogs, LinePrinter(linePrinterTarget(m_ctx.settings)), *m_viewer, m_mainScreenWidget});
     // Not the panel-status screen's child: it would be disabled with its opener.
     screen->setParent(m_window, screen->windowFlags() | Qt::Window);
+    m_totals = screen;
     whileOpen(screen)->show();
     return screen;
 }

@@ -83,6 +83,7 @@ private:
     QPointer<QWidget> m_mainScreenWidget;
     QPointer<QWidget> m_window;
     std::unique_ptr<listings::EditorReportViewer> m_viewer;
+    QPointer<QWidget> m_totals; // the open totals screen
 };
 
 } // namespace tovrel

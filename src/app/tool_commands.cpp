@@ -1,11 +1,14 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
 
+#include "basedata/mix_files.h"
 #include "platform/db/connections.h"
 #include "platform/db/statement.h"
 #include "platform/paths/work_folder.h"
 #include "platform/report/shipped_layouts.h"
+#include "printpipe/capture_replay.h"
 #include "shell/config_sup.h"
+#include "shell/plant_folders.h"
 #include "shell/plant_init.h"
 #include "shell/run_state.h"
 #include "shell/schema.h"
@@ -165,6 +168,30 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
         {"def_dir", state.def_dir},
     };
     for (const auto& [name, value] : fields)
+        print(QString::fromLatin1(name) + QStringLiteral("=") + value);
+
+    // The folders a run of this working folder uses, as local paths, so a plant can check
+    // that the pipeline, the totals and the station all look at the same place.
+    const Settings settings = loadOrThrow(inv.workdir);
+    const DriveMap drives = settings.driveMap();
+    const QString superPrint = drives.local(superPrintDataFolder(state));
+    QStringList search;
+    for (const QString& folder : WorkFolder::searchFolders())
+        search << QDir(work.root()).filePath(folder);
+    for (const char letter : {'c', 'd'})
+        print(QStringLiteral("drive_%1=%2")
+                  .arg(QChar::fromLatin1(letter),
+                       drives.local(QStringLiteral("%1:").arg(QChar::fromLatin1(letter)))));
+    const QList<std::pair<const char*, QString>> folders = {
+        {"work_folder", work.root()},
+        {"search_path", search.join(u';')},
+        {"super_print_folder", superPrint},
+        {"day_capture_files", QDir(superPrint).filePath(QStringLiteral("da<yymmdd>.dat"))},
+        {"mix_files_folder", drives.local(basedata::MixFiles::kWindowsFolder)},
+        {"listing_folder", work.path(QStringLiteral("pdata1"))},
+        {"replay_capture", work.path(printpipe::kCaptureFile)},
+    };
+    for (const auto& [name, value] : folders)
         print(QString::fromLatin1(name) + QStringLiteral("=") + value);
     return 0;
 }

@@ -100,7 +100,7 @@ std::vector<DayBatchRecord> dayBatchRecords(const localtable::TableData& table) 
     return records;
 }
 
-void orderDayBatches(std::vector<DayBatchRecord>& records) {
+void orderDayBatches(std::vector<DayBatchRecord>& records, const LoadStarts& loadStarts) {
     const auto key = [](const DayBatchRecord& r) {
         return std::tuple(hhmmValue(r.time), r.bno.trimmed().toDouble(), r.isActual() ? 0 : 1);
     };
@@ -112,15 +112,25 @@ void orderDayBatches(std::vector<DayBatchRecord>& records) {
             record.g5 = 0;
             continue;
         }
-        record.g5 = previous == nullptr || previous->cno.trimmed() != record.cno.trimmed() ? 1 : 0;
+        // A truck that comes back for another mix, or for the same mix right after its
+        // load total, takes a new load.
+        const bool newLoad = previous == nullptr || previous->cno.trimmed() != record.cno.trimmed() ||
+                             previous->sno != record.sno ||
+                             loadStarts.contains(batchKey(record.time, record.bno));
+        record.g5 = newLoad ? 1 : 0;
         previous = &record;
     }
 }
 
-std::variant<std::vector<DayBatchRecord>, db::DbError> readDayBatches(const db::Connection& qc,
-                                                                      const RunState& state,
-                                                                      const QDate& date, int unit,
-                                                                      DayBatchKind kind) {
+void orderByTime(std::vector<DayBatchRecord>& records) {
+    std::ranges::stable_sort(records, [](const DayBatchRecord& a, const DayBatchRecord& b) {
+        return hhmmValue(a.time) < hhmmValue(b.time);
+    });
+}
+
+std::variant<std::vector<DayBatchRecord>, db::DbError>
+readDayBatches(const db::Connection& qc, const RunState& state, const QDate& date, int unit,
+               DayBatchKind kind, const LoadStarts& loadStarts) {
     QStringList columns;
     for (const auto& [name, member] : textColumns())
         columns << db::quoteIdentifier(qc.dialect, QString::fromLatin1(name));
@@ -149,7 +159,7 @@ std::variant<std::vector<DayBatchRecord>, db::DbError> readDayBatches(const db::
             record.*(numberColumns()[i].member) = reader.number(texts + static_cast<int>(i)).value_or(0);
     }
     if (reader.error()) return *reader.error();
-    orderDayBatches(records);
+    orderDayBatches(records, loadStarts);
     return records;
 }
 

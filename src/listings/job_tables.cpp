@@ -34,12 +34,13 @@ void showTableFailure(const QString& name, const std::exception& error, Dialogs&
 }
 
 std::unique_ptr<localtable::Table> openJobTable(const QString& folder, const QString& name, Dialogs& dialogs,
-                                                localtable::OpenMode mode) {
+                                                localtable::OpenMode mode, bool fieldsOnly) {
     QString relative = name;
     relative.replace(u'\\', u'/');
     try {
-        return std::make_unique<localtable::Table>(localtable::tableFilePath(QDir(folder).filePath(relative)),
-                                                   localtable::OpenOptions{.mode = mode, .buffered = true});
+        return std::make_unique<localtable::Table>(
+            localtable::tableFilePath(QDir(folder).filePath(relative)),
+            localtable::OpenOptions{.mode = mode, .buffered = true, .fieldsOnly = fieldsOnly});
     } catch (const localtable::TableError& error) {
         showTableFailure(name, error, dialogs);
         return nullptr;

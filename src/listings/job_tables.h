@@ -16,8 +16,10 @@ inline const QString kJobStopTitle = QStringLiteral("작업중지");
 // "SDBF\DAYHAB"), for exclusive use. A table that is missing or held elsewhere is a
 // failure the user can mend: a message naming the file, and null, before the job has
 // changed anything.
+// `fieldsOnly`: a table the job replaces whole, whose records are not read.
 std::unique_ptr<localtable::Table> openJobTable(const QString& folder, const QString& name, Dialogs& dialogs,
-                                                localtable::OpenMode mode = localtable::OpenMode::Exclusive);
+                                                localtable::OpenMode mode = localtable::OpenMode::Exclusive,
+                                                bool fieldsOnly = false);
 
 // A report or work file written anew: a whole new file swapped in for the old one, so a
 // reader sees the old file or the new one. Reports are rebuilt from their sources at every

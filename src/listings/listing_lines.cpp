@@ -65,8 +65,11 @@ ListedAmounts& ListedAmounts::operator+=(const ListedAmounts& o) {
     return *this;
 }
 
-QByteArray pageHeading(const QDate& date, int page) {
-    QByteArray text = title(QStringLiteral("생산자료 리스트 ")) + "\r\n";
+QByteArray pageHeading(const QDate& date, int page, ListingTitle kind) {
+    QByteArray text =
+        title(kind == ListingTitle::Weighed ? QStringLiteral("생산자료 리스트 ")
+                                            : QStringLiteral("생산자료 리스트 (배합설계 산출값) ")) +
+        "\r\n";
     text += blanks(65) + QByteArray(30, '=') + "\r";
     text += outputDate(date) + blanks(130) + "PAGE :" + numberField(page, 4, 0).toLatin1() + "\n";
     text += rule() + "\r\n";
@@ -163,7 +166,7 @@ void ListingPages::add(const QByteArray& line, int counted) {
         m_count = 0;
     }
     if (m_count == 0) {
-        m_text += pageHeading(m_date, m_page);
+        m_text += pageHeading(m_date, m_page, m_title);
         m_count += kHeadingLines;
         ++m_page;
     }

@@ -33,7 +33,10 @@ struct BatchLineFields {
 
 // The listing's printer text, code page 949 with the printer's escape codes. Each line
 // carries its own line end as the line printer expects it (some a lone carriage return).
-QByteArray pageHeading(const QDate& date, int page);
+// The title of the page heading: the actual listing's, or the synthesized listing's, which
+// says that its amounts were worked out from the mix design and not weighed.
+enum class ListingTitle { Weighed, FromMixDesign };
+QByteArray pageHeading(const QDate& date, int page, ListingTitle title = ListingTitle::Weighed);
 QByteArray batchLine(const BatchLineFields& fields);
 QByteArray totalLine(const ListedAmounts& sums);
 QByteArray setLine(const ListedAmounts& sums);
@@ -52,7 +55,8 @@ inline constexpr int kHeadingLines = 6;
 // full, and the page heading at the top of every page.
 class ListingPages {
 public:
-    ListingPages(const QDate& date, int linesPerPage) : m_date(date), m_linesPerPage(linesPerPage) {}
+    ListingPages(const QDate& date, int linesPerPage, ListingTitle title = ListingTitle::Weighed)
+        : m_date(date), m_linesPerPage(linesPerPage), m_title(title) {}
     void add(const QByteArray& line, int counted = 1);
     // Text outside the paging (the day summary).
     void addUnpaged(const QByteArray& text) { m_text += text; }
@@ -61,6 +65,7 @@ public:
 private:
     QDate m_date;
     int m_linesPerPage;
+    ListingTitle m_title;
     int m_count = 0;
     int m_page = 1;
     QByteArray m_text;

@@ -36,9 +36,9 @@ int linesPerPage(const ListingInputs& inputs) {
 // next record is an actual record that starts a truck while the truck has listed m³, and
 // after the last record.
 template <typename Step, typename Block>
-ListingText walk(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, Step step,
-                 Block block) {
-    ListingPages pages(inputs.date, linesPerPage(inputs));
+ListingText walk(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, ListingTitle title,
+                 Step step, Block block) {
+    ListingPages pages(inputs.date, linesPerPage(inputs), title);
     ListingText result;
     ListedAmounts listed, set;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -60,15 +60,6 @@ ListingText walk(const std::vector<DayBatchRecord>& records, const ListingInputs
 void setAndErrorLines(ListingPages& pages, const ListedAmounts& listed, const ListedAmounts& set) {
     pages.add(setLine(set));
     pages.add(errorLine(listed, set), 2);
-}
-
-void zeroDaySums(localtable::Table& dayhab, bool withTt5) {
-    if (!dayhab.first()) dayhab.appendBlank();
-    for (const char* name : {"tm3", "hg1", "hg2", "hg3", "hg4", "hs1", "hs2", "hc1", "hc2", "hc3", "hw1",
-                             "hw2", "ha1", "ha2", "ha3", "ha4"})
-        dayhab.setValue(QString::fromLatin1(name), 0);
-    if (withTt5) dayhab.setValue(u"tt5", 0);
-    dayhab.commit();
 }
 
 } // namespace
@@ -95,7 +86,7 @@ ListingText silText(const std::vector<DayBatchRecord>& records, const ListingInp
         pages.add(totalLine(listed));
         setAndErrorLines(pages, listed, set);
     };
-    return walk(records, inputs, step, block);
+    return walk(records, inputs, ListingTitle::Weighed, step, block);
 }
 
 ListingText supText(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, Random& random) {
@@ -114,7 +105,7 @@ ListingText supText(const std::vector<DayBatchRecord>& records, const ListingInp
         addToDay(day, batch.drawn);
         set = supSetSums(batch.perM3, listed.m3);
     };
-    return walk(records, inputs, step, setAndErrorLines);
+    return walk(records, inputs, ListingTitle::FromMixDesign, step, setAndErrorLines);
 }
 
 std::vector<localtable::Field> monhabFields() {
@@ -154,26 +145,24 @@ std::optional<std::vector<MixFileRow>> readMixFile(const WorkFolder& work, const
 std::optional<QString> writeListing(ListingKind kind, const std::vector<DayBatchRecord>& records,
                                     const ListingInputs& inputs, const WorkFolder& work, Random& random,
                                     Dialogs& dialogs) {
-    // Both tables are held before anything is changed, so a missing one changes nothing.
+    // The day summary comes from the listed batches. SDBF\DAYHAB holds the pipeline's running
+    // sums of the day being batched, which its "D.TOTAL" prints: a listing printed while the
+    // plant batches (even of another day) must not clear them, so it never touches that table.
     const auto monhab = openJobTable(work.root(), kMonhabTable, dialogs);
     if (!monhab) return std::nullopt;
-    const auto dayhab = openJobTable(work.root(), kDayhabListingTable, dialogs);
-    if (!dayhab) return std::nullopt;
     const QString path = work.path(QString(listingFileName(inputs.date)).replace(u'\\', u'/'));
     try {
         if (!monhab->first()) {
             monhab->appendBlank();
             monhab->commit();
         }
-        zeroDaySums(*dayhab, false);
         const ListingText listing =
             kind == ListingKind::Sil ? silText(records, inputs) : supText(records, inputs, random);
         QDir().mkpath(QFileInfo(path).absolutePath());
         writeJobFile(path, listing.text);
-        zeroDaySums(*dayhab, true);
     } catch (const localtable::TableError& error) {
         showTableFailure(error.kind() == localtable::TableErrorKind::FileError ? listingFileName(inputs.date)
-                                                                               : kDayhabListingTable,
+                                                                               : kMonhabTable,
                          error, dialogs);
         return std::nullopt;
     }

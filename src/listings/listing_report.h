@@ -32,7 +32,6 @@ ListingText supText(const std::vector<DayBatchRecord>& records, const ListingInp
 QString listingFileName(const QDate& date);
 // The local tables the listings touch, under the working folder.
 inline const QString kMonhabTable = QStringLiteral("SDBF\\MONHAB");
-inline const QString kDayhabListingTable = QStringLiteral("SDBF\\DAYHAB");
 // The month's sums; the listings only see to it that it has its one record.
 std::vector<localtable::Field> monhabFields();
 
@@ -42,8 +41,8 @@ std::optional<std::vector<MixFileRow>> readMixFile(const WorkFolder& work, const
                                                    Dialogs& dialogs);
 
 // The listing's run on the working folder: SDBF\MONHAB gets a blank record when it has
-// none, the day sums of SDBF\DAYHAB are set to 0, the report file is written anew (a
-// whole new file in place of the old one), and the day sums are set to 0 again. The path
+// none and the report file is written anew (a whole new file in place of the old one);
+// the pipeline's running day sums (SDBF\DAYHAB) are left as they are. The path
 // of the report file, or none after a message naming what failed; then nothing is changed.
 std::optional<QString> writeListing(ListingKind kind, const std::vector<DayBatchRecord>& records,
                                     const ListingInputs& inputs, const WorkFolder& work, Random& random,

@@ -6,6 +6,8 @@
 #include "platform/localtable/table_file_name.h"
 #include "shell/plant_tables.h"
 
+#include <QFileInfo>
+
 namespace tovrel::listings {
 namespace {
 
@@ -13,9 +15,9 @@ std::optional<std::vector<DayBatchRecord>> recordsFromFile(const QString& file, 
                                                            Dialogs& dialogs) {
     try {
         localtable::Table table(localtable::tableFilePath(file));
+        // `sil` takes the table in order of time; `sup` lists every record as it stands.
         std::vector<DayBatchRecord> records = dayBatchRecords(table.data());
-        if (kind == ListingKind::Sup)
-            std::erase_if(records, [](const DayBatchRecord& r) { return !r.isActual(); });
+        if (kind == ListingKind::Sil) orderByTime(records);
         return records;
     } catch (const localtable::TableError& error) {
         showTableFailure(file, error, dialogs);
@@ -24,6 +26,10 @@ std::optional<std::vector<DayBatchRecord>> recordsFromFile(const QString& file, 
 }
 
 } // namespace
+
+bool listingMayBePrinted(ListingKind kind, const WorkFolder& work) {
+    return kind == ListingKind::Sil || !QFileInfo::exists(work.path(QStringLiteral("test.txt")));
+}
 
 std::optional<QString> makeListing(const ListingRequest& request, const db::Connection& qc,
                                    const RunState& state, const WorkFolder& work, Random& random,
@@ -36,7 +42,8 @@ std::optional<QString> makeListing(const ListingRequest& request, const db::Conn
     } else {
         auto read = readDayBatches(qc, state, request.date, request.unit,
                                    request.kind == ListingKind::Sil ? DayBatchKind::ActualAndSet
-                                                                    : DayBatchKind::ActualOnly);
+                                                                    : DayBatchKind::ActualOnly,
+                                   loadStartsOfDay(request.captureFolder, request.date));
         if (const auto* error = std::get_if<db::DbError>(&read)) {
             dialogs.message(error->sevenLineText(), kListingReadTitle);
             return std::nullopt;

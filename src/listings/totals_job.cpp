@@ -2,10 +2,10 @@
 
 #include "listings/job_tables.h"
 #include "listings/totals_report.h"
-#include "platform/localtable/fixed_width_import.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/text/leading_number.h"
+#include "platform/text/number_field.h"
 #include "printpipe/day_capture.h"
 
 #include <QDir>
@@ -54,17 +54,12 @@ void filterLine(QByteArray& out, QByteArrayView line, TotalsOption option, bool&
     if (line.contains(':') && !line.contains("Print date")) keepPiece(out, line, 1, kBatchLineTo);
 }
 
-double sumOf(localtable::Table& table, const char* field) {
-    const int index = table.fieldIndex(QString::fromLatin1(field));
+double sumOf(const CutRecords& cut, const char* field) {
+    const int index = cut.table.fieldIndex(QString::fromLatin1(field));
     double sum = 0;
-    for (const int recno : table.visibleRecords())
-        sum += table.data().number(recno - 1, index).value_or(0);
+    for (int row = 0; row < cut.table.rowCount(); ++row)
+        sum += cut.number(row, index);
     return sum;
-}
-
-// Empties the work table and fills it with the lines of TOTAL.TXT, in one new file.
-void refill(localtable::Table& table, const QByteArray& totalText) {
-    table.replaceWith(localtable::fixedWidthRecords(totalText, table.layout()));
 }
 
 QByteArray readFile(const QString& path, bool& exists) {
@@ -74,6 +69,10 @@ QByteArray readFile(const QString& path, bool& exists) {
 }
 
 } // namespace
+
+QString totalM3Text(double m3) {
+    return numberField(m3, 15, 2).trimmed();
+}
 
 std::vector<Field> dateTotalFields() {
     const int w = printpipe::kDayTotalFieldWidth;
@@ -156,12 +155,14 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
     }
     const QDir dir(folder);
     // The work tables the job fills, held before anything is written.
+    // Each is replaced whole, so only its fields are read, not the records of the last job.
     const bool byDate = request.option == TotalsOption::ByDate;
-    const auto work = openJobTable(folder, byDate ? kDateTotalTable : kBatchTotalTable, dialogs);
+    const auto work = openJobTable(folder, byDate ? kDateTotalTable : kBatchTotalTable, dialogs,
+                                   localtable::OpenMode::Exclusive, true);
     if (!work) return std::nullopt;
     std::unique_ptr<localtable::Table> mixes;
     if (request.option == TotalsOption::ByMix) {
-        mixes = openJobTable(folder, kMixTotalTable, dialogs);
+        mixes = openJobTable(folder, kMixTotalTable, dialogs, localtable::OpenMode::Exclusive, true);
         if (!mixes) return std::nullopt;
     }
     const auto busy = [&hooks](bool on) {
@@ -171,6 +172,8 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
     const QString totalText = dir.filePath(kTotalText);
     const QString reportPath = dir.filePath(kTotalsReport);
     TotalsResult result{reportPath, 0};
+    // The file a failure is told under: the one being written when it happened.
+    QString failing = kTotalText;
     try {
         QByteArray kept;
         bool mark = false;
@@ -184,33 +187,41 @@ std::optional<TotalsResult> runTotalsJob(const TotalsRequest& request, const QSt
         }
         QFile::remove(totalText);
         writeJobFile(totalText, kept);
-        refill(*work, kept);
+        // The lines are cut into the work table's records once; the sums take the values
+        // the cut read, and the table is written from the same records.
+        failing = byDate ? kDateTotalTable : kBatchTotalTable;
+        CutRecords cut = cutRecords(kept, work->layout());
 
         QByteArray report;
         if (byDate) {
             DateTotals sums;
             for (const auto& [member, field] : dateTotalColumns())
-                sums.*member = sumOf(*work, field);
+                sums.*member = sumOf(cut, field);
             result.m3 = sums.lube;
             report = dateTotalReport(request.from, request.to, sums);
         } else if (request.option == TotalsOption::ByMix) {
-            const std::vector<MixTotal> totals = mixTotals(*work, result.m3);
+            const std::vector<MixTotal> totals = mixTotals(cut, result.m3);
+            failing = kMixTotalTable;
             mixes->replaceWith(mixTotalTable(totals));
             report = mixTotalReport(request.from, request.to, totals);
         } else {
+            // The records of other mix codes are kept in the table as deleted ones.
             const double code = leadingNumber(request.code);
-            for (bool more = work->first(); more; more = work->next())
-                if (leadingNumber(work->text(u"SNO")) != code) work->deleteRecord();
-            work->commit();
-            const std::vector<BatchTotalRow> rows = batchRows(*work);
+            const int sno = cut.table.fieldIndex(u"SNO");
+            for (int row = 0; row < cut.table.rowCount(); ++row)
+                if (leadingNumber(cut.table.text(row, sno)) != code) cut.table.setDeleted(row, true);
+            const std::vector<BatchTotalRow> rows = batchRows(cut);
             for (const BatchTotalRow& row : rows)
                 result.m3 += row.m3;
             report = mixListingReport(rows);
         }
+        failing = byDate ? kDateTotalTable : kBatchTotalTable;
+        work->replaceWith(std::move(cut.table));
+        failing = kTotalsReport;
         writeJobFile(reportPath, report);
     } catch (const localtable::TableError& error) {
         busy(false);
-        showTableFailure(byDate ? kDateTotalTable : kBatchTotalTable, error, dialogs);
+        showTableFailure(failing, error, dialogs);
         return std::nullopt;
     }
     busy(false);

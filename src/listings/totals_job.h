@@ -46,6 +46,10 @@ struct TotalsHooks {
     std::function<void(bool)> busy;
 };
 
+// The m³ total of a job as the screen and the command line show it: the whole figure with
+// two decimals.
+QString totalM3Text(double m3);
+
 struct TotalsResult {
     QString reportPath; // RETOT.TXT
     double m3 = 0;      // the total for the 읽 은 총 량 field

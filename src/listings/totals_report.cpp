@@ -1,6 +1,7 @@
 #include "listings/totals_report.h"
 
 #include "listings/totals_job.h"
+#include "platform/localtable/fixed_width_import.h"
 #include "platform/text/cp949.h"
 #include "platform/text/date_text.h"
 #include "platform/text/number_field.h"
@@ -41,13 +42,13 @@ int shownDecimals(double value, int most) {
 
 // The amount fields of a table by number, looked up once.
 struct AmountFields {
-    explicit AmountFields(const localtable::Table& t) {
+    explicit AmountFields(const localtable::TableData& t) {
         int i = 0;
         for (const char* name : {"M3", "G1", "G2", "S1", "S2", "C1", "C2", "C3", "W1", "W2", "AD1", "AD2"})
             index[i++] = t.fieldIndex(QString::fromLatin1(name));
     }
-    BatchAmounts of(const localtable::TableData& d, int row) const {
-        const auto v = [&](int i) { return d.number(row, index[i]).value_or(0); };
+    BatchAmounts of(const CutRecords& c, int row) const {
+        const auto v = [&](int i) { return c.number(row, index[i]); };
         return {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11)};
     }
     int index[12];
@@ -70,32 +71,43 @@ BatchAmounts& BatchAmounts::operator+=(const BatchAmounts& o) {
     return *this;
 }
 
-std::vector<BatchTotalRow> batchRows(localtable::Table& t) {
+CutRecords cutRecords(QByteArrayView lines, const localtable::Layout& layout) {
+    CutRecords cut;
+    cut.table = localtable::fixedWidthRecords(lines, layout, &cut.numbers);
+    return cut;
+}
+
+std::vector<BatchTotalRow> batchRows(const CutRecords& c) {
     std::vector<BatchTotalRow> rows;
-    const AmountFields fields(t);
-    for (bool more = t.first(); more; more = t.next()) {
+    const localtable::TableData& d = c.table;
+    const AmountFields fields(d);
+    const int time = d.fieldIndex(u"TIME"), sno = d.fieldIndex(u"SNO"), cno = d.fieldIndex(u"CNO"),
+              type = d.fieldIndex(u"TYPE"), bno = d.fieldIndex(u"BNO"), pg1 = d.fieldIndex(u"PG1"),
+              pg2 = d.fieldIndex(u"PG2"), ps1 = d.fieldIndex(u"PS1"), ps2 = d.fieldIndex(u"PS2");
+    for (int r = 0; r < d.rowCount(); ++r) {
+        if (d.isDeleted(r)) continue;
         BatchTotalRow row;
-        static_cast<BatchAmounts&>(row) = fields.of(t.data(), t.recno() - 1);
-        row.time = t.text(u"TIME"), row.sno = t.text(u"SNO"), row.cno = t.text(u"CNO"),
-        row.type = t.text(u"TYPE");
-        const auto v = [&t](const char* field) { return t.number(QString::fromLatin1(field)).value_or(0); };
-        row.bno = v("BNO"), row.pg1 = v("PG1"), row.pg2 = v("PG2"), row.ps1 = v("PS1"), row.ps2 = v("PS2");
+        static_cast<BatchAmounts&>(row) = fields.of(c, r);
+        row.time = d.text(r, time), row.sno = d.text(r, sno), row.cno = d.text(r, cno),
+        row.type = d.text(r, type);
+        row.bno = c.number(r, bno), row.pg1 = c.number(r, pg1), row.pg2 = c.number(r, pg2),
+        row.ps1 = c.number(r, ps1), row.ps2 = c.number(r, ps2);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-std::vector<MixTotal> mixTotals(localtable::Table& t, double& m3) {
+std::vector<MixTotal> mixTotals(const CutRecords& c, double& m3) {
     std::vector<MixTotal> totals;
     std::map<QByteArray, size_t> byCode; // the trimmed code's bytes → its sums
     m3 = 0;
-    const AmountFields fields(t);
-    const int sno = t.fieldIndex(u"SNO"), type = t.fieldIndex(u"TYPE");
-    const int snoWidth = t.layout().field(sno).width;
-    const localtable::TableData& d = t.data();
-    for (const int recno : t.visibleRecords()) {
-        const int row = recno - 1;
-        const BatchAmounts amounts = fields.of(d, row);
+    const localtable::TableData& d = c.table;
+    const AmountFields fields(d);
+    const int sno = d.fieldIndex(u"SNO"), type = d.fieldIndex(u"TYPE");
+    const int snoWidth = d.layout().field(sno).width;
+    for (int row = 0; row < d.rowCount(); ++row) {
+        if (d.isDeleted(row)) continue;
+        const BatchAmounts amounts = fields.of(c, row);
         m3 += amounts.m3;
         const QByteArray code = QByteArray(d.cell(row, sno), snoWidth).trimmed();
         const auto [found, added] = byCode.try_emplace(code, totals.size());

@@ -35,9 +35,22 @@ struct MixTotal : BatchAmounts {
     QString sno, type;
 };
 
-std::vector<BatchTotalRow> batchRows(localtable::Table& batchTotals);
+// Lines cut into a work table's records, with the value of every number field as the cut
+// read it, so the sums decode nothing twice.
+struct CutRecords {
+    localtable::TableData table;
+    std::vector<double> numbers; // numbers[row * field count + field]
+    double number(int row, int field) const {
+        return numbers[static_cast<size_t>(row) * static_cast<size_t>(table.layout().count()) +
+                       static_cast<size_t>(field)];
+    }
+};
+CutRecords cutRecords(QByteArrayView lines, const localtable::Layout& layout);
+
+// The records not deleted, in order.
+std::vector<BatchTotalRow> batchRows(const CutRecords& batchTotals);
 // The sums per mix code (SNO compared trimmed), in the text order of SNO; `m3` the total.
-std::vector<MixTotal> mixTotals(localtable::Table& batchTotals, double& m3);
+std::vector<MixTotal> mixTotals(const CutRecords& batchTotals, double& m3);
 localtable::TableData mixTotalTable(const std::vector<MixTotal>& totals);
 
 // RETOT.TXT of each job, code page 949.

@@ -3,7 +3,6 @@
 #include "listings/listing_report.h"
 #include "platform/text/date_text.h"
 #include "platform/text/leading_number.h"
-#include "platform/text/number_field.h"
 #include "platform/ui/date_field.h"
 
 #include <QButtonGroup>
@@ -11,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,11 +39,25 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
+// An option of the job group: the whole row answers a click, not only its circle and
+// caption, so a click beside the caption of the selected option runs it as well.
+class OptionButton final : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 TotalsScreen::TotalsScreen(TotalsScreenContext context)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_ctx(std::move(context)) {
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ctx(std::move(context)) {
+    // A dialog window with a title and a close button: the window manager keeps it above the
+    // window that opened it, so its close button never ends up hidden under the main window.
     setObjectName(QStringLiteral("tot_day1"));
+    setWindowTitle(kTotalsTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* heading = new QLabel(QStringLiteral("슈 퍼 프 린 트  자 료"), this);
@@ -59,12 +73,19 @@ TotalsScreen::TotalsScreen(TotalsScreenContext context)
         *field = new DateField(m_ctx.clock.today().addDays(-1), m_ctx.dialogs, kDateTitle, this);
         (*field)->setObjectName(QLatin1String(name));
     }
-    m_total =
-        maskedField(QStringLiteral("totalField"), QStringLiteral("9999.99"), numberField(0, 7, 2), this);
-    m_total->setAlignment(Qt::AlignRight);
-    m_code = maskedField(QStringLiteral("codeField"), QStringLiteral("XXXX"), QStringLiteral("    "), this);
-    connect(m_code, &QLineEdit::editingFinished, this, &TotalsScreen::checkCode);
-    for (QLineEdit* field : {m_from, m_to})
+    // The m³ total is an output: the whole figure, never cut to a mask's four digits.
+    m_total = new QLineEdit(totalM3Text(0), this);
+    m_total->setObjectName(QStringLiteral("totalField"));
+    m_total->setReadOnly(true);
+    m_total->setFocusPolicy(Qt::NoFocus);
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Up to four characters, looked up whatever their number when the field is left: a mask
+    // of four required characters would let a shorter code pass unchecked.
+    m_code = new QLineEdit(QStringLiteral("    "), this);
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_code->setMaxLength(4);
+    connect(m_code, &QLineEdit::returnPressed, this, &TotalsScreen::checkCode);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(m_from), static_cast<QLineEdit*>(m_to), m_code})
         field->installEventFilter(this);
 
     auto* fields = new QGridLayout;
@@ -84,7 +105,7 @@ TotalsScreen::TotalsScreen(TotalsScreenContext context)
         {TotalsOption::ByMix, QStringLiteral("규격별 자료집계")},
         {TotalsOption::MixListing, QStringLiteral("규격별 자료인쇄")}};
     for (const auto& [option, text] : choices) {
-        auto* button = new QRadioButton(text, this);
+        auto* button = new OptionButton(text, this);
         button->setObjectName(QStringLiteral("option%1").arg(static_cast<int>(option)));
         m_options->addButton(button, static_cast<int>(option));
         optionBox->addWidget(button);
@@ -114,7 +135,6 @@ TotalsScreen::TotalsScreen(TotalsScreenContext context)
     layout->addLayout(fields);
     layout->addLayout(optionBox);
     layout->addLayout(bottom);
-    setStyleSheet(QStringLiteral("TotalsScreen, QWidget#tot_day1 { border: 2px solid #5a6e8c; }"));
 
     if (m_ctx.opener) m_ctx.opener->setEnabled(false);
 }
@@ -146,6 +166,9 @@ bool TotalsScreen::escapeDuringJob() {
 }
 
 void TotalsScreen::runOption(TotalsOption option) {
+    // The window's events are taken in while a job reads, clicks included: a click on an
+    // option then must not start a second job over the tables the first one holds.
+    if (m_running) return;
     if (m_ctx.opener) m_ctx.opener->window()->setWindowTitle(kVerifyingCaption);
     // A day that does not exist never reaches the job (it would walk the days for ever).
     for (DateField* field : {m_from, m_to})
@@ -165,7 +188,7 @@ void TotalsScreen::runOption(TotalsOption option) {
     const auto result = runTotalsJob(request, m_ctx.folder, m_ctx.clock.today(), m_ctx.dialogs, hooks);
     m_running = false;
     if (!result) return;
-    m_total->setText(numberField(result->m3, 7, 2));
+    m_total->setText(totalM3Text(result->m3));
     (void)showAndOfferPrint(result->reportPath, m_ctx.viewer, m_ctx.dialogs, m_ctx.printer);
 }
 
@@ -178,6 +201,15 @@ void TotalsScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TotalsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_code) {
+        // Leaving the field checks the code; a message box or menu taking the focus for a
+        // moment is not leaving it.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) checkCode();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         escapeKey();
         return true;

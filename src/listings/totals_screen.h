@@ -33,12 +33,13 @@ struct TotalsScreenContext {
     QPointer<QWidget> opener;
 };
 
+inline const QString kTotalsTitle = QStringLiteral("슈퍼프린트 자료 집계");
 inline const QString kVerifyingCaption = QStringLiteral("프로그램 검증중");
 inline const QString kUnknownCode = QStringLiteral("선택하신 코드가 없습니다. 다시 확인하세요!!!");
 inline const QString kBusyNote = QStringLiteral("자료집계중... 잠시만 기다려주세요!!!");
 
-// `tot_day1`: a top-level window without title bar. Clicking an option runs its job at
-// once; Esc closes the screen.
+// `tot_day1`: a window of its own above its opener, with a title and a close button.
+// Clicking an option, the selected one too, runs its job at once; Esc closes the screen.
 class TotalsScreen final : public QWidget {
 public:
     explicit TotalsScreen(TotalsScreenContext context);

@@ -55,7 +55,7 @@ std::uint64_t writtenSeed(std::uint64_t seed, const QDate& day, int unit) {
 // and the day and month sums of the listings.
 void writeSuperPrintFiles(const QString& workdir, const std::map<QDate, std::vector<SimBatch>>& days) {
     RunState state;
-    state.def_dir = kDemoInstallFolder + u'\\';
+    state.config.def_dir = kDemoInstallFolder;
     state.config.bpan = kDemoPanelDigit;
     const WorkFolder work(workdir);
     const QString folder = DriveMap(work).local(superPrintDataFolder(state));

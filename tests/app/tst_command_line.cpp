@@ -188,10 +188,13 @@ private slots:
         QVERIFY2(plant.code == 0 && plant.out.contains("headers"), qPrintable(plant.out + plant.err));
     }
 
-    // config.sup as the start-up reads it; the two folder fields before the built-in values replace them.
+    // config.sup as the start-up reads it; the two folder fields before the built-in values
+    // replace them. Then the folders the run uses, local: the super-print folder from
+    // config.sup's installation folder and panel digit under drive c.
     void configShowPrintsTheFields() {
         QTemporaryDir dir;
         QByteArray record(60, ' ');
+        record.replace(4, 1, "3");
         record.replace(36, 1, "E");
         record.replace(39, 20, QByteArray("  plant\\bp2         ").left(20));
         QFile file(dir.filePath("config.sup"));
@@ -202,6 +205,14 @@ private slots:
         QCOMPARE(run.code, 0);
         QVERIFY2(run.out.contains("sha_d=E:\n"), qPrintable(run.out));
         QVERIFY2(run.out.contains("def_dir=plant\\bp2\\\n"), qPrintable(run.out));
+        const QString root = QDir(dir.path()).canonicalPath();
+        for (const QString& line :
+             {"work_folder=" + root, "drive_c=" + root + "/drives/c", "drive_d=" + root + "/drives/d",
+              "super_print_folder=" + root + "/drives/c/plant/bp2/tovrel/data3/",
+              "replay_capture=" + root + "/REPORT0.txt", "mix_files_folder=" + root + "/drives/c/zkqc/mdbf/",
+              "listing_folder=" + root + "/pdata1"})
+            QVERIFY2(run.out.contains(line + '\n'), qPrintable(line + "\n" + run.out));
+        QVERIFY2(run.out.contains("search_path=" + root + "/prg;" + root + "/form;"), qPrintable(run.out));
     }
 
     // A demo day's panel capture replays through the pipeline: four records per batch line,

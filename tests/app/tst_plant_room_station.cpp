@@ -3,6 +3,8 @@
 #include "app/plant_room_frame.h"
 #include "app/plant_room_tools.h"
 #include "app/qc_station.h"
+#include "listings/totals_job.h"
+#include "listings/totals_screen.h"
 #include "panel/panel_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -14,13 +16,18 @@
 #include "support/no_update.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -156,6 +163,86 @@ private slots:
         QVERIFY(!s.ended);
         if (Tool(tool) == Tool::Listing)
             QVERIFY(QFile::exists(QDir(m_work).filePath("pdata1/re20240306.txt")));
+    }
+
+    // 슈퍼프린트 집계 works on the folder the pipeline writes and `tovrel totals` reads: each
+    // option clicked on the station (the one selected at opening too) writes the same
+    // RETOT.TXT as the command line and shows the same m³ total. A second click of the tool
+    // brings the open screen forward instead of another copy; it has a title and sits above
+    // the station's window.
+    void totalsToolReadsWhatTheCommandLineReads() {
+        Station s(m_work);
+        QCOMPARE(s.station.start(), QcStation::Started::Running);
+        QWidget* opened = s.station.plantRoomTools()->open(Tool::Totals);
+        auto* screen = dynamic_cast<listings::TotalsScreen*>(opened);
+        QVERIFY(screen);
+        QCOMPARE(s.station.plantRoomTools()->open(Tool::Totals), opened);
+        QVERIFY(!screen->windowTitle().isEmpty());
+        QVERIFY(!(screen->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(screen->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(screen->parentWidget(), s.station.window());
+        QCOMPARE(screen->windowType(), Qt::Dialog); // kept above its opener
+
+        screen->startDate()->setText("2024.03.04");
+        screen->endDate()->setText("2024.03.05");
+        screen->codeField()->setText("3");
+        const std::pair<listings::TotalsOption, const char*> options[] = {
+            {listings::TotalsOption::ByDate, "by-date"},
+            {listings::TotalsOption::ByMix, "by-mix"},
+            {listings::TotalsOption::MixListing, "mix"}};
+        for (const auto& [option, command] : options) {
+            QProcess cli;
+            cli.start(QStringLiteral(TOVREL_BINARY),
+                      {"--workdir", m_work, "--today", "2024.03.06", "totals", command, "--from",
+                       "2024.03.04", "--to", "2024.03.05", "--code", "3"});
+            QVERIFY(cli.waitForFinished(60000));
+            QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+            const QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).trimmed().split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines[1].toDouble() > 0, qPrintable(lines[1]));
+            QFile report(lines[0]);
+            QVERIFY(report.open(QIODevice::ReadOnly));
+            const QByteArray expected = report.readAll();
+            report.close();
+            QVERIFY(QFile::remove(lines[0]));
+
+            s.dialogs.clear();
+            s.dialogs.answer(false); // print? No
+            ModalCloser closer;      // the report's editor window
+            QAbstractButton* button = screen->options()->button(static_cast<int>(option));
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QVERIFY2(s.dialogs.texts() == QStringList{"인쇄하시겠습니까?"},
+                     qPrintable(s.dialogs.texts().join(" | ")));
+            QCOMPARE(closer.closed, 1);
+            QVERIFY(report.open(QIODevice::ReadOnly));
+            QCOMPARE(report.readAll(), expected);
+            QCOMPARE(screen->totalField()->text(), lines[1]);
+        }
+        // The screen over the station's window as a plant PC shows it, wide and on a laptop.
+        if (const QString shots = qEnvironmentVariable("TOVREL_SCREENSHOTS"); !shots.isEmpty()) {
+            for (const QSize desktop : {QSize(1920, 1080), QSize(1366, 768)}) {
+                s.station.window()->resize(std::min(1660, desktop.width()),
+                                           std::min(780, desktop.height() - 40));
+                QPixmap picture(desktop);
+                picture.fill(QColor(0x3c, 0x46, 0x50));
+                QPainter painter(&picture);
+                const QRect main(QPoint(0, 0), s.station.window()->size());
+                painter.drawPixmap(main.topLeft(), s.station.window()->grab());
+                // The window manager's frame and title bar, which an offscreen grab lacks.
+                constexpr int kTitleBar = 26;
+                QRect over(QPoint(0, 0), screen->size() + QSize(2, kTitleBar + 1));
+                over.moveCenter(main.center());
+                painter.fillRect(over, QColor(0x5a, 0x6e, 0x8c));
+                painter.setPen(Qt::white);
+                painter.drawText(over.adjusted(10, 0, 0, 0).topLeft() + QPoint(0, 18), screen->windowTitle());
+                painter.drawText(QPoint(over.right() - 18, over.top() + 18), QStringLiteral("✕"));
+                painter.drawPixmap(over.topLeft() + QPoint(1, kTitleBar), screen->grab());
+                painter.end();
+                QVERIFY(picture.save(QDir(shots).filePath(
+                    QStringLiteral("totals-screen-%1x%2.png").arg(desktop.width()).arg(desktop.height()))));
+            }
+        }
+        screen->close();
     }
 
     // A day without its batch table: the browse window opens on an empty table made for it.

@@ -27,13 +27,17 @@ QByteArray k(const char* utf8) {
 }
 const QByteArray kRule = QByteArray(160, '-');
 
-QByteArray heading(int page) {
+// The synthesized listing's title says where its amounts come from; nothing else differs.
+const char* const kWeighedTitle = "생산자료 리스트 ";
+const char* const kMixDesignTitle = "생산자료 리스트 (배합설계 산출값) ";
+
+QByteArray heading(int page, const char* title = kWeighedTitle) {
     return blanks(65) +
            "\x1b"
            "F"
            "\x1b"
            "W1" +
-           k("생산자료 리스트 ") +
+           k(title) +
            "\x1b"
            "W0"
            "\r\n" +
@@ -163,7 +167,7 @@ private slots:
         test::FixedRandom random{0.0};
 
         const QByteArray expected =
-            heading(1) +
+            heading(1, kMixDesignTitle) +
             "   1 08:15    0003  25-24-150      12 2.00 1950    0    0 1755    0  2.42  0.00  0.00  0.00 "
             "237.5   0.0"
             "   0.0 601.0   0.0   0.0  1.0  0.0  0.0  5.0  0.0  5.0  0.0  0.0 10.0  0.0\r" +
@@ -302,8 +306,47 @@ private slots:
                  (std::vector<double>{1, 0, 0, 1}));
     }
 
-    // DAYHAB is 0 before and after, MONHAB gets its blank record, the file is replaced; a
-    // missing table is named and nothing is written.
+    // A truck load starts with a new truck, a new mix code, or the batch the panel printed
+    // after its load total: truck 30 takes two loads of mix 4 in a row, then one of mix 5.
+    void loadsOfOneTruck() {
+        const auto line = [](int minute, int bno, int code) {
+            return " 1 03.05  8:" + QByteArray::number(minute).rightJustified(2, '0') +
+                   QByteArray::number(bno).rightJustified(5) + QByteArray::number(code).rightJustified(5) +
+                   QByteArray("25-24-150").leftJustified(12) + "   30 2.00\n";
+        };
+        const QByteArray capture = " A  DATE  TIME B.NO S.NO     TYPE\n" + line(15, 1, 4) + line(20, 2, 4) +
+                                   " S.TOTAL                                  4.00\n" + line(30, 3, 4) +
+                                   line(35, 4, 5) + " S.TOTAL                                  4.00\n" +
+                                   " D.TOTAL                                  8.00\n";
+        const LoadStarts starts = loadStartsOfCapture(capture);
+        QCOMPARE(starts, (LoadStarts{{830, "3"}}));
+
+        const auto records = [] {
+            return std::vector<DayBatchRecord>{
+                actual("08:15", "1", 4, "30", 2, false), actual("08:20", "2", 4, "30", 2, false),
+                actual("08:30", "3", 4, "30", 2, false), actual("08:35", "4", 5, "30", 2, false)};
+        };
+        const auto marks = [](const std::vector<DayBatchRecord>& r) {
+            std::vector<double> g5;
+            for (const DayBatchRecord& record : r)
+                g5.push_back(record.g5);
+            return g5;
+        };
+        std::vector<DayBatchRecord> withStarts = records();
+        orderDayBatches(withStarts, starts);
+        QCOMPARE(marks(withStarts), (std::vector<double>{1, 0, 1, 1}));
+        std::vector<DayBatchRecord> withoutCapture = records();
+        orderDayBatches(withoutCapture);
+        QCOMPARE(marks(withoutCapture), (std::vector<double>{1, 0, 0, 1}));
+        // Three truck blocks, each with its own TOTAL line.
+        QCOMPARE(
+            silText(withStarts, inputs(100)).text.count(QByteArray(18, ' ') + "TOTAL" + QByteArray(15, ' ')),
+            3);
+    }
+
+    // MONHAB gets its blank record and the file is replaced; a missing table is named and
+    // nothing is written. The pipeline's running day sums in DAYHAB (the day being batched
+    // meanwhile) stay exactly as they were: the summary is this listing's own.
     void listingRunOnTheWorkingFolder() {
         QTemporaryDir dir;
         const WorkFolder work(dir.path());
@@ -316,16 +359,12 @@ private slots:
 
         QDir(dir.path()).mkpath("sdbf");
         localtable::writeTable(dir.filePath("sdbf/MONHAB.DBF"), localtable::TableData(monhabFields()));
-        dialogs.clear();
-        QVERIFY(!writeListing(ListingKind::Sil, twoTrucks(), inputs(60), work, random, dialogs));
-        QVERIFY(dialogs.shown().front().text.contains(u"SDBF\\DAYHAB"));
-        QCOMPARE(localtable::Table(dir.filePath("sdbf/MONHAB.DBF")).recordCount(), 0);
-
         printpipe::resetDayTotals(work);
         {
             localtable::Table dayhab(dir.filePath("sdbf/dayhab.dbf"));
             dayhab.first();
             dayhab.setValue(u"tm3", 99);
+            dayhab.setValue(u"hg1", 1234);
             dayhab.setValue(u"tt5", 7);
         }
         QDir(dir.path()).mkpath("pdata1");
@@ -334,17 +373,24 @@ private slots:
         old.write("an older listing, longer than the new one will be ....................................");
         old.close();
         dialogs.clear();
-        const auto path = writeListing(ListingKind::Sil, twoTrucks(), inputs(60), work, random, dialogs);
-        QVERIFY2(path, qPrintable(dialogs.texts().join(u'\n')));
-        QFile file(*path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        QCOMPARE(text, silText(twoTrucks(), inputs(60)).text);
-        QVERIFY(text.contains("   3.50    2020")); // the summary shows this listing's sums, not the 99 before
-        localtable::Table dayhab(dir.filePath("sdbf/dayhab.dbf"));
-        dayhab.first();
-        QCOMPARE(dayhab.number(u"tm3").value_or(-1), 0.0);
-        QCOMPARE(dayhab.number(u"tt5").value_or(-1), 0.0);
+        for (const ListingKind kind : {ListingKind::Sil, ListingKind::Sup}) {
+            test::FixedRandom draws{0.5};
+            const auto path = writeListing(kind, twoTrucks(), inputs(60), work, draws, dialogs);
+            QVERIFY2(path, qPrintable(dialogs.texts().join(u'\n')));
+            QFile file(*path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            test::FixedRandom again{0.5};
+            QCOMPARE(text, kind == ListingKind::Sil ? silText(twoTrucks(), inputs(60)).text
+                                                    : supText(twoTrucks(), inputs(60), again).text);
+            localtable::Table dayhab(dir.filePath("sdbf/dayhab.dbf"));
+            dayhab.first();
+            QCOMPARE(dayhab.number(u"tm3").value_or(-1), 99.0);
+            QCOMPARE(dayhab.number(u"hg1").value_or(-1), 1234.0);
+            QCOMPARE(dayhab.number(u"tt5").value_or(-1), 7.0);
+        }
+        QVERIFY(
+            silText(twoTrucks(), inputs(60)).text.contains("   3.50    2020")); // its own sums, not the 99
         QCOMPARE(localtable::Table(dir.filePath("sdbf/MONHAB.DBF")).recordCount(), 1);
     }
 };

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,16 @@ class TotalsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The m³ total the screen and the command line show: whole, two decimals, no blanks.
+    void totalText() {
+        for (const auto& [m3, text] : {std::pair{0.0, "0.00"},
+                                       {118.5, "118.50"},
+                                       {12345.67, "12345.67"},
+                                       {272396.0, "272396.00"},
+                                       {0.005, "0.01"}})
+            QCOMPARE(totalM3Text(m3), QString::fromLatin1(text));
+    }
+
     // Two days' "DATE TOTAL" pairs as the pipeline writes them, a pair whose second line
     // opens the next day's file, and batch lines that option 1 leaves alone.
     void totalsByDate() {
@@ -216,6 +227,33 @@ private slots:
         QCOMPARE(dialogs.shown().size(), 1);
         QVERIFY(dialogs.shown().front().text.contains(kMixTotalTable));
         QVERIFY(!QFile::exists(QDir(folder.path()).filePath(kTotalsReport)));
+    }
+
+    // A file the job cannot write is named in the message, not the work table it holds.
+    void unwritableFileIsNamed_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("TOTAL.TXT") << kTotalText;
+        QTest::newRow("RETOT.TXT") << kTotalsReport;
+    }
+    void unwritableFileIsNamed() {
+        QFETCH(QString, file);
+        CaptureFolder folder;
+        const QDate d1(2024, 3, 4);
+        folder.write(d1, batchLine("8:15", "1", "1", "25-24-150", "12", "6.00"));
+        // An immutable file stays what it is even for root, who runs the tests in CI.
+        const QString path = QDir(folder.path()).filePath(file);
+        QFile placed(path);
+        QVERIFY(placed.open(QIODevice::WriteOnly));
+        placed.close();
+        if (QProcess::execute("chattr", {"+i", path}) != 0) QSKIP("chattr +i is not allowed here");
+        test::ScriptedDialogs dialogs;
+        const bool ran =
+            runTotalsJob({TotalsOption::ByMix, d1, d1, {}}, folder.path(), kToday, dialogs).has_value();
+        QProcess::execute("chattr", {"-i", path});
+        QVERIFY(!ran);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY2(dialogs.shown().front().text.contains(file), qPrintable(dialogs.shown().front().text));
+        QVERIFY(!dialogs.shown().front().text.contains(kBatchTotalTable));
     }
 
     void typeColumns() {

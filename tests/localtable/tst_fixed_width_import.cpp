@@ -74,23 +74,30 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("as written") << QByteArray(" 2.50") << 2 << QByteArray(" 2.50");
-        QTest::newRow("whole, decimals added") << QByteArray("  206") << 1 << QByteArray("206.0");
-        QTest::newRow("zero") << QByteArray("    0") << 1 << QByteArray("  0.0");
-        QTest::newRow("leading zero") << QByteArray("  007") << 1 << QByteArray("  7.0");
-        QTest::newRow("no room for decimals") << QByteArray("12345") << 1 << QByteArray("12345");
-        QTest::newRow("negative") << QByteArray("  -3") << 1 << QByteArray(" -3.0");
-        QTest::newRow("fewer decimals") << QByteArray("  2.5") << 2 << QByteArray(" 2.50");
-        QTest::newRow("more decimals") << QByteArray("2.345") << 2 << QByteArray(" 2.35");
-        QTest::newRow("text after") << QByteArray("12kg ") << 0 << QByteArray("   12");
+        QTest::addColumn<double>("value"); // as the stored cell reads
+        QTest::newRow("as written") << QByteArray(" 2.50") << 2 << QByteArray(" 2.50") << 2.5;
+        QTest::newRow("whole, decimals added") << QByteArray("  206") << 1 << QByteArray("206.0") << 206.0;
+        QTest::newRow("zero") << QByteArray("    0") << 1 << QByteArray("  0.0") << 0.0;
+        QTest::newRow("leading zero") << QByteArray("  007") << 1 << QByteArray("  7.0") << 7.0;
+        QTest::newRow("no room for decimals") << QByteArray("12345") << 1 << QByteArray("12345") << 12345.0;
+        QTest::newRow("negative") << QByteArray("  -3") << 1 << QByteArray(" -3.0") << -3.0;
+        QTest::newRow("fewer decimals") << QByteArray("  2.5") << 2 << QByteArray(" 2.50") << 2.5;
+        QTest::newRow("more decimals") << QByteArray("2.345") << 2 << QByteArray(" 2.35") << 2.35;
+        QTest::newRow("text after") << QByteArray("12kg ") << 0 << QByteArray("   12") << 12.0;
+        QTest::newRow("decimals as written") << QByteArray("0.07") << 2 << QByteArray(" 0.07") << 0.07;
     }
+    // The values handed out with the records are those the stored cells read as.
     void numbersAsTheirFieldsWriteThem() {
         QFETCH(QByteArray, text);
         QFETCH(int, decimals);
-        const TableData data =
-            fixedWidthRecords(text + "\r\n", Layout({{"n", FieldType::Number, 5, decimals}}));
-        QCOMPARE(data.rowCount(), 1);
-        QTEST(QByteArray(data.cell(0, 0), 5), "stored");
+        QFETCH(double, value);
+        std::vector<double> numbers;
+        const Layout layout({{"t", FieldType::Text, 2, 0}, {"n", FieldType::Number, 5, decimals}});
+        const TableData data = fixedWidthRecords("AB" + text + "\r\nCD\r\n", layout, &numbers);
+        QCOMPARE(data.rowCount(), 2);
+        QTEST(QByteArray(data.cell(0, 1), 5), "stored");
+        QCOMPARE(numbers, (std::vector<double>{0, value, 0, 0}));
+        QCOMPARE(data.number(0, 1).value_or(-1), value);
     }
 
     void importAppendsEveryLineInOneGo() {

@@ -355,6 +355,23 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     }
 
+    // A table opened to be replaced whole reads its fields but none of its old records;
+    // after the replacement it holds the new records as written, without reading them back,
+    // and another opening reads the same.
+    void tableOpenedForReplacing() {
+        Table open(m_mix, {.fieldsOnly = true});
+        QCOMPARE(open.recordCount(), 0);
+        QVERIFY(open.layout() == Layout(kMixFields));
+        open.replaceWith(tableRows(kMixFields, {{"N1"}, {"N2"}, {"N3"}}));
+        QCOMPARE(codes(open), (QStringList{"N1", "N2", "N3"}));
+        QVERIFY(!open.refresh()); // what it holds is what the file holds
+        open.first();
+        open.setValue(u"code", "M1");
+        open.commit();
+        Table other(m_mix);
+        QCOMPARE(codes(other), (QStringList{"M1", "N2", "N3"}));
+    }
+
     // A rewrite killed before its rename leaves its hidden temporary file. The first opening
     // in the folder removes such leftovers, and only those: not a temporary a live writer
     // holds, not one that changed a moment ago, nothing of another pattern.

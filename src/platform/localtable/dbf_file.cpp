@@ -283,7 +283,7 @@ void writeRow(const DbfHandle& file, const TableData& data, int row) {
 
 } // namespace
 
-TableData readDbfFile(const QString& path) {
+TableData readDbfFile(const QString& path, bool records) {
     DbfHandle file(path, "rb");
     DBFHandle handle = file.get();
 
@@ -300,10 +300,11 @@ TableData readDbfFile(const QString& path) {
     }
     TableData data(Layout(std::move(fields), handle->nRecordLength));
     if (data.layout().recordLength() != handle->nRecordLength) file.fail(QStringLiteral("읽을 수 없습니다"));
+    if (!records) return data;
 
-    const int records = DBFGetRecordCount(handle);
-    data.reserve(records);
-    for (int row = 0; row < records; ++row) {
+    const int count = DBFGetRecordCount(handle);
+    data.reserve(count);
+    for (int row = 0; row < count; ++row) {
         const char* record = DBFReadTuple(handle, row);
         if (!record) file.fail(QStringLiteral("읽을 수 없습니다"));
         data.appendRecord(QByteArrayView(record, handle->nRecordLength));

@@ -14,8 +14,9 @@ namespace tovrel::localtable {
 // exist, FileError when it cannot be read or written, BadLayout for a field list that
 // cannot be created.
 
-// The whole file: fields, record length and every record, deleted ones included.
-TableData readDbfFile(const QString& path);
+// The whole file: fields, record length and every record, deleted ones included; with
+// `records` false only the fields and the record length (a table about to be replaced).
+TableData readDbfFile(const QString& path, bool records = true);
 
 // A new file at `path` (an existing one is overwritten) holding `data`, marked as Korean
 // Windows text and as last changed on `changed`.

@@ -3,6 +3,7 @@
 #include "platform/localtable/table.h"
 
 #include <QString>
+#include <vector>
 
 namespace tovrel::localtable {
 
@@ -14,8 +15,11 @@ namespace tovrel::localtable {
 // closing end-of-file mark (Ctrl-Z) is ignored. Throws TableError (NotFound) when the file
 // does not exist.
 TableData readFixedWidth(const QString& textPath, const Layout& layout);
-// The same from the text itself.
-TableData fixedWidthRecords(QByteArrayView content, const Layout& layout);
+// The same from the text itself. With `numbers`, also the value of every number field of
+// every record as it was cut, `numbers[row * layout.count() + field]` (0 for a blank one
+// and for the other fields), so a caller that sums them need not decode the cells again.
+TableData fixedWidthRecords(QByteArrayView content, const Layout& layout,
+                            std::vector<double>* numbers = nullptr);
 
 // Appends the file's records to `table` in one write; returns how many were added.
 int importFixedWidth(Table& table, const QString& textPath);

@@ -325,7 +325,7 @@ std::vector<int> Table::pendingRows() const {
 // Reads the whole file (under access) and keeps the record pointer on its number.
 void Table::reload() {
     m_stamp = stampNow();
-    m_data = readDbfFile(m_path);
+    m_data = readDbfFile(m_path, !m_options.fieldsOnly);
     m_baseCount = m_data.rowCount();
     m_originals.clear();
     m_orderDirty = true;
@@ -399,20 +399,25 @@ bool Table::refresh() {
     return true;
 }
 
-void Table::writeWholeFile(const TableData& data) {
+void Table::writeWholeFile(TableData data) {
     const TableLock::Access access = m_lock->forWriting();
     writeFileAtomically(m_path, data, today());
     m_lock->countChange();
+    // The file now holds exactly these records: they are kept, not read back.
+    m_data = std::move(data);
+    m_stamp = stampNow();
+    m_baseCount = m_data.rowCount();
+    m_originals.clear();
+    m_orderDirty = true;
     m_row = -1;
-    reload();
 }
 
 void Table::zap() {
     writeWholeFile(TableData(m_data.layout().fields()));
 }
 
-void Table::replaceWith(const TableData& data) {
-    writeWholeFile(data);
+void Table::replaceWith(TableData data) {
+    writeWholeFile(std::move(data));
     first();
 }
 

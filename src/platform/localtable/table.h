@@ -21,6 +21,9 @@ struct OpenOptions {
     LockRetry retry;
     // The date written into file headers; the system clock when null.
     const Clock* clock = nullptr;
+    // Only the fields are read, no record: for a table that is to be replaced whole
+    // (replaceWith), whose old records would be read only to be thrown away.
+    bool fieldsOnly = false;
 };
 
 // One opening of a table file. The opening reads the whole file into memory and serves
@@ -93,7 +96,7 @@ public:
     // dropped): emptying keeps the fields; replacing puts a whole new table in place.
     // Both write a new file and rename it over the old one.
     void zap();
-    void replaceWith(const TableData& data);
+    void replaceWith(TableData data);
 
     bool hasPendingChanges() const;
     void commit();
@@ -131,7 +134,7 @@ private:
     void reload();
     void rebaseOnFile();
     void writePending();
-    void writeWholeFile(const TableData& data);
+    void writeWholeFile(TableData data);
 
     QString m_path;
     OpenOptions m_options;

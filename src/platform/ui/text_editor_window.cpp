@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tovrel {
 namespace {
@@ -29,17 +30,65 @@ public:
     LineEnd end;
 };
 
-// The control marks in a light grey, so the text reads as the printer prints it.
-class ControlMarkShading final : public QSyntaxHighlighter {
+// The text as the line printer prints it: an escape sequence (ESC "E"/"F" emphasis on/off,
+// ESC "W" "1"/"0" double width on/off) changes the look of the text after it and shows no
+// letters of its own; the other control marks (the form feed) stay in a light grey. The
+// bytes are untouched: the codes are still in the text, only drawn as nothing.
+class PrinterLook final : public QSyntaxHighlighter {
 public:
     using QSyntaxHighlighter::QSyntaxHighlighter;
 
 protected:
     void highlightBlock(const QString& text) override {
+        enum : int { Emphasis = 1, DoubleWidth = 2 };
+        int look = std::max(previousBlockState(), 0);
+        QTextCharFormat hidden;
+        hidden.setForeground(Qt::transparent);
+        hidden.setFontPointSize(1);
         QTextCharFormat faint;
         faint.setForeground(QColor(0xc8, 0xc8, 0xc8));
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (isControlMark(text[i])) setFormat(static_cast<int>(i), 1, faint);
+        const QChar escape(0x241b);
+        qsizetype runStart = 0;
+        const auto endRun = [&](qsizetype end) {
+            if (look != 0 && end > runStart) {
+                QTextCharFormat format;
+                if (look & Emphasis) format.setFontWeight(QFont::Bold);
+                // Double width: the glyphs stretched to twice their width, bold as the
+                // printer's wide title reads.
+                if (look & DoubleWidth) {
+                    format.setFontStretch(200);
+                    format.setFontWeight(QFont::Bold);
+                }
+                setFormat(static_cast<int>(runStart), static_cast<int>(end - runStart), format);
+            }
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != escape) {
+                if (isControlMark(text[i])) setFormat(static_cast<int>(i), 1, faint);
+                continue;
+            }
+            const QChar code = i + 1 < text.size() ? text[i + 1] : QChar();
+            const QChar arg = i + 2 < text.size() ? text[i + 2] : QChar();
+            qsizetype length = 1;
+            int next = look;
+            if (code == u'E' || code == u'F') {
+                length = 2;
+                next = code == u'E' ? look | Emphasis : look & ~Emphasis;
+            } else if (code == u'W' && (arg == u'1' || arg == u'0')) {
+                length = 3;
+                next = arg == u'1' ? look | DoubleWidth : look & ~DoubleWidth;
+            } else {
+                setFormat(static_cast<int>(i), 1, faint); // a code the printer text does not use
+                continue;
+            }
+            endRun(i);
+            setFormat(static_cast<int>(i), static_cast<int>(length), hidden);
+            look = next;
+            i += length - 1;
+            runStart = i + 1;
+        }
+        endRun(text.size());
+        setCurrentBlockState(look);
     }
 };
 
@@ -61,7 +110,7 @@ TextEditorWindow::TextEditorWindow(const QString& path, Dialogs& dialogs, QWidge
     m_editor->setObjectName(QStringLiteral("reportText"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_editor->setFont(reportFont());
-    new ControlMarkShading(m_editor->document());
+    new PrinterLook(m_editor->document());
 
     auto* save = new QPushButton(QStringLiteral("저장"), this);
     save->setObjectName(QStringLiteral("saveButton"));
