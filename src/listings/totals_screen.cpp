@@ -23,14 +23,6 @@
 namespace tovrel::listings {
 namespace {
 
-QLineEdit* maskedField(const QString& name, const QString& mask, const QString& start, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setInputMask(mask);
-    field->setText(start);
-    return field;
-}
-
 const QString kDateTitle = QStringLiteral("슈퍼프린트 집계");
 
 QLabel* caption(const QString& text, QWidget* parent) {
