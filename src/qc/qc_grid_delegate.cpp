@@ -128,7 +128,14 @@ void QcGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     }
     bool ok = false;
     const double number = QLocale::c().toDouble(text, &ok);
-    if (ok) model->setData(index, number, Qt::EditRole);
+    if (!ok || m_checking) return;
+    if (m_valueCheck) {
+        m_checking = true;
+        const bool allowed = m_valueCheck(index.column(), number);
+        m_checking = false;
+        if (!allowed) return;
+    }
+    model->setData(index, number, Qt::EditRole);
 }
 
 bool QcGridDelegate::eventFilter(QObject* object, QEvent* event) {

@@ -18,6 +18,11 @@ public:
     explicit QcGridDelegate(QObject* parent = nullptr);
 
     void setOnEnter(std::function<void()> onEnter) { m_onEnter = std::move(onEnter); }
+    // Asked before a typed number goes into its cell: false keeps the cell as it was (the
+    // check has said why).
+    void setValueCheck(std::function<bool(int column, double value)> check) {
+        m_valueCheck = std::move(check);
+    }
 
     // The largest number a grid column takes (its field's width and decimals).
     static double largestNumber(int column);
@@ -37,6 +42,10 @@ protected:
 
 private:
     std::function<void()> m_onEnter;
+    std::function<bool(int column, double value)> m_valueCheck;
+    // The check's message takes the focus from the editor, which commits it again: that
+    // second commit is the same value and is not asked about twice.
+    mutable bool m_checking = false;
     mutable QList<QPointer<QWidget>> m_open; // editors made and not yet closed
 };
 

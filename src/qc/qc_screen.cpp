@@ -1,5 +1,6 @@
 #include "qc/qc_screen.h"
 
+#include "platform/core/dialogs.h"
 #include "platform/text/number_field.h"
 #include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
@@ -9,6 +10,7 @@
 #include "qc/qc_grid_model.h"
 #include "qc/qc_session.h"
 #include "shell/run_state.h"
+#include "shell/value_bounds.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -113,8 +115,11 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     fitColumnWidths();
     m_delegate = new QcGridDelegate(m_grid);
     m_frozenDelegate = new QcGridDelegate(m_grid);
-    for (QcGridDelegate* delegate : {m_delegate, m_frozenDelegate})
+    for (QcGridDelegate* delegate : {m_delegate, m_frozenDelegate}) {
         delegate->setOnEnter([this] { moveDown(); });
+        delegate->setValueCheck(
+            [this](int column, double value) { return typedValueAllowed(column, value); });
+    }
     m_grid->setItemDelegate(m_delegate);
     grid->setFrozenColumnCount(QcGridModel::kFrozenColumns, m_frozenDelegate);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -242,6 +247,19 @@ void QcScreen::fitColumnWidths() {
                             margin;
         m_grid->setColumnWidth(column, std::max(text, caption));
     }
+}
+
+// The readings typed into the grid take only what a plant can measure: a strength or a
+// sand moisture past these is a slip of the finger that would go into the records.
+bool QcScreen::typedValueAllowed(int column, double value) {
+    std::optional<Bound> bound;
+    if (column == QcGridModel::RealMoisture) bound = Bound::SurfaceMoisture;
+    if (column == QcGridModel::Test28 || column == QcGridModel::Predicted28) bound = Bound::Strength;
+    if (!bound) return true;
+    const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const std::optional<QString> refusal = outOfBounds(caption, *bound, value);
+    if (refusal) m_session.dialogs().message(*refusal, windowTitle(), Icon::Exclamation);
+    return !refusal;
 }
 
 void QcScreen::finishTyping() {

@@ -71,6 +71,7 @@ private:
     // False when the grid holds typed values that are not saved and the user keeps them.
     bool typedValuesMayGo();
     // What an open cell editor holds goes into its cell first, whatever the user does next.
+    bool typedValueAllowed(int column, double value);
     void finishTyping();
     // Every column as wide as the largest value its field allows, and its caption.
     void fitColumnWidths();

@@ -27,9 +27,6 @@ enum class Bound {
     Increment,       // last-digit increment of a synthesized value, kg
     LinesPerPage,    // lines per page of the listings
     StartBatch,      // start batch number of the listings
-    SplitRatio,      // one side of the W1 : W2 split
-    DilutionFactor,  // admixture dilution 1 : n
-    MaterialValue,   // the two-digit per-material values of the data conditions
 };
 
 struct ValueRange {

@@ -244,6 +244,54 @@ private slots:
         }
     }
 
+    void typedReadingsInBounds_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: taken into the cell
+        QTest::newRow("test strength") << int(Grid::Test28) << "27.5"
+                                       << "";
+        QTest::newRow("test strength past 600") << int(Grid::Test28) << "601"
+                                                << "실험28: 0 ~ 600 사이의 값을 입력하십시오.";
+        QTest::newRow("predicted strength past 600") << int(Grid::Predicted28) << "999.9"
+                                                     << "예측28: 0 ~ 600 사이의 값을 입력하십시오.";
+        QTest::newRow("moisture") << int(Grid::RealMoisture) << "20"
+                                  << "";
+        QTest::newRow("moisture past 20") << int(Grid::RealMoisture) << "45"
+                                          << "실표면: 0 ~ 20 사이의 값을 입력하십시오.";
+        QTest::newRow("spare value") << int(Grid::Spare1) << "999"
+                                     << "";
+    }
+    // A strength or sand moisture no plant can measure is refused where it is typed, named
+    // with its allowed range; the cell keeps what it held.
+    void typedReadingsInBounds() {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        QcScreen& screen = *ui.screen;
+        screen.pressProductionQuery();
+        screen.show();
+        const QString before = ui.cell(0, column);
+        QTableView& grid = screen.grid();
+        grid.setCurrentIndex(screen.model().index(0, column));
+        grid.edit(grid.currentIndex());
+        auto* editor = grid.findChild<QLineEdit*>(); // the frozen columns' view is the grid's child
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY(ui.cell(0, column) != before);
+            QCOMPARE(ui.dialogs.shown(), QList<Shown>{});
+        } else {
+            QTRY_COMPARE(ui.dialogs.shown(), (QList<Shown>{{refusal, "동하중 관리", Icon::Exclamation}}));
+            QCOMPARE(ui.cell(0, column), before);
+            QVERIFY(!screen.model().hasChanges());
+        }
+    }
+
     void filledMoisture_data() { test::addBackendRows(); }
     // Truck "7" had no meter reading. Every query of the day shows the same rows, its moisture
     // the panel's, marked on the screen; saved, its records and the copy keep 0 (no reading);
