@@ -97,6 +97,14 @@ std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings&
     return printer;
 }
 
+// The connect routine's messages while the server is still away: the status line says it.
+class SilentDialogs final : public Dialogs {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    bool ask(const QString&, const QString&, Icon) override { return false; }
+    void notice(const QString&) override {}
+};
+
 // The pipeline's run: settings, run-wide values, config.sup, the QC connection.
 struct PipelineRun {
     explicit PipelineRun(const Invocation& inv) : work(inv.workdir), clock(startDay(inv)) {
@@ -106,11 +114,11 @@ struct PipelineRun {
         state.setStartDay(clock.today());
         Com_Ini(state, work, dialogs);
         capture = printpipe::DayCapture(settings.driveMap().local(superPrintDataFolder(state)));
+        // The printer does not wait for the server: a run begun while it is away prints from
+        // the settings snapshot and connects once the server answers.
         connectQcDatabases(settings, work, state, connections, dialogs);
-        if (state.connck != 0) {
-            connections.dropAll();
-            throw std::runtime_error("the QC database cannot be reached (see the message above)");
-        }
+        if (state.connck != 0)
+            print(QStringLiteral("the QC database cannot be reached yet: printing goes on, storing waits"));
     }
     ~PipelineRun() {
         pipeline.reset();
@@ -131,9 +139,16 @@ struct PipelineRun {
 
     void start(const QString& printerOption, Random& random) {
         printer = openPrinter(printerOption, settings, state);
-        pipeline = std::make_unique<printpipe::PrintPipeline>(
-            printpipe::PipelineContext{state, connections.connection(state.nhnd), work, *printer, random,
-                                       clock, dialogs, &status, &capture, &stateFile});
+        pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
+            state, state.connck == 0 ? connections.connection(state.nhnd) : db::Connection{}, work, *printer,
+            random, clock, dialogs, &status, &capture, &stateFile, [this] { return connectLater(); }});
+    }
+
+    std::variant<db::Connection, db::DbError> connectLater() {
+        SilentDialogs quiet;
+        connectQcDatabases(settings, work, state, connections, quiet);
+        if (state.connck == 0) return connections.connection(state.nhnd);
+        return db::DbError::notConnected(0);
     }
 
     WorkFolder work;
@@ -208,6 +223,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
             throw std::runtime_error(QStringLiteral("the panel's port: %1").arg(error).toStdString());
         run.start(printerOption, random);
+        run.pipeline->retrySpool(); // what a crash or a stop left is finished first
         printpipe::LiveReception reception(
             panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs);
         QTimer retry;

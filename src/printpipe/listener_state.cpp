@@ -98,6 +98,28 @@ void ListenerStateFile::waitingChanged(int waitingLines) {
     write();
 }
 
+void ListenerStateFile::settingsFromSnapshot(bool fromSnapshot) {
+    if (fromSnapshot == m_state.fromSnapshot) return;
+    m_state.fromSnapshot = fromSnapshot;
+    write();
+}
+
+void ListenerStateFile::lineStored(const QByteArray& line, const QDateTime& at) {
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    m_state.lastStoredLine = fromCp949(text);
+    m_state.lastStoredAt = at;
+    write();
+}
+
+void ListenerStateFile::captureWritten(const QString& error) {
+    if (error.isEmpty() == m_state.captureOk && error == m_state.captureError) return;
+    m_state.captureOk = error.isEmpty();
+    m_state.captureError = error;
+    write();
+}
+
 void ListenerStateFile::write() {
     m_state.updatedAt = m_clock.now();
     const QJsonObject o{

@@ -51,6 +51,9 @@ public:
     void recordsStored(int count) override;
     void printed(bool ok, const QString& error) override;
     void waitingChanged(int waitingLines) override;
+    void settingsFromSnapshot(bool fromSnapshot) override;
+    void lineStored(const QByteArray& line, const QDateTime& at) override;
+    void captureWritten(const QString& error) override;
 
     const ListenerState& state() const { return m_state; }
     // Why the last write failed; empty when it was written.

@@ -239,21 +239,22 @@ private slots:
     }
 
     // The database goes away half-way (a table it writes or the print mode's table is gone)
-    // and comes back: no batch is lost, each record is stored once, in the panel's order.
+    // and comes back: every line is printed when it comes, no batch is lost, each record is
+    // stored once, in the panel's order. Without its settings the pipeline prints from the
+    // snapshot of the last read, and stores too (the records table takes them).
     void spoolKeepsWhatTheDatabaseDidNotTake_data() {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("missing");
-        QTest::addColumn<QByteArray>("printedWhileAway");
+        QTest::addColumn<int>("waiting");
         for (const QString& backend : tovrel::test::backends()) {
-            QTest::newRow(qPrintable(backend + " records"))
-                << backend << "ds1000000" << QByteArray("printed");
-            QTest::newRow(qPrintable(backend + " settings")) << backend << "etc1" << QByteArray();
+            QTest::newRow(qPrintable(backend + " records")) << backend << "ds1000000" << 2;
+            QTest::newRow(qPrintable(backend + " settings")) << backend << "etc1" << 0;
         }
     }
     void spoolKeepsWhatTheDatabaseDidNotTake() {
         QFETCH(QString, backend);
         QFETCH(QString, missing);
-        QFETCH(QByteArray, printedWhileAway);
+        QFETCH(int, waiting);
         PipelinePlant plant(backend);
         if (plant.database.skipped())
             QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
@@ -265,10 +266,9 @@ private slots:
         const qsizetype printedBefore = printer.printed.size();
         pipeline->supprt(line);
         pipeline->supprt(line);
-        QVERIFY(!pipeline->spool().isEmpty());
-        QCOMPARE(pipeline->spool().waitingLines(), 2); // each received line once
-        QVERIFY(plant.status.text().contains(u"저장 대기 배치"));
-        QCOMPARE(printer.printed.size() > printedBefore, !printedWhileAway.isEmpty());
+        QCOMPARE(pipeline->spool().waitingLines(), waiting); // each received line once
+        if (waiting > 0) QVERIFY(plant.status.text().contains(u"저장 대기 배치"));
+        QCOMPARE(printer.printed.size(), 3 * printedBefore);
 
         // A restart keeps the spool: a new pipeline takes it over.
         pipeline.reset();
@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(plant.records("ds1000000").size(), 8);
         QCOMPARE(plant.records("da1000000").size(), 8);
         QCOMPARE(printer.printed.size(), 4 * printedBefore);
-        QCOMPARE(plant.status.text(), QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
+        if (waiting > 0)
+            QCOMPARE(plant.status.text(), QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
     }
 };
 
