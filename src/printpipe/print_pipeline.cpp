@@ -1,6 +1,8 @@
 #include "printpipe/print_pipeline.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/dialect.h"
+#include "platform/db/statement.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
@@ -38,6 +40,9 @@ const QString kAsReceived = QStringLiteral("서버가 응답하지 않고 저장
 const QString kCaptureFailed = QStringLiteral("출력 자료 저장 실패: ");
 const QString kSpoolSetAside =
     QStringLiteral("읽을 수 없는 대기 파일을 %1 (으)로 옮기고 새 대기 파일을 시작합니다");
+
+// How long a store waits for SQLite's write lock that another connection holds.
+constexpr int kStoreLockWaitMs = 250;
 
 bool onlyBlanks(QByteArrayView text) {
     for (const char c : text)
@@ -169,6 +174,7 @@ PrintPipeline::PrintPipeline(PipelineContext context)
         showStatus(text);
         m_context.dialogs.message(text, kSpoolTitle, Icon::Exclamation);
     }
+    shortenLockWait();
     // A line whose paper a crash may have stopped goes out again: the printer cannot tell us
     // what it received, and the capture file takes the text at its place once.
     for (std::size_t i = 0; i < m_spool.entries().size(); ++i) {
@@ -602,8 +608,16 @@ bool PrintPipeline::reconnect() {
         return false;
     }
     m_connectionLost = false;
+    shortenLockWait();
     showStatus(kReconnected);
     return true;
+}
+
+// A database another program holds for writing fails a store soon, not after the usual wait:
+// the line waits in the journal, and the next line is not held up behind it.
+void PrintPipeline::shortenLockWait() {
+    if (m_context.qc.isOpen() && m_context.qc.dialect == db::Dialect::Sqlite)
+        (void)db::tryExecute(m_context.qc, QStringLiteral("PRAGMA busy_timeout = %1").arg(kStoreLockWaitMs));
 }
 
 void PrintPipeline::databaseFailed(const db::DbError& error) {

@@ -133,6 +133,7 @@ private:
     bool markMayBeStored(LineWork& work);
     // Opens the connection again when it was lost; whether it is usable.
     bool reconnect();
+    void shortenLockWait();
     void databaseFailed(const db::DbError& error);
     void stored(RecordSpool::Entry& entry);
 
