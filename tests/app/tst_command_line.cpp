@@ -210,26 +210,38 @@ private slots:
         QTemporaryDir dir;
         const QString work = dir.filePath("plant");
         QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        // The fresh demo holds the day's records already: only what the replay adds counts.
+        const auto printRecords = [&work] {
+            int count = -1;
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
+                db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+                if (db.open()) {
+                    QSqlQuery query(
+                        QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
+                                       "(select count(*) from da1000000 where gubun is null)"),
+                        db);
+                    if (query.next()) count = query.value(0).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("replayed"));
+            return count;
+        };
+        const int before = printRecords();
+        QVERIFY(before >= 0);
+        int batchLines = 0;
+        QFile capture(QDir(work).filePath("REPORT0.txt"));
+        QVERIFY(capture.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : capture.readAll().split('/'))
+            if (line.contains(':') && !line.contains("TOTAL")) ++batchLines;
+        QVERIFY(batchLines > 0);
+
         const QString printer = dir.filePath("printer.txt");
         const Run run = tovrel({"--workdir", work, "pipeline", "replay", "--printer", printer});
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(QFileInfo(printer).size() > 169);
-
-        int printRecords = 0;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
-            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-            QVERIFY(db.open());
-            QSqlQuery query(QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
-                                           "(select count(*) from da1000000 where gubun is null)"),
-                            db);
-            QVERIFY(query.next());
-            printRecords = query.value(0).toInt();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("replayed"));
-        QVERIFY(printRecords > 0);
-        QCOMPARE(printRecords % 4, 0);
+        QCOMPARE(printRecords() - before, 4 * batchLines);
     }
 
     // What the pipeline cannot open is named: the capture file, the panel's port.
@@ -297,6 +309,58 @@ private slots:
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
         QCOMPARE(actualRecordsOfBatch17(work), before + 2);
+        socat.terminate();
+        socat.waitForFinished(2000);
+    }
+
+    // The QC database away when the service starts (its folder gone, as a share that is not
+    // mounted yet): the listener opens the panel's port all the same and prints what comes;
+    // once the database is back, the next line stores what waited, and its own, once.
+    void listenStartsWhileTheDatabaseIsAway() {
+        if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is not installed");
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const int before = actualRecordsOfBatch17(work);
+        const QString panelA = dir.filePath("panelA"), panelB = dir.filePath("panelB");
+        QProcess socat;
+        socat.start("socat", {"pty,raw,echo=0,link=" + panelA, "pty,raw,echo=0,link=" + panelB});
+        QVERIFY(
+            QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
+        QVERIFY(QDir(work).rename("data", "data.away"));
+
+        const QString log = dir.filePath("listen.log");
+        const QString printer = dir.filePath("printer.txt");
+        QProcess listen;
+        listen.setStandardOutputFile(log);
+        listen.start(QStringLiteral(TOVREL_BINARY),
+                     {"--workdir", work, "pipeline", "listen", "--port", panelA, "--printer", printer});
+        const auto text = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return text(log).contains("listening on"); }, 20000),
+                 text(log).constData());
+
+        QFile panel(panelB);
+        QVERIFY(panel.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray line =
+            " 1 03.05  8:15   17 252425-24-150   12 34 6.00  1.0  1.5  5.0  4.5  3.0  5.0"
+            "  4.0 10.0  8.0 5850    0 5262 1204 1980  210   65  5139  204 11.88  0.00  2.40";
+        panel.write(line + '/');
+        QVERIFY2(QTest::qWaitFor([&] { return text(printer).contains(line); }, 10000), text(log).constData());
+
+        QVERIFY(QDir(work).rename("data.away", "data"));
+        const qsizetype printed = text(printer).size();
+        panel.write(line + '/');
+        // With the settings read again, the plant's synthesized ticket.
+        QVERIFY2(QTest::qWaitFor([&] { return text(printer).size() > printed; }, 10000),
+                 text(log).constData());
+        QVERIFY(text(log).contains("대기 중이던 배치를 모두 저장했습니다"));
+        ::kill(static_cast<pid_t>(listen.processId()), SIGTERM);
+        QVERIFY(listen.waitForFinished(15000));
+        QCOMPARE(listen.exitCode(), 0);
+        QCOMPARE(actualRecordsOfBatch17(work), before + 4);
         socat.terminate();
         socat.waitForFinished(2000);
     }
