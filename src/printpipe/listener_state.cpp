@@ -47,6 +47,7 @@ std::optional<ListenerState> readListenerState(const QString& path) {
 
 ListenerStateFile::ListenerStateFile(QString path, const Clock& clock)
     : m_path(std::move(path)), m_clock(clock) {
+    localtable::removeStaleTemporariesOf(m_path); // left by a run killed while writing it
     if (const std::optional<ListenerState> kept = readListenerState(m_path)) m_state = *kept;
     rollDay();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
+#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
@@ -175,6 +176,9 @@ PrintPipeline::PrintPipeline(PipelineContext context)
         m_context.dialogs.message(text, kSpoolTitle, Icon::Exclamation);
     }
     shortenLockWait();
+    // What a run killed while it replaced one of these files left beside it.
+    for (const QString& name : {kSpoolFile, kSettingsSnapshotFile})
+        localtable::removeStaleTemporariesOf(m_context.work.path(name));
     // A line whose paper a crash may have stopped goes out again: the printer cannot tell us
     // what it received, and the capture file takes the text at its place once.
     for (std::size_t i = 0; i < m_spool.entries().size(); ++i) {

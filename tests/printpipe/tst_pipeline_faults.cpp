@@ -3,6 +3,7 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
 #include "printpipe/capture_replay.h"
+#include "printpipe/listener_state.h"
 #include "support/own_postgres.h"
 
 #include <QDir>
@@ -246,6 +247,35 @@ private slots:
         QCOMPARE(pipeline->spool().waitingLines(), 2);
         QVERIFY(pipeline->retrySpool());
         QCOMPARE(test::bnosOf(plant, "da1000000"), (QStringList{"7", "8", "8"}));
+    }
+
+    // Temporaries a run killed while it replaced its journal, snapshot or state file left
+    // are removed by the next start; a fresh one (a writer may be busy) and others stay.
+    void temporariesOfKilledRunsAreRemoved() {
+        PipelinePlant plant("sqlite");
+        const QDir work(plant.database.folder());
+        const auto make = [&](const QString& name, qint64 secondsAgo) {
+            QFile file(work.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+        };
+        const QStringList left = {".pipeline_spool.json.Ab12Cd", ".pipeline_settings.json.x9Y8z7",
+                                  ".pipeline_state.json.Qq1Ww2"};
+        const QStringList kept = {".pipeline_spool.json.fresh1", ".notes.json.Ab12Cd",
+                                  ".pipeline_spool.json.ab"};
+        for (const QString& name : left + kept.mid(1))
+            make(name, 3600);
+        make(kept[0], 0);
+        MemoryPrinter printer;
+        auto pipeline = plant.pipeline(printer);
+        ListenerStateFile state(work.filePath(kListenerStateFile), plant.clock);
+        for (const QString& name : left)
+            QVERIFY2(!work.exists(name), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(work.exists(name), qPrintable(name));
     }
 
     // Work whose commit the server may have made before it died: each record is looked for

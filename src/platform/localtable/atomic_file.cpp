@@ -177,12 +177,12 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-int removeStaleTemporaries(const QString& folder) {
+namespace {
+
+int removeStale(const QString& folder, const QRegularExpression& ours) {
     // The writer's lock covers its whole life but for the moment between making the file and
     // locking it; a file must also have rested this long to be taken as left behind.
     constexpr int kRestSeconds = 10;
-    static const QRegularExpression ours(QStringLiteral("^\\..+\\.dbf\\.[A-Za-z0-9]{6}$"),
-                                         QRegularExpression::CaseInsensitiveOption);
     const QDateTime restedSince = QDateTime::currentDateTimeUtc().addSecs(-kRestSeconds);
     int removed = 0;
     const QFileInfoList candidates =
@@ -193,6 +193,21 @@ int removeStaleTemporaries(const QString& folder) {
         if (QFile::remove(file.filePath())) ++removed;
     }
     return removed;
+}
+
+} // namespace
+
+int removeStaleTemporaries(const QString& folder) {
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.dbf\\.[A-Za-z0-9]{6}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return removeStale(folder, ours);
+}
+
+int removeStaleTemporariesOf(const QString& path) {
+    const QFileInfo file(path);
+    const QRegularExpression ours(QStringLiteral("^\\.") + QRegularExpression::escape(file.fileName()) +
+                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    return removeStale(file.absolutePath(), ours);
 }
 
 } // namespace tovrel::localtable

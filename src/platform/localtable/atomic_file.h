@@ -33,5 +33,8 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
 // it) that no live writer holds and that have not changed for a while. Nothing else is
 // touched. Returns how many were removed; a file that cannot be removed is left.
 int removeStaleTemporaries(const QString& folder);
+// The same for the temporaries of one file that the program replaces whole (a spool, a state
+// file): ".name.XXXXXX" beside `path`.
+int removeStaleTemporariesOf(const QString& path);
 
 } // namespace tovrel::localtable
