@@ -387,7 +387,7 @@ LineWork PrintPipeline::dispatchSynthesized(const QByteArray& line, const Pipeli
         return work;
     }
     case LineKind::Header:
-        print_data(fixedHeaderLine());
+        print_data(fixedHeaderLine() + synthesizedNoticeLine());
         return {};
     case LineKind::DayTotal:
         return TOTAL(QStringLiteral("DTOTAL"), line);

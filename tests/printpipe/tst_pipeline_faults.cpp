@@ -92,8 +92,9 @@ void verifyPrintedAtOnceStoredLater(PipelinePlant& plant, PrintPipeline& pipelin
     const qsizetype before = printer.printed.count('\n');
     for (const QByteArray& line : linesAroundADayTotal())
         pipeline.supprt(line);
-    // Title, header, 3 batches, the load's sum, the day total's two lines, title, header, 2.
-    QCOMPARE(printer.printed.count('\n') - before, 12);
+    // Title, header and its notice, 3 batches, the load's sum, the day total's two lines,
+    // title, header and notice, 2 batches.
+    QCOMPARE(printer.printed.count('\n') - before, 14);
     // The day total holds the three batches still waiting: 18 m³, G1 3 × 5,844.
     const QByteArray dayTotal = printedDayTotal(printer.printed);
     QVERIFY2(dayTotal.contains("    18.00") && dayTotal.contains("  17532"), dayTotal.constData());

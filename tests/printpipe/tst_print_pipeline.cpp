@@ -1,5 +1,6 @@
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
+#include "platform/text/cp949.h"
 
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
@@ -17,6 +18,9 @@ using tovrel::test::MemoryPrinter;
 using tovrel::test::PipelinePlant;
 
 namespace {
+
+// What a synthesized printout says under its column labels.
+const QByteArray kNotWeighed = toCp949(u" * 배합설계 기준 산출값 - 계량값이 아닙니다 *"_qs) + "\n\r";
 
 const QByteArray kHeader = " A  DATE  TIME B.NO S.NO     TYPE    C.NO  M3  MOG1\n";
 const QByteArray kDayTotal = " D.TOTAL                    6.00\n";
@@ -122,7 +126,7 @@ private slots:
 
         const QByteArray expectedPrint =
             synthesized
-                ? fixedHeaderLine() +
+                ? fixedHeaderLine() + kNotWeighed +
                       synthesizedPrintLine(test::samplePanelLine(), bandOfThePlant(), sampleAmounts()) +
                       dayTotalLines(kDayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712})
                 : kHeader + test::samplePanelLine() + kDayTotal;
@@ -148,8 +152,11 @@ private slots:
         QTest::newRow("157 without time") << 1 << padded(157) << false << padded(157) << 0 << 0;
         const QByteArray subtotal = " S.TOTAL  12:00  total of the shift\n";
         QTest::newRow("S.TOTAL with colon") << 1 << subtotal << false << subtotal << 0 << 0;
-        QTest::newRow("TIME before colon")
-            << 1 << QByteArray(" TIME 12:00 heading of the day\n") << false << fixedHeaderLine() << 0 << 0;
+        QTest::newRow("TIME before colon") << 1 << QByteArray(" TIME 12:00 heading of the day\n") << false
+                                           << fixedHeaderLine() + kNotWeighed << 0 << 0;
+        QTest::newRow("actual: heading as received, nothing added")
+            << 0 << QByteArray(" A  DATE  TIME B.NO S.NO\n") << false
+            << QByteArray(" A  DATE  TIME B.NO S.NO\n") << 0 << 0;
         QTest::newRow("blank line") << 1 << QByteArray("\n") << false << QByteArray("\n") << 0 << 1;
         // The line feed counts: eight characters and it are 9, below 10; nine are not.
         QTest::newRow("short text is blank")

@@ -1,6 +1,7 @@
 #include "fault_lines.h"
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
+#include "platform/text/cp949.h"
 
 #include "platform/devices/plant_printer_serial.h"
 #include "platform/localtable/table.h"
@@ -105,7 +106,9 @@ private slots:
         amounts[Material::G1] = 5844, amounts[Material::S1] = 5262, amounts[Material::W1] = 712;
         CorrectionReadings band;
         band.smg1 = 1, band.sms1 = 5, band.ejg1s1 = 5, band.ejs1g1 = 10;
-        const QByteArray expected = fixedHeaderLine() + synthesizedPrintLine(batch, band, amounts) +
+        const QByteArray notWeighed = toCp949(u" * 배합설계 기준 산출값 - 계량값이 아닙니다 *"_qs) + "\n\r";
+        const QByteArray expected = fixedHeaderLine() + notWeighed +
+                                    synthesizedPrintLine(batch, band, amounts) +
                                     dayTotalLines(dayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712});
         QCOMPARE(readUntil(farEnd, expected.size()), expected);
         QCOMPARE(plant.records("ds1000000").size(), 2);
