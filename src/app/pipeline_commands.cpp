@@ -125,6 +125,16 @@ struct PipelineRun {
         connections.dropAll();
     }
 
+    // The day capture or the state file that could not be written: said, and the run fails.
+    bool reportWriteFailures() const {
+        if (!pipeline->captureError().isEmpty())
+            print(QStringLiteral("the day capture could not be written: %1").arg(pipeline->captureError()));
+        if (!stateFile.lastWriteFailure().isEmpty())
+            print(
+                QStringLiteral("the state file could not be written: %1").arg(stateFile.lastWriteFailure()));
+        return !pipeline->captureError().isEmpty() || !stateFile.lastWriteFailure().isEmpty();
+    }
+
     // What a stopped or finished run leaves for the next one.
     void reportSpool() const {
         const printpipe::RecordSpool& spool = pipeline->spool();
@@ -209,7 +219,8 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         if (stopped) print(QStringLiteral("replay stopped"));
         run.pipeline->retrySpool();
         run.reportSpool();
-        return opened && run.pipeline->spool().isEmpty() ? 0 : 1;
+        const bool writeFailed = run.reportWriteFailures();
+        return opened && run.pipeline->spool().isEmpty() && !writeFailed ? 0 : 1;
     }
     if (action == u"listen") {
         const QString port = takeOption(args, QStringLiteral("--port"));
@@ -251,7 +262,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         const int code = QCoreApplication::exec();
         run.stateFile.setListening(false);
         run.reportSpool();
-        return code;
+        return run.reportWriteFailures() ? 1 : code;
     }
     throw UsageError(kPipelineUsage);
 }

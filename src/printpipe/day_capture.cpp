@@ -45,7 +45,8 @@ qint64 DayCapture::sizeOf(const QDate& day) const {
 QString DayCapture::writeAt(const QDate& day, qint64 offset, const QByteArray& text) const {
     QDir().mkpath(m_folder);
     QFile file(pathFor(day));
-    if (!file.open(QIODevice::ReadWrite)) return file.errorString();
+    // Unbuffered: a write the disk refused leaves nothing behind to be flushed at close.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return file.errorString();
     const qint64 at = std::min(offset, file.size());
     if (!file.resize(at) || !file.seek(at)) return file.errorString();
     if (file.write(text) == text.size() && file.flush()) return {};

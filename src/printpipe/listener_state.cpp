@@ -135,15 +135,19 @@ void ListenerStateFile::write() {
         {u"last_line"_qs, m_state.lastLine},
         {u"last_line_at"_qs, timeText(m_state.lastLineAt)},
         {u"set_aside_entries"_qs, m_state.setAsideEntries},
-        {u"capture_ok"_qs, m_state.captureOk},
-        {u"capture_error"_qs, m_state.captureError},
+        // A write of this file that failed before is said here once it can be written again.
+        {u"capture_ok"_qs, m_state.captureOk && m_writeError.isEmpty()},
+        {u"capture_error"_qs, m_writeError.isEmpty() ? m_state.captureError : m_writeError},
         {u"noise_today"_qs, m_state.noiseToday},
         {u"from_snapshot"_qs, m_state.fromSnapshot},
         {u"last_stored_line"_qs, m_state.lastStoredLine},
         {u"last_stored_at"_qs, timeText(m_state.lastStoredAt)},
         {u"updated_at"_qs, timeText(m_state.updatedAt)},
     };
-    m_writeError = localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    const QString error =
+        localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    if (!error.isEmpty()) m_lastWriteFailure = error;
+    m_writeError = error;
 }
 
 } // namespace tovrel::printpipe

@@ -58,6 +58,8 @@ public:
     const ListenerState& state() const { return m_state; }
     // Why the last write failed; empty when it was written.
     const QString& writeError() const { return m_writeError; }
+    // Why a write failed last in this run, even if a later one succeeded; empty when none did.
+    const QString& lastWriteFailure() const { return m_lastWriteFailure; }
 
 private:
     void rollDay();
@@ -67,6 +69,7 @@ private:
     const Clock& m_clock;
     ListenerState m_state;
     QString m_writeError;
+    QString m_lastWriteFailure;
 };
 
 } // namespace tovrel::printpipe

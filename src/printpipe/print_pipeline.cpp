@@ -256,8 +256,11 @@ void PrintPipeline::sendOut(const RecordSpool::Entry& entry) {
         const qint64 at =
             entry.captureAt >= 0 ? entry.captureAt : m_context.capture->sizeOf(entry.captureDay);
         const QString error = m_context.capture->writeAt(entry.captureDay, at, entry.captureText);
-        if (!error.isEmpty() && m_context.status) m_context.status->set(kCaptureFailed + error);
-        if (m_context.events) m_context.events->captureWritten(error);
+        if (!error.isEmpty()) {
+            m_captureError = m_context.capture->pathFor(entry.captureDay) + QStringLiteral(": ") + error;
+            if (m_context.status) m_context.status->set(kCaptureFailed + m_captureError);
+        }
+        if (m_context.events) m_context.events->captureWritten(error.isEmpty() ? QString() : m_captureError);
     }
     crashPoint("captured");
 }

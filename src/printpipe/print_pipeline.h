@@ -92,6 +92,8 @@ public:
     // Stores what the spool holds, as far as it goes; whether it is empty now.
     bool retrySpool();
     const RecordSpool& spool() const { return m_spool; }
+    // The last failure of this run to write the day capture; empty when none failed.
+    const QString& captureError() const { return m_captureError; }
 
     // `print_data`: one finished text for the plant printer, unchanged, and the day capture.
     void print_data(const QByteArray& text);
@@ -157,6 +159,7 @@ private:
     std::optional<DayTotals> m_knownDayTotals;
     bool m_connectionLost = false;
     bool m_fromSnapshot = false;
+    QString m_captureError;
     QString m_waitReason; // why the spool's oldest entry waits
     QString m_shownStatus;
     bool m_shownWaiting = false;
