@@ -9,6 +9,7 @@
 #include "platform/core/status_text.h"
 #include "platform/devices/plant_printer_file.h"
 #include "platform/devices/plant_printer_serial.h"
+#include "platform/text/cp949.h"
 #include "printpipe/capture_replay.h"
 #include "printpipe/listener_state.h"
 #include "printpipe/live_reception.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPort>
 #include <QTimer>
 #include <cstdio>
@@ -30,7 +32,8 @@ namespace tovrel {
 namespace {
 
 const char* const kPipelineUsage = "usage: tovrel pipeline replay [FILE] [--printer PORT|FILE]\n"
-                                   "       tovrel pipeline listen --port PORT [--printer PORT|FILE]";
+                                   "       tovrel pipeline listen --port PORT [--printer PORT|FILE]\n"
+                                   "       tovrel pipeline spool list|retry N|drop N";
 
 // How often the listening pipeline tries to store what waits in its spool between lines.
 constexpr int kSpoolRetryMs = 30000;
@@ -125,14 +128,21 @@ struct PipelineRun {
         connections.dropAll();
     }
 
-    // The day capture or the state file that could not be written: said, and the run fails.
+    // Lines set aside, the day capture or the state file that could not be written: said, and
+    // the run fails.
     bool reportWriteFailures() const {
+        if (pipeline->setAsideThisRun() > 0)
+            print(QStringLiteral(
+                      "%1 line(s) the database refused were set aside in %2 (tovrel pipeline spool list)")
+                      .arg(pipeline->setAsideThisRun())
+                      .arg(pipeline->setAside().path()));
         if (!pipeline->captureError().isEmpty())
             print(QStringLiteral("the day capture could not be written: %1").arg(pipeline->captureError()));
         if (!stateFile.lastWriteFailure().isEmpty())
             print(
                 QStringLiteral("the state file could not be written: %1").arg(stateFile.lastWriteFailure()));
-        return !pipeline->captureError().isEmpty() || !stateFile.lastWriteFailure().isEmpty();
+        return !pipeline->captureError().isEmpty() || !stateFile.lastWriteFailure().isEmpty() ||
+               pipeline->setAsideThisRun() > 0;
     }
 
     // What a stopped or finished run leaves for the next one.
@@ -175,6 +185,71 @@ struct PipelineRun {
     std::unique_ptr<printpipe::PrintPipeline> pipeline;
 };
 
+QString lineText(const QByteArray& line) {
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return fromCp949(text);
+}
+
+// `pipeline spool list|retry N|drop N`: what waits in the journal, and the entries set aside
+// because the database refused their records for good, put back behind what waits or dropped.
+// Changing them needs the working folder's pipeline stopped: it holds both files in memory.
+int runSpoolCommand(QStringList args, const Invocation& inv) {
+    if (args.isEmpty()) throw UsageError(kPipelineUsage);
+    const QString what = args.takeFirst();
+    const WorkFolder work(inv.workdir);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (what == u"list") {
+        expectNoMoreArguments(args);
+        const printpipe::RecordSpool journal(work.path(printpipe::kSpoolFile), now);
+        const printpipe::RecordSpool setAside(work.path(printpipe::kSetAsideFile), now);
+        int n = 0;
+        for (const auto& entry : journal.entries())
+            print(QStringLiteral("waiting %1: %2").arg(++n).arg(lineText(entry.line)));
+        n = 0;
+        for (const auto& entry : setAside.entries())
+            print(QStringLiteral("set aside %1: %2\n    refused %3 time(s): %4")
+                      .arg(++n)
+                      .arg(lineText(entry.line))
+                      .arg(entry.refusals)
+                      .arg(entry.refusal));
+        print(QStringLiteral("%1 waiting, %2 set aside")
+                  .arg(journal.waitingLines())
+                  .arg(setAside.waitingLines()));
+        return 0;
+    }
+    if (what != u"retry" && what != u"drop") throw UsageError(kPipelineUsage);
+    if (args.isEmpty()) throw UsageError(kPipelineUsage);
+    bool isNumber = false;
+    const int n = args.takeFirst().toInt(&isNumber);
+    expectNoMoreArguments(args);
+    QLockFile running(work.path(printpipe::kPipelineLockFile));
+    if (!running.tryLock(0))
+        throw std::runtime_error("the pipeline of this working folder runs: stop it first "
+                                 "(systemctl stop tovrel-pipeline@….service)");
+    printpipe::RecordSpool setAside(work.path(printpipe::kSetAsideFile), now);
+    if (!isNumber || n < 1 || n > setAside.waitingLines())
+        throw std::runtime_error(QStringLiteral("no set-aside entry %1 (%2 set aside)")
+                                     .arg(n)
+                                     .arg(setAside.waitingLines())
+                                     .toStdString());
+    printpipe::RecordSpool::Entry entry = setAside.entries()[static_cast<std::size_t>(n - 1)];
+    if (what == u"retry") {
+        printpipe::RecordSpool journal(work.path(printpipe::kSpoolFile), now);
+        entry.refusals = 0;
+        entry.refusal.clear();
+        journal.add(entry);
+        if (!journal.saveError().isEmpty()) throw std::runtime_error(journal.saveError().toStdString());
+    }
+    setAside.drop(static_cast<std::size_t>(n - 1));
+    if (!setAside.saveError().isEmpty()) throw std::runtime_error(setAside.saveError().toStdString());
+    print(QStringLiteral("%1: %2").arg(what == u"retry" ? QStringLiteral("back in the journal")
+                                                        : QStringLiteral("dropped"),
+                                       lineText(entry.line)));
+    return 0;
+}
+
 } // namespace
 
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
@@ -187,6 +262,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
     // The status lines reach a log that stdout is redirected to as they are written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    if (action == u"spool") return runSpoolCommand(args, inv);
     if (action == u"replay") {
         const QString file = args.isEmpty() ? QString() : args.takeFirst();
         expectNoMoreArguments(args);

@@ -114,6 +114,12 @@ void ListenerStateFile::lineStored(const QByteArray& line, const QDateTime& at) 
     write();
 }
 
+void ListenerStateFile::setAsideChanged(int entries) {
+    if (entries == m_state.setAsideEntries) return;
+    m_state.setAsideEntries = entries;
+    write();
+}
+
 void ListenerStateFile::captureWritten(const QString& error) {
     if (error.isEmpty() == m_state.captureOk && error == m_state.captureError) return;
     m_state.captureOk = error.isEmpty();

@@ -54,6 +54,7 @@ public:
     void settingsFromSnapshot(bool fromSnapshot) override;
     void lineStored(const QByteArray& line, const QDateTime& at) override;
     void captureWritten(const QString& error) override;
+    void setAsideChanged(int entries) override;
 
     const ListenerState& state() const { return m_state; }
     // Why the last write failed; empty when it was written.

@@ -22,6 +22,8 @@ public:
     virtual void settingsFromSnapshot(bool fromSnapshot) = 0;
     // A batch line whose records are now all stored, and when.
     virtual void lineStored(const QByteArray& line, const QDateTime& at) = 0;
+    // The number of entries set aside because the database refused their records for good.
+    virtual void setAsideChanged(int entries) = 0;
     // The day capture was written (empty) or not (why).
     virtual void captureWritten(const QString& error) = 0;
 };

@@ -42,6 +42,20 @@ const QString kCaptureFailed = QStringLiteral("출력 자료 저장 실패: ");
 const QString kSpoolSetAside =
     QStringLiteral("읽을 수 없는 대기 파일을 %1 (으)로 옮기고 새 대기 파일을 시작합니다");
 
+// How often the database may refuse a line's records for good before they are set aside.
+constexpr int kRefusalsBeforeSetAside = 3;
+const QString kSetAsideStatus =
+    QStringLiteral("저장할 수 없어 따로 둔 배치 %1건 (tovrel pipeline spool list): %2");
+
+// A refusal that trying again will not change: the records' values break a constraint or do
+// not fit their column (SQL states 22 and 23; SQLite's constraint, mismatch and too-big codes).
+// A busy table, a missing table or a lost connection may change and are not such.
+bool refusedForGood(const db::DbError& error) {
+    if (error.sqlState.startsWith(u"22") || error.sqlState.startsWith(u"23")) return true;
+    const int primary = error.nativeError & 0xff;
+    return error.sqlState.isEmpty() && (primary == 18 || primary == 19 || primary == 20);
+}
+
 // How long a store waits for SQLite's write lock that another connection holds.
 constexpr int kStoreLockWaitMs = 250;
 
@@ -165,9 +179,11 @@ bool holdsStep(const LineWork& work, LocalStep step) {
 } // namespace
 
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_settings(std::make_unique<PipelineSettingsReads>(m_context.qc)),
+    : m_context(std::move(context)), m_running(m_context.work.path(kPipelineLockFile)),
+      m_settings(std::make_unique<PipelineSettingsReads>(m_context.qc)),
       m_snapshot(m_context.work.path(kSettingsSnapshotFile)), m_totals(m_context.work),
       m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile), m_context.clock.now()),
+      m_setAside(m_context.work.path(kSetAsideFile), m_context.clock.now()),
       m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker),
       m_connectionLost(m_context.qc.handle <= 0) {
     if (!m_spool.setAside().isEmpty()) {
@@ -175,9 +191,11 @@ PrintPipeline::PrintPipeline(PipelineContext context)
         showStatus(text);
         m_context.dialogs.message(text, kSpoolTitle, Icon::Exclamation);
     }
+    (void)m_running.tryLock(0);
     shortenLockWait();
+    if (m_context.events) m_context.events->setAsideChanged(m_setAside.waitingLines());
     // What a run killed while it replaced one of these files left beside it.
-    for (const QString& name : {kSpoolFile, kSettingsSnapshotFile})
+    for (const QString& name : {kSpoolFile, kSettingsSnapshotFile, kSetAsideFile})
         localtable::removeStaleTemporariesOf(m_context.work.path(name));
     // A line whose paper a crash may have stopped goes out again: the printer cannot tell us
     // what it received, and the capture file takes the text at its place once.
@@ -305,9 +323,29 @@ bool PrintPipeline::storeFirst() {
         m_spool.dropFirst();
         return m_spool.saveError().isEmpty();
     }
+    m_refusedForGood.clear();
     if (!store(entry)) {
-        m_spool.replaceFirst(std::move(entry));
-        return false;
+        if (!m_refusedForGood.isEmpty()) {
+            entry.refusals += 1;
+            entry.refusal = m_refusedForGood;
+        }
+        if (entry.refusals < kRefusalsBeforeSetAside) {
+            m_spool.replaceFirst(std::move(entry));
+            return false;
+        }
+        // The database will not take these records, however often they are offered: they
+        // go aside (for `pipeline spool list|retry|drop`), and the lines after them go on.
+        entry.work->images.clear();
+        m_setAside.add(entry);
+        if (!m_setAside.saveError().isEmpty()) {
+            m_setAside.drop(m_setAside.entries().size() - 1);
+            m_spool.replaceFirst(std::move(entry));
+            return false;
+        }
+        m_spool.dropFirst();
+        ++m_setAsideThisRun;
+        showSetAside();
+        return m_spool.saveError().isEmpty();
     }
     m_spool.dropFirst();
     crashPoint("done");
@@ -549,6 +587,8 @@ bool PrintPipeline::store(RecordSpool::Entry& entry) {
                 m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore, work.mark)) {
             databaseFailed(failure->error);
             if (failure->atCommit && m_connectionLost) work.mayBeStored = true;
+            if (!m_connectionLost && refusedForGood(failure->error))
+                m_refusedForGood = failure->error.summary();
             return false;
         }
         crashPoint("records");
@@ -657,6 +697,15 @@ void PrintPipeline::showStatus(const QString& text) {
     if (!m_context.status || text == m_shownStatus) return;
     m_context.status->set(text);
     m_shownStatus = text;
+}
+
+void PrintPipeline::showSetAside() {
+    if (m_context.events) m_context.events->setAsideChanged(m_setAside.waitingLines());
+    if (m_setAside.isEmpty()) return;
+    const QString text =
+        kSetAsideStatus.arg(m_setAside.waitingLines()).arg(m_setAside.entries().back().refusal);
+    showStatus(text);
+    m_context.dialogs.message(text, kSpoolTitle, Icon::Stop);
 }
 
 void PrintPipeline::showSpool() {

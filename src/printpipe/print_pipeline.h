@@ -20,6 +20,7 @@
 #include "printpipe/totals_tables.h"
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ struct PipelineContext {
 
 // The journal of the working folder: every line in hand and all work that waits.
 inline const QString kSpoolFile = QStringLiteral("pipeline_spool.json");
+// Held by the working folder's running pipeline, so that nothing else changes its files.
+inline const QString kPipelineLockFile = QStringLiteral("pipeline.lock");
+// Entries whose records the database refused for good, in the journal's form.
+inline const QString kSetAsideFile = QStringLiteral("pipeline_set_aside.json");
 
 // The printer-line dispatcher with the batch line handling behind it: one line of the
 // panel's printer output at a time, as the replay of a capture or the live reception hands
@@ -92,6 +97,9 @@ public:
     // Stores what the spool holds, as far as it goes; whether it is empty now.
     bool retrySpool();
     const RecordSpool& spool() const { return m_spool; }
+    const RecordSpool& setAside() const { return m_setAside; }
+    // Entries this run set aside.
+    int setAsideThisRun() const { return m_setAsideThisRun; }
     // The last failure of this run to write the day capture; empty when none failed.
     const QString& captureError() const { return m_captureError; }
 
@@ -142,15 +150,20 @@ private:
     RecordKeys keys(const QString& msx) const;
     void showStatus(const QString& text);
     void showSpool();
+    void showSetAside();
     void setFromSnapshot(bool fromSnapshot);
 
     PipelineContext m_context;
+    QLockFile m_running; // held when this is the folder's only pipeline
     CorrectionReadings m_previous;
     std::unique_ptr<PipelineSettingsReads> m_settings;
     SettingsSnapshot m_snapshot;
     TotalsTables m_totals;
     RecordInserter m_inserter;
     RecordSpool m_spool;
+    RecordSpool m_setAside;
+    QString m_refusedForGood; // the last store's refusal when trying again will not help
+    int m_setAsideThisRun = 0;
     MarkerFile m_otherWorkstation;
     // The texts a dispatch gives, sent out once they are journaled.
     QByteArray m_outPrint;

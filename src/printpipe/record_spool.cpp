@@ -164,6 +164,8 @@ std::optional<RecordSpool::Entry> entryOf(const QJsonValue& item) {
     entry.id = object.value("id").toString();
     entry.received = QDateTime::fromString(object.value("received").toString(), Qt::ISODateWithMs);
     entry.printed = object.value("printed").toBool(true);
+    entry.refusals = object.value("refusals").toInt();
+    entry.refusal = object.value("refusal").toString();
     entry.printText = object.value("print").toString().toLatin1();
     entry.captureText = object.value("capture").toString().toLatin1();
     entry.captureDay = QDate::fromString(object.value("capture day").toString(), Qt::ISODate);
@@ -264,6 +266,10 @@ QByteArray RecordSpool::textOf(const Entry& entry) {
     if (entry.work) object.insert("work", workJson(*entry.work));
     if (!entry.id.isEmpty()) object.insert("id", entry.id);
     if (entry.received.isValid()) object.insert("received", entry.received.toString(Qt::ISODateWithMs));
+    if (entry.refusals > 0) {
+        object.insert("refusals", entry.refusals);
+        object.insert("refusal", entry.refusal);
+    }
     if (!entry.printed) {
         object.insert("printed", false);
         object.insert("print", lineText(entry.printText));

@@ -34,6 +34,9 @@ public:
         QByteArray captureText;
         QDate captureDay;
         qint64 captureAt = -1;
+        // How often the database refused its records for good, and the last refusal.
+        int refusals = 0;
+        QString refusal;
         bool waitsWhole() const { return !work; }
         bool operator==(const Entry&) const = default;
     };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -71,6 +72,18 @@ int actualRecordsOfBatch17(const QString& work) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("listened"));
     return count;
+}
+
+// Runs one statement on the demo's QC database.
+void runOnQc(const QString& work, const QString& sql) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("statement"));
+        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("statement"));
 }
 
 } // namespace
@@ -242,6 +255,51 @@ private slots:
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(QFileInfo(printer).size() > 169);
         QCOMPARE(printRecords() - before, 4 * batchLines);
+    }
+
+    // A batch the database refuses for good (a trigger refuses batch 17) is set aside after
+    // three tries; `pipeline spool` lists it, puts it back once the cause is gone, or drops it.
+    void refusedBatchIsSetAsideAndTakenBack() {
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const int before = actualRecordsOfBatch17(work);
+        runOnQc(work, "CREATE TRIGGER refuse BEFORE INSERT ON da1000000 WHEN trim(NEW.bno) = '17' "
+                      "BEGIN SELECT RAISE(ABORT, 'batch 17 refused'); END");
+        const QString capture = dir.filePath("capture.txt");
+        QFile file(capture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(" 1 03.05  8:15   17 252425-24-150   12 34 6.00  1.0  1.5  5.0  4.5  3.0  5.0"
+                   "  4.0 10.0  8.0 5850    0 5262 1204 1980  210   65  5139  204 11.88  0.00  2.40/");
+        file.close();
+        const QString printer = dir.filePath("printer.txt");
+        QCOMPARE(tovrel({"--workdir", work, "pipeline", "replay", capture, "--printer", printer}).code, 1);
+        QFile empty(dir.filePath("empty.txt"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        // Set aside at its third try: said, and the run fails.
+        const Run setAside =
+            tovrel({"--workdir", work, "pipeline", "replay", empty.fileName(), "--printer", printer});
+        QCOMPARE(setAside.code, 1);
+        QVERIFY2(setAside.out.contains("set aside"), qPrintable(setAside.out));
+
+        Run list = tovrel({"--workdir", work, "pipeline", "spool", "list"});
+        QCOMPARE(list.code, 0);
+        QVERIFY2(list.out.contains("set aside 1:    1 03.05  8:15   17") ||
+                     list.out.contains("set aside 1:  1 03.05"),
+                 qPrintable(list.out));
+        QVERIFY2(list.out.contains("batch 17 refused") && list.out.contains("0 waiting, 1 set aside"),
+                 qPrintable(list.out));
+        QCOMPARE(tovrel({"--workdir", work, "pipeline", "spool", "retry", "2"}).code, 1);
+
+        runOnQc(work, "DROP TRIGGER refuse");
+        QCOMPARE(tovrel({"--workdir", work, "pipeline", "spool", "retry", "1"}).code, 0);
+        QCOMPARE(
+            tovrel({"--workdir", work, "pipeline", "replay", empty.fileName(), "--printer", printer}).code,
+            0);
+        QCOMPARE(actualRecordsOfBatch17(work), before + 2);
+        list = tovrel({"--workdir", work, "pipeline", "spool", "list"});
+        QVERIFY2(list.out.contains("0 waiting, 0 set aside"), qPrintable(list.out));
     }
 
     // What the pipeline cannot open is named: the capture file, the panel's port.

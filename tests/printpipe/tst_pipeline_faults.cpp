@@ -250,6 +250,48 @@ private slots:
         QCOMPARE(test::bnosOf(plant, "da1000000"), (QStringList{"7", "8", "8"}));
     }
 
+    // Records the database refuses for good (a constraint: here a trigger refusing B.NO 2)
+    // are tried three times, then set aside with their refusal, and the lines after them go
+    // on; the state file counts them.
+    void refusedRecordsAreSetAside_data() { test::addBackendRows(); }
+    void refusedRecordsAreSetAside() {
+        QFETCH(QString, backend);
+        PipelinePlant plant(backend);
+        if (plant.database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        if (backend == u"sqlite") {
+            plant.run("CREATE TRIGGER refuse BEFORE INSERT ON da1000000 WHEN trim(NEW.bno) = '2' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        } else {
+            plant.run("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF trim(NEW.bno) = '2' THEN "
+                      "RAISE EXCEPTION 'refused' USING ERRCODE = 'check_violation'; END IF; RETURN NEW; END "
+                      "$$ LANGUAGE plpgsql");
+            plant.run(
+                "CREATE TRIGGER refuse BEFORE INSERT ON da1000000 FOR EACH ROW EXECUTE FUNCTION refuse()");
+        }
+        MemoryPrinter printer;
+        ListenerStateFile state(QDir(plant.database.folder()).filePath(kListenerStateFile), plant.clock);
+        PrintPipeline pipeline(PipelineContext{plant.state, plant.database.connection(),
+                                               WorkFolder(plant.database.folder()), printer, plant.random,
+                                               plant.clock, plant.dialogs, &plant.status, nullptr, &state});
+        for (int bno = 1; bno <= 4; ++bno)
+            pipeline.supprt(batchLineNumbered(bno));
+        QVERIFY(pipeline.spool().isEmpty());
+        QCOMPARE(pipeline.setAside().waitingLines(), 1);
+        QVERIFY(pipeline.setAside().entries().front().line.contains("    2 "));
+        QVERIFY2(pipeline.setAside().entries().front().refusal.contains(u"refused"),
+                 qPrintable(pipeline.setAside().entries().front().refusal));
+        QCOMPARE(test::bnosOf(plant, "da1000000"), (QStringList{"1", "1", "3", "3", "4", "4"}));
+        QCOMPARE(state.state().setAsideEntries, 1);
+        QVERIFY(QFile::exists(QDir(plant.database.folder()).filePath(kSetAsideFile)));
+        // A table that is missing is no refusal for good: it waits, however often it is tried.
+        plant.run("ALTER TABLE ds1000000 RENAME TO away");
+        for (int bno = 5; bno <= 8; ++bno)
+            pipeline.supprt(batchLineNumbered(bno));
+        QCOMPARE(pipeline.spool().waitingLines(), 4);
+        QCOMPARE(pipeline.setAside().waitingLines(), 1);
+    }
+
     // Temporaries a run killed while it replaced its journal, snapshot or state file left
     // are removed by the next start; a fresh one (a writer may be busy) and others stay.
     void temporariesOfKilledRunsAreRemoved() {
