@@ -312,7 +312,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         run.start(printerOption, random);
         run.pipeline->retrySpool(); // what a crash or a stop left is finished first
         printpipe::LiveReception reception(
-            panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs);
+            panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs, run.clock);
         QTimer retry;
         QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
         retry.start(kSpoolRetryMs);

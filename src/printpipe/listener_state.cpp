@@ -114,6 +114,15 @@ void ListenerStateFile::lineStored(const QByteArray& line, const QDateTime& at) 
     write();
 }
 
+void ListenerStateFile::noiseReceived() {
+    rollDay();
+    ++m_state.noiseToday;
+    const QDateTime now = m_clock.now();
+    if (m_noiseWrittenAt.isValid() && m_noiseWrittenAt.msecsTo(now) < 1000 && m_noiseWrittenAt <= now) return;
+    m_noiseWrittenAt = now;
+    write();
+}
+
 void ListenerStateFile::setAsideChanged(int entries) {
     if (entries == m_state.setAsideEntries) return;
     m_state.setAsideEntries = entries;

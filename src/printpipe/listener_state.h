@@ -55,6 +55,8 @@ public:
     void lineStored(const QByteArray& line, const QDateTime& at) override;
     void captureWritten(const QString& error) override;
     void setAsideChanged(int entries) override;
+    // Counted at once, written at most once a second: noise comes by the thousand.
+    void noiseReceived() override;
 
     const ListenerState& state() const { return m_state; }
     // Why the last write failed; empty when it was written.
@@ -71,6 +73,7 @@ private:
     ListenerState m_state;
     QString m_writeError;
     QString m_lastWriteFailure;
+    QDateTime m_noiseWrittenAt;
 };
 
 } // namespace tovrel::printpipe

@@ -24,6 +24,8 @@ public:
     virtual void lineStored(const QByteArray& line, const QDateTime& at) = 0;
     // The number of entries set aside because the database refused their records for good.
     virtual void setAsideChanged(int entries) = 0;
+    // A received line was taken for serial noise (neither printed nor stored).
+    virtual void noiseReceived() = 0;
     // The day capture was written (empty) or not (why).
     virtual void captureWritten(const QString& error) = 0;
 };

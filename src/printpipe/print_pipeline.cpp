@@ -7,6 +7,7 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
+#include "printpipe/capture_lines.h"
 #include "printpipe/crash_point.h"
 #include "printpipe/printer_lines.h"
 #include "printpipe/record_store.h"
@@ -16,6 +17,7 @@
 #include "shell/run_state.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
@@ -38,6 +40,8 @@ const QString kAllStored = QStringLiteral("대기 중이던 배치를 모두 저
 const QString kSpoolUnwritable = QStringLiteral("대기 파일을 쓸 수 없어 이전 파일을 그대로 둡니다: %1");
 const QString kFromSnapshot = QStringLiteral("서버가 응답하지 않아 저장된 설정으로 출력합니다");
 const QString kAsReceived = QStringLiteral("서버가 응답하지 않고 저장된 설정이 없어 받은 그대로 출력합니다");
+const QString kNoiseStatus =
+    QStringLiteral("잡음으로 보이는 줄 %1건을 출력도 저장도 하지 않았습니다 (pipeline_noise.txt)");
 const QString kCaptureFailed = QStringLiteral("출력 자료 저장 실패: ");
 const QString kSpoolSetAside =
     QStringLiteral("읽을 수 없는 대기 파일을 %1 (으)로 옮기고 새 대기 파일을 시작합니다");
@@ -185,7 +189,7 @@ PrintPipeline::PrintPipeline(PipelineContext context)
       m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile), m_context.clock.now()),
       m_setAside(m_context.work.path(kSetAsideFile), m_context.clock.now()),
       m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker),
-      m_connectionLost(m_context.qc.handle <= 0) {
+      m_noiseMessage(kNoiseStatus, m_context.clock), m_connectionLost(m_context.qc.handle <= 0) {
     if (!m_spool.setAside().isEmpty()) {
         const QString text = kSpoolSetAside.arg(m_spool.setAside());
         showStatus(text);
@@ -216,6 +220,10 @@ PrintPipeline::PrintPipeline(PipelineContext context)
 
 void PrintPipeline::supprt(const QByteArray& line) {
     if (m_otherWorkstation.exists()) return;
+    if (looksLikeNoise(line)) {
+        noise(line);
+        return;
+    }
     if (m_context.events) m_context.events->lineReceived(line);
     retrySpool();
     RecordSpool::Entry entry{line, std::nullopt};
@@ -244,6 +252,17 @@ void PrintPipeline::supprt(const QByteArray& line) {
         m_spool.replace(index, entry);
     }
     showSpool();
+}
+
+// Noise on the serial line is neither printed nor stored: it is counted and kept in a file
+// of its own for a look, and said at most once a minute.
+void PrintPipeline::noise(const QByteArray& line) {
+    ++m_noiseLines;
+    if (m_context.events) m_context.events->noiseReceived();
+    QFile file(m_context.work.path(kNoiseFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(m_context.clock.now().toString(Qt::ISODate).toLatin1() + ' ' + line.toHex() + '\n');
+    if (const std::optional<QString> text = m_noiseMessage.occurred()) showStatus(text->arg(m_noiseLines));
 }
 
 void PrintPipeline::journalAndPrint(std::size_t index, RecordSpool::Entry& entry) {

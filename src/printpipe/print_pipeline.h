@@ -7,6 +7,7 @@
 #include "platform/db/connections.h"
 #include "platform/devices/plant_printer.h"
 #include "platform/paths/work_folder.h"
+#include "printpipe/capped_message.h"
 #include "printpipe/correction_readings.h"
 #include "printpipe/day_capture.h"
 #include "printpipe/line_work.h"
@@ -59,6 +60,8 @@ struct PipelineContext {
 
 // The journal of the working folder: every line in hand and all work that waits.
 inline const QString kSpoolFile = QStringLiteral("pipeline_spool.json");
+// The lines taken for serial noise, each with its time and its bytes in hex.
+inline const QString kNoiseFile = QStringLiteral("pipeline_noise.txt");
 // Held by the working folder's running pipeline, so that nothing else changes its files.
 inline const QString kPipelineLockFile = QStringLiteral("pipeline.lock");
 // Entries whose records the database refused for good, in the journal's form.
@@ -151,6 +154,7 @@ private:
     void showStatus(const QString& text);
     void showSpool();
     void showSetAside();
+    void noise(const QByteArray& line);
     void setFromSnapshot(bool fromSnapshot);
 
     PipelineContext m_context;
@@ -165,6 +169,8 @@ private:
     QString m_refusedForGood; // the last store's refusal when trying again will not help
     int m_setAsideThisRun = 0;
     MarkerFile m_otherWorkstation;
+    CappedMessage m_noiseMessage;
+    int m_noiseLines = 0;
     // The texts a dispatch gives, sent out once they are journaled.
     QByteArray m_outPrint;
     QByteArray m_outCapture;

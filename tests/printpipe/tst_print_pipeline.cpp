@@ -1,6 +1,8 @@
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
 #include "platform/text/cp949.h"
+#include "printpipe/capture_lines.h"
+#include "printpipe/listener_state.h"
 
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
@@ -196,6 +198,52 @@ private slots:
         const QString dayTable = work.path(plant.state.lcdsfname);
         QCOMPARE(QFileInfo::exists(dayTable) ? localtable::Table(dayTable).recordCount() : 0,
                  blankDayRecords);
+    }
+
+    void noiseIsToldFromPanelText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("noise");
+        QTest::newRow("batch line") << test::samplePanelLine() << false;
+        QTest::newRow("Hangul TYPE") << QByteArray(" 1 03.05  8:15   17 \xb0\xa1\xb3\xaa 12 6.00\n") << false;
+        QTest::newRow("tab, form feed, escape") << QByteArray("\x1b\x45 TITLE\t\f\r\n") << false;
+        QTest::newRow("bell") << QByteArray(" 1 03.05 \x07 8:15\n") << true;
+        QTest::newRow("0xFF") << QByteArray(" 1 03.05 \xff\n") << true;
+        QTest::newRow("lead byte at the end") << QByteArray(" 1 03.05 \xb0") << true;
+        QTest::newRow("lead byte, bad trail") << QByteArray(" 1 \xb0\x20 03.05\n") << true;
+    }
+    void noiseIsToldFromPanelText() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, noise);
+        QCOMPARE(looksLikeNoise(line), noise);
+    }
+
+    // Noise is neither printed nor stored: counted, kept in its file, said once a minute.
+    void noiseIsNeitherPrintedNorStored() {
+        PipelinePlant plant("sqlite");
+        MemoryPrinter printer;
+        const WorkFolder work(plant.database.folder());
+        ListenerStateFile state(work.path(kListenerStateFile), plant.clock);
+        PrintPipeline pipeline(PipelineContext{plant.state, plant.database.connection(), work, printer,
+                                               plant.random, plant.clock, plant.dialogs, &plant.status,
+                                               nullptr, &state});
+        const QByteArray noise = " 1 03.05  8:15   17 \x01\x02 5850 0 5262\n";
+        pipeline.supprt(noise);
+        QVERIFY2(plant.status.text().startsWith(u"잡음으로 보이는 줄 1건"), qPrintable(plant.status.text()));
+        for (int i = 0; i < 5; ++i)
+            pipeline.supprt(noise);
+        QVERIFY(plant.status.text().startsWith(u"잡음으로 보이는 줄 1건"));
+        plant.clock.set(plant.clock.now().addSecs(61));
+        pipeline.supprt(noise);
+        QVERIFY2(plant.status.text().startsWith(u"잡음으로 보이는 줄 7건") &&
+                     plant.status.text().contains(u"5회 더"),
+                 qPrintable(plant.status.text()));
+        QVERIFY(printer.printed.isEmpty());
+        QCOMPARE(plant.records("da1000000").size(), 0);
+        QCOMPARE(state.state().noiseToday, 7);
+        QCOMPARE(state.state().linesToday, 0);
+        QFile kept(work.path(kNoiseFile));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll().count(noise.toHex()), 7);
     }
 
     // The same TYPE and S.NO add to one hab record; another S.NO makes a second.

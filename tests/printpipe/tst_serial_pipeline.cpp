@@ -85,7 +85,7 @@ private slots:
         QSerialPort received;
         QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
         LiveReception reception(
-            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs);
+            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs, plant.clock);
         QSerialPort panelSide;
         QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
         QSerialPort farEnd;
@@ -143,7 +143,7 @@ private slots:
         QSerialPort received;
         QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
         LiveReception reception(
-            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant->dialogs);
+            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant->dialogs, plant->clock);
         QSerialPort panelSide;
         QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
         int sent = 0;
