@@ -12,18 +12,16 @@
 #include "platform/text/cp949.h"
 #include "printpipe/capture_replay.h"
 #include "printpipe/listener_state.h"
-#include "printpipe/live_reception.h"
+#include "printpipe/pipeline_service.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
 #include "shell/plant_folders.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -35,10 +33,6 @@ const char* const kPipelineUsage = "usage: tovrel pipeline replay [FILE] [--prin
                                    "       tovrel pipeline listen --port PORT [--printer PORT|FILE]\n"
                                    "       tovrel pipeline spool list|retry N|drop N";
 
-// How often the listening pipeline tries to store what waits in its spool between lines.
-constexpr int kSpoolRetryMs = 30000;
-// How long a stop waits for the rest of a line that has begun to arrive.
-constexpr int kLineEndWaitMs = 3000;
 // How many bytes of a replay pass between two looks at the terminal's keys.
 constexpr int kKeyLookBytes = 64;
 
@@ -310,28 +304,18 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
             throw std::runtime_error(QStringLiteral("the panel's port: %1").arg(error).toStdString());
         run.start(printerOption, random);
-        run.pipeline->retrySpool(); // what a crash or a stop left is finished first
-        printpipe::LiveReception reception(
-            panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs, run.clock);
-        QTimer retry;
-        QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
-        retry.start(kSpoolRetryMs);
-
-        // SIGTERM or Ctrl+C: the line that has begun to arrive is waited for a moment, so
-        // that it is finished; what waits stays in the spool for the next run.
-        QTimer lineEnd;
-        QElapsedTimer stopping;
-        QObject::connect(&lineEnd, &QTimer::timeout, [&] {
-            if (reception.holdsPartOfALine() && stopping.elapsed() < kLineEndWaitMs) return;
-            if (reception.holdsPartOfALine())
-                print(QStringLiteral("stopping without the end of the last line"));
+        printpipe::PipelineService service(panel, *run.pipeline, run.dialogs, run.clock);
+        service.start();
+        // SIGTERM or Ctrl+C: the line that has begun to arrive is finished first; what waits
+        // stays in the journal for the next run.
+        QObject::connect(&service, &printpipe::PipelineService::stopped, [](bool lineCut) {
+            if (lineCut) print(QStringLiteral("stopping without the end of the last line"));
             QCoreApplication::quit();
         });
-        OsSignals stopSignals([&] {
-            if (stopping.isValid()) return;
+        OsSignals stopSignals([&service] {
+            if (service.isStopping()) return;
             print(QStringLiteral("stopping"));
-            stopping.start();
-            lineEnd.start(50);
+            service.stop();
         });
         print(QStringLiteral("listening on %1").arg(port));
         run.stateFile.setListening(true, port);
