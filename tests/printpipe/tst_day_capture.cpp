@@ -1,6 +1,7 @@
 #include "listings/totals_job.h"
 #include "printpipe/day_capture.h"
 #include "printpipe/listener_state.h"
+#include "support/file_size_limit.h"
 
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
@@ -9,36 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace tovrel;
+using tovrel::test::FileSizeLimit;
 using namespace tovrel::printpipe;
 using tovrel::test::MemoryPrinter;
 using tovrel::test::PipelinePlant;
 
 namespace {
-
-// While it lives, no file of this process can grow past `bytes` (EFBIG, as a full disk
-// gives ENOSPC); SIGXFSZ is ignored, so the write fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
