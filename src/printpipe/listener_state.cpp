@@ -105,13 +105,13 @@ void ListenerStateFile::settingsFromSnapshot(bool fromSnapshot) {
     write();
 }
 
+// Written with the records' count that follows it.
 void ListenerStateFile::lineStored(const QByteArray& line, const QDateTime& at) {
     QByteArray text = line;
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
     m_state.lastStoredLine = fromCp949(text);
     m_state.lastStoredAt = at;
-    write();
 }
 
 void ListenerStateFile::noiseReceived() {

@@ -20,7 +20,7 @@ public:
     virtual void waitingChanged(int waitingLines) = 0;
     // Whether lines are dispatched with the settings snapshot (the server did not answer).
     virtual void settingsFromSnapshot(bool fromSnapshot) = 0;
-    // A batch line whose records are now all stored, and when.
+    // A batch line whose records are now all stored, and when; recordsStored() follows.
     virtual void lineStored(const QByteArray& line, const QDateTime& at) = 0;
     // The number of entries set aside because the database refused their records for good.
     virtual void setAsideChanged(int entries) = 0;

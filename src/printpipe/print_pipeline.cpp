@@ -218,6 +218,10 @@ PrintPipeline::PrintPipeline(PipelineContext context)
     showSpool();
 }
 
+PrintPipeline::~PrintPipeline() {
+    m_spool.flush();
+}
+
 void PrintPipeline::supprt(const QByteArray& line) {
     if (m_otherWorkstation.exists()) return;
     if (looksLikeNoise(line)) {
@@ -241,7 +245,7 @@ void PrintPipeline::supprt(const QByteArray& line) {
     const std::size_t index = m_spool.entries().size() - 1;
     journalAndPrint(index, entry);
     if (entry.work && entry.work->isEmpty()) {
-        m_spool.drop(index);
+        m_spool.dropLater(index);
         return;
     }
     // Work waits behind the work before it: records and sums are stored in the panel's order.
@@ -366,7 +370,8 @@ bool PrintPipeline::storeFirst() {
         showSetAside();
         return m_spool.saveError().isEmpty();
     }
-    m_spool.dropFirst();
+    // Done: it leaves the file with the next write, which a line's journal entry makes anyway.
+    m_spool.dropLater(0);
     crashPoint("done");
     return m_spool.saveError().isEmpty();
 }
@@ -637,8 +642,8 @@ void PrintPipeline::stored(RecordSpool::Entry& entry) {
     LineWork& work = *entry.work;
     if (!work.records.empty()) {
         if (m_context.events) {
-            m_context.events->recordsStored(static_cast<int>(work.records.size()));
             m_context.events->lineStored(entry.line, m_context.clock.now());
+            m_context.events->recordsStored(static_cast<int>(work.records.size()));
         }
         // Only a screen that shows the day's records (the panel-status screen) refreshes.
         if (m_context.state.tovrel) m_context.state.tovrel->refreshDisplay();

@@ -93,6 +93,9 @@ inline const QString kSetAsideFile = QStringLiteral("pipeline_set_aside.json");
 class PrintPipeline {
 public:
     explicit PrintPipeline(PipelineContext context);
+    ~PrintPipeline();
+    PrintPipeline(const PrintPipeline&) = delete;
+    PrintPipeline& operator=(const PrintPipeline&) = delete;
 
     // `supprt`: dispatches one received line (its line feed included), after storing what
     // the spool holds when it can.

@@ -245,6 +245,16 @@ void RecordSpool::amend(std::size_t index, Entry entry) {
     m_entries.at(index) = std::move(entry);
 }
 
+void RecordSpool::dropLater(std::size_t index) {
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(index));
+    m_behind = true;
+}
+
+void RecordSpool::flush() {
+    if (m_behind) save();
+}
+
 void RecordSpool::drop(std::size_t index) {
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
     m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(index));
@@ -257,7 +267,7 @@ bool RecordSpool::holdsWholeLine() const {
 }
 
 bool RecordSpool::trySave() {
-    if (!m_saveError.isEmpty()) save();
+    if (!m_saveError.isEmpty() || m_behind) save();
     return m_saveError.isEmpty();
 }
 
@@ -293,6 +303,7 @@ void RecordSpool::save() {
     file += "\n]\n";
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_saveError = localtable::writeWholeFile(m_path, file);
+    if (m_saveError.isEmpty()) m_behind = false;
 }
 
 } // namespace tovrel::printpipe

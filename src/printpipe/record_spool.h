@@ -52,6 +52,11 @@ public:
     void drop(std::size_t index);
     // An entry changed in memory only; the file takes it with the next write.
     void amend(std::size_t index, Entry entry);
+    // An entry dropped in memory; the file loses it with the next write (or flush()). Only for
+    // an entry whose steps are all done: applied once more after a crash, they change nothing.
+    void dropLater(std::size_t index);
+    // Writes the file when a change waits for it.
+    void flush();
     void replaceFirst(Entry entry) { replace(0, std::move(entry)); }
     void dropFirst() { drop(0); }
     // Writes the file again when it is behind; whether it holds every entry now.
@@ -77,6 +82,7 @@ private:
     std::vector<QByteArray> m_texts; // each entry as it stands in the file
     QString m_setAside;
     QString m_saveError;
+    bool m_behind = false; // a dropLater() the file has not had yet
 };
 
 } // namespace tovrel::printpipe

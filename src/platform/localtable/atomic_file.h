@@ -26,7 +26,9 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
 // size on disk is compared with `bytes`, the file is synced and then renamed over `path`.
 // On any failure (a full disk, a file size limit, no permission) the old file stays as it
 // was, the temporary file is removed, and the reason is returned; empty when written.
-[[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes);
+// Scratch skips the syncs, for a file that only shows what a program does (a state file).
+[[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes,
+                                     Durability durability = Durability::Durable);
 
 // Removes what replaceFileAtomically leaves behind when the program is killed between making
 // its temporary file and renaming it: hidden files ".name.dbf.XXXXXX" in `folder` (not below
