@@ -25,19 +25,29 @@ using tovrel::test::PtyPair;
 class TestPipelineService : public QObject {
     Q_OBJECT
 
-    struct Line {
-        QTemporaryDir folder;
-        PtyPair pty{folder.path(), "panel"};
-        QSerialPort received;
-        QSerialPort panel;
-        bool open() {
-            return pty.ready() && openSerialLink(received, {.port = pty.a}).isEmpty() &&
-                   openSerialLink(panel, {.port = pty.b}).isEmpty();
+    // A pipeline on SQLite and the loop on the receiving end of a pty pair.
+    struct Loop {
+        explicit Loop(PipelineService::Timings timings)
+            : service(received, *pipeline, plant.dialogs, plant.clock, timings) {}
+        bool start() {
+            if (!pty.ready() || !openSerialLink(received, {.port = pty.a}).isEmpty() ||
+                !openSerialLink(panel, {.port = pty.b}).isEmpty())
+                return false;
+            service.start();
+            return true;
         }
         void send(const QByteArray& bytes) {
             panel.write(bytes);
             panel.waitForBytesWritten(1000);
         }
+        PipelinePlant plant{"sqlite"};
+        MemoryPrinter printer;
+        std::unique_ptr<PrintPipeline> pipeline = plant.pipeline(printer);
+        QTemporaryDir folder;
+        PtyPair pty{folder.path(), "panel"};
+        QSerialPort received;
+        QSerialPort panel;
+        PipelineService service;
     };
 
 private slots:
@@ -47,20 +57,14 @@ private slots:
 
     // What waits is stored by the timer, with no line arriving.
     void retryTimerStoresWhatWaits() {
-        PipelinePlant plant("sqlite");
-        MemoryPrinter printer;
-        auto pipeline = plant.pipeline(printer);
-        Line line;
-        QVERIFY(line.open());
-        PipelineService service(line.received, *pipeline, plant.dialogs, plant.clock,
-                                {.retryMs = 100, .lineEndWaitMs = 3000, .stopLookMs = 20});
-        service.start();
-        plant.run("ALTER TABLE ds1000000 RENAME TO away");
-        line.send(batchLineNumbered(1).chopped(1) + '/');
-        QVERIFY(QTest::qWaitFor([&] { return pipeline->spool().waitingLines() == 1; }, 5000));
-        plant.run("ALTER TABLE away RENAME TO ds1000000");
-        QVERIFY(QTest::qWaitFor([&] { return pipeline->spool().isEmpty(); }, 5000));
-        QCOMPARE(test::bnosOf(plant, "da1000000"), (QStringList{"1", "1"}));
+        Loop loop({.retryMs = 100, .lineEndWaitMs = 3000, .stopLookMs = 20});
+        QVERIFY(loop.start());
+        loop.plant.run("ALTER TABLE ds1000000 RENAME TO away");
+        loop.send(batchLineNumbered(1).chopped(1) + '/');
+        QVERIFY(QTest::qWaitFor([&] { return loop.pipeline->spool().waitingLines() == 1; }, 5000));
+        loop.plant.run("ALTER TABLE away RENAME TO ds1000000");
+        QVERIFY(QTest::qWaitFor([&] { return loop.pipeline->spool().isEmpty(); }, 5000));
+        QCOMPARE(test::bnosOf(loop.plant, "da1000000"), (QStringList{"1", "1"}));
     }
 
     // A stop while half a line is in waits for its end (stored), or gives up after the wait.
@@ -71,26 +75,20 @@ private slots:
     }
     void stopLetsABegunLineFinish() {
         QFETCH(bool, restComes);
-        PipelinePlant plant("sqlite");
-        MemoryPrinter printer;
-        auto pipeline = plant.pipeline(printer);
-        Line line;
-        QVERIFY(line.open());
-        PipelineService service(line.received, *pipeline, plant.dialogs, plant.clock,
-                                {.retryMs = 30000, .lineEndWaitMs = 500, .stopLookMs = 20});
-        service.start();
-        QSignalSpy stopped(&service, &PipelineService::stopped);
+        Loop loop({.retryMs = 30000, .lineEndWaitMs = 500, .stopLookMs = 20});
+        QVERIFY(loop.start());
+        QSignalSpy stopped(&loop.service, &PipelineService::stopped);
         const QByteArray batch = batchLineNumbered(1).chopped(1) + '/';
-        line.send(batch.left(40));
+        loop.send(batch.left(40));
         QTest::qWait(100);
-        service.stop();
+        loop.service.stop();
         QTest::qWait(100);
         QCOMPARE(stopped.size(), 0);
-        if (restComes) line.send(batch.mid(40));
+        if (restComes) loop.send(batch.mid(40));
         QVERIFY(stopped.wait(3000));
         QCOMPARE(stopped.front().front().toBool(), !restComes);
-        QCOMPARE(plant.records("da1000000").size(), restComes ? 2 : 0);
-        service.stop(); // a second request changes nothing
+        QCOMPARE(loop.plant.records("da1000000").size(), restComes ? 2 : 0);
+        loop.service.stop(); // a second request changes nothing
         QTest::qWait(50);
         QCOMPARE(stopped.size(), 1);
     }
