@@ -9,19 +9,19 @@
 #include "platform/core/status_text.h"
 #include "platform/devices/plant_printer_file.h"
 #include "platform/devices/plant_printer_serial.h"
+#include "platform/text/cp949.h"
 #include "printpipe/capture_replay.h"
 #include "printpipe/listener_state.h"
-#include "printpipe/live_reception.h"
+#include "printpipe/pipeline_service.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
 #include "shell/plant_folders.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPort>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -30,12 +30,9 @@ namespace tovrel {
 namespace {
 
 const char* const kPipelineUsage = "usage: tovrel pipeline replay [FILE] [--printer PORT|FILE]\n"
-                                   "       tovrel pipeline listen --port PORT [--printer PORT|FILE]";
+                                   "       tovrel pipeline listen --port PORT [--printer PORT|FILE]\n"
+                                   "       tovrel pipeline spool list|retry N|drop N";
 
-// How often the listening pipeline tries to store what waits in its spool between lines.
-constexpr int kSpoolRetryMs = 30000;
-// How long a stop waits for the rest of a line that has begun to arrive.
-constexpr int kLineEndWaitMs = 3000;
 // How many bytes of a replay pass between two looks at the terminal's keys.
 constexpr int kKeyLookBytes = 64;
 
@@ -97,6 +94,14 @@ std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings&
     return printer;
 }
 
+// The connect routine's messages while the server is still away: the status line says it.
+class SilentDialogs final : public Dialogs {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    bool ask(const QString&, const QString&, Icon) override { return false; }
+    void notice(const QString&) override {}
+};
+
 // The pipeline's run: settings, run-wide values, config.sup, the QC connection.
 struct PipelineRun {
     explicit PipelineRun(const Invocation& inv) : work(inv.workdir), clock(startDay(inv)) {
@@ -106,15 +111,32 @@ struct PipelineRun {
         state.setStartDay(clock.today());
         Com_Ini(state, work, dialogs);
         capture = printpipe::DayCapture(settings.driveMap().local(superPrintDataFolder(state)));
+        // The printer does not wait for the server: a run begun while it is away prints from
+        // the settings snapshot and connects once the server answers.
         connectQcDatabases(settings, work, state, connections, dialogs);
-        if (state.connck != 0) {
-            connections.dropAll();
-            throw std::runtime_error("the QC database cannot be reached (see the message above)");
-        }
+        if (state.connck != 0)
+            print(QStringLiteral("the QC database cannot be reached yet: printing goes on, storing waits"));
     }
     ~PipelineRun() {
         pipeline.reset();
         connections.dropAll();
+    }
+
+    // Lines set aside, the day capture or the state file that could not be written: said, and
+    // the run fails.
+    bool reportWriteFailures() const {
+        if (pipeline->setAsideThisRun() > 0)
+            print(QStringLiteral(
+                      "%1 line(s) the database refused were set aside in %2 (tovrel pipeline spool list)")
+                      .arg(pipeline->setAsideThisRun())
+                      .arg(pipeline->setAside().path()));
+        if (!pipeline->captureError().isEmpty())
+            print(QStringLiteral("the day capture could not be written: %1").arg(pipeline->captureError()));
+        if (!stateFile.lastWriteFailure().isEmpty())
+            print(
+                QStringLiteral("the state file could not be written: %1").arg(stateFile.lastWriteFailure()));
+        return !pipeline->captureError().isEmpty() || !stateFile.lastWriteFailure().isEmpty() ||
+               pipeline->setAsideThisRun() > 0;
     }
 
     // What a stopped or finished run leaves for the next one.
@@ -131,9 +153,16 @@ struct PipelineRun {
 
     void start(const QString& printerOption, Random& random) {
         printer = openPrinter(printerOption, settings, state);
-        pipeline = std::make_unique<printpipe::PrintPipeline>(
-            printpipe::PipelineContext{state, connections.connection(state.nhnd), work, *printer, random,
-                                       clock, dialogs, &status, &capture, &stateFile});
+        pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
+            state, state.connck == 0 ? connections.connection(state.nhnd) : db::Connection{}, work, *printer,
+            random, clock, dialogs, &status, &capture, &stateFile, [this] { return connectLater(); }});
+    }
+
+    std::variant<db::Connection, db::DbError> connectLater() {
+        SilentDialogs quiet;
+        connectQcDatabases(settings, work, state, connections, quiet);
+        if (state.connck == 0) return connections.connection(state.nhnd);
+        return db::DbError::notConnected(0);
     }
 
     WorkFolder work;
@@ -150,6 +179,71 @@ struct PipelineRun {
     std::unique_ptr<printpipe::PrintPipeline> pipeline;
 };
 
+QString lineText(const QByteArray& line) {
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return fromCp949(text);
+}
+
+// `pipeline spool list|retry N|drop N`: what waits in the journal, and the entries set aside
+// because the database refused their records for good, put back behind what waits or dropped.
+// Changing them needs the working folder's pipeline stopped: it holds both files in memory.
+int runSpoolCommand(QStringList args, const Invocation& inv) {
+    if (args.isEmpty()) throw UsageError(kPipelineUsage);
+    const QString what = args.takeFirst();
+    const WorkFolder work(inv.workdir);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (what == u"list") {
+        expectNoMoreArguments(args);
+        const printpipe::RecordSpool journal(work.path(printpipe::kSpoolFile), now);
+        const printpipe::RecordSpool setAside(work.path(printpipe::kSetAsideFile), now);
+        int n = 0;
+        for (const auto& entry : journal.entries())
+            print(QStringLiteral("waiting %1: %2").arg(++n).arg(lineText(entry.line)));
+        n = 0;
+        for (const auto& entry : setAside.entries())
+            print(QStringLiteral("set aside %1: %2\n    refused %3 time(s): %4")
+                      .arg(++n)
+                      .arg(lineText(entry.line))
+                      .arg(entry.refusals)
+                      .arg(entry.refusal));
+        print(QStringLiteral("%1 waiting, %2 set aside")
+                  .arg(journal.waitingLines())
+                  .arg(setAside.waitingLines()));
+        return 0;
+    }
+    if (what != u"retry" && what != u"drop") throw UsageError(kPipelineUsage);
+    if (args.isEmpty()) throw UsageError(kPipelineUsage);
+    bool isNumber = false;
+    const int n = args.takeFirst().toInt(&isNumber);
+    expectNoMoreArguments(args);
+    QLockFile running(work.path(printpipe::kPipelineLockFile));
+    if (!running.tryLock(0))
+        throw std::runtime_error("the pipeline of this working folder runs: stop it first "
+                                 "(systemctl stop tovrel-pipeline@….service)");
+    printpipe::RecordSpool setAside(work.path(printpipe::kSetAsideFile), now);
+    if (!isNumber || n < 1 || n > setAside.waitingLines())
+        throw std::runtime_error(QStringLiteral("no set-aside entry %1 (%2 set aside)")
+                                     .arg(n)
+                                     .arg(setAside.waitingLines())
+                                     .toStdString());
+    printpipe::RecordSpool::Entry entry = setAside.entries()[static_cast<std::size_t>(n - 1)];
+    if (what == u"retry") {
+        printpipe::RecordSpool journal(work.path(printpipe::kSpoolFile), now);
+        entry.refusals = 0;
+        entry.refusal.clear();
+        journal.add(entry);
+        if (!journal.saveError().isEmpty()) throw std::runtime_error(journal.saveError().toStdString());
+    }
+    setAside.drop(static_cast<std::size_t>(n - 1));
+    if (!setAside.saveError().isEmpty()) throw std::runtime_error(setAside.saveError().toStdString());
+    print(QStringLiteral("%1: %2").arg(what == u"retry" ? QStringLiteral("back in the journal")
+                                                        : QStringLiteral("dropped"),
+                                       lineText(entry.line)));
+    return 0;
+}
+
 } // namespace
 
 int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
@@ -162,6 +256,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
     // The status lines reach a log that stdout is redirected to as they are written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    if (action == u"spool") return runSpoolCommand(args, inv);
     if (action == u"replay") {
         const QString file = args.isEmpty() ? QString() : args.takeFirst();
         expectNoMoreArguments(args);
@@ -194,7 +289,8 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         if (stopped) print(QStringLiteral("replay stopped"));
         run.pipeline->retrySpool();
         run.reportSpool();
-        return opened && run.pipeline->spool().isEmpty() ? 0 : 1;
+        const bool writeFailed = run.reportWriteFailures();
+        return opened && run.pipeline->spool().isEmpty() && !writeFailed ? 0 : 1;
     }
     if (action == u"listen") {
         const QString port = takeOption(args, QStringLiteral("--port"));
@@ -208,34 +304,25 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
             throw std::runtime_error(QStringLiteral("the panel's port: %1").arg(error).toStdString());
         run.start(printerOption, random);
-        printpipe::LiveReception reception(
-            panel, [&run](const QByteArray& line) { run.pipeline->supprt(line); }, run.dialogs);
-        QTimer retry;
-        QObject::connect(&retry, &QTimer::timeout, [&run] { run.pipeline->retrySpool(); });
-        retry.start(kSpoolRetryMs);
-
-        // SIGTERM or Ctrl+C: the line that has begun to arrive is waited for a moment, so
-        // that it is finished; what waits stays in the spool for the next run.
-        QTimer lineEnd;
-        QElapsedTimer stopping;
-        QObject::connect(&lineEnd, &QTimer::timeout, [&] {
-            if (reception.holdsPartOfALine() && stopping.elapsed() < kLineEndWaitMs) return;
-            if (reception.holdsPartOfALine())
-                print(QStringLiteral("stopping without the end of the last line"));
+        printpipe::PipelineService service(panel, *run.pipeline, run.dialogs, run.clock);
+        service.start();
+        // SIGTERM or Ctrl+C: the line that has begun to arrive is finished first; what waits
+        // stays in the journal for the next run.
+        QObject::connect(&service, &printpipe::PipelineService::stopped, [](bool lineCut) {
+            if (lineCut) print(QStringLiteral("stopping without the end of the last line"));
             QCoreApplication::quit();
         });
-        OsSignals stopSignals([&] {
-            if (stopping.isValid()) return;
+        OsSignals stopSignals([&service] {
+            if (service.isStopping()) return;
             print(QStringLiteral("stopping"));
-            stopping.start();
-            lineEnd.start(50);
+            service.stop();
         });
         print(QStringLiteral("listening on %1").arg(port));
         run.stateFile.setListening(true, port);
         const int code = QCoreApplication::exec();
         run.stateFile.setListening(false);
         run.reportSpool();
-        return code;
+        return run.reportWriteFailures() ? 1 : code;
     }
     throw UsageError(kPipelineUsage);
 }

@@ -53,7 +53,7 @@ LineWork PrintPipeline::handleBatchLine(const QByteArray& line, const PipelineSe
     work.type = batch.type, work.sno = batch.sno, work.m3 = batch.m3, work.amounts = synthesized;
     work.steps = {LocalStep::AddToShab, LocalStep::AddToHab, LocalStep::AddToDayhab};
 
-    if (!printing) m_context.state.v_date = m_context.clock.today();
+    if (!printing) m_context.state.v_date = m_lineDay;
     work.records.push_back({kDesignRecordTable, synthesizedRecord(keys(settings.msx), batch, dsMix.readings,
                                                                   synthesized, settings.mode)});
 
@@ -71,7 +71,7 @@ LineWork PrintPipeline::handleBatchLine(const QByteArray& line, const PipelineSe
 }
 
 void PrintPipeline::실계량값저장(LineWork& work, const PanelBatchLine& batch, const QString& msx) {
-    m_context.state.v_date = m_context.clock.today();
+    m_context.state.v_date = m_lineDay;
     work.records.push_back({kActualRecordTable, actualRecord(keys(msx), batch)});
 }
 

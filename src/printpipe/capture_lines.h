@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -25,6 +26,11 @@ public:
 private:
     QByteArray m_line;
 };
+
+// Whether a received line is no panel text but noise on the serial line: it holds a control
+// byte (other than tab, line feed, carriage return, form feed and escape) or bytes that are no code
+// page 949 text (0x80, 0xFF, a lead byte without its trail byte).
+bool looksLikeNoise(QByteArrayView line);
 
 // The message for a dropped byte.
 inline const QString kLineTooLongMessage = QStringLiteral("한줄 단위 확인 에라 ....");

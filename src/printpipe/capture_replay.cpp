@@ -1,6 +1,7 @@
 #include "printpipe/capture_replay.h"
 
 #include "platform/core/dialogs.h"
+#include "printpipe/capped_message.h"
 #include "printpipe/capture_lines.h"
 
 #include <QFile>
@@ -20,11 +21,14 @@ bool rep_prt(const QString& path, const std::function<void(const QByteArray&)>& 
     }
     if (screen.showByteCount) screen.showByteCount(byteCountText(file.size()));
     CaptureLines lines;
+    const SystemClock clock;
+    CappedMessage tooLong(kLineTooLongMessage, clock);
     char byte = 0;
     while (file.getChar(&byte)) {
         const CaptureLines::Step step = lines.take(byte);
         if (step.line) supprt(*step.line);
-        if (step.dropped) dialogs.message(kLineTooLongMessage);
+        if (step.dropped)
+            if (const std::optional<QString> text = tooLong.occurred()) dialogs.message(*text);
         if (screen.escapePressed && screen.escapePressed()) break;
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace tovrel::printpipe {
 
@@ -34,6 +36,23 @@ QByteArray dayTotalCaptureLines(const QDate& day, const DayTotals& t) {
 
 QString DayCapture::pathFor(const QDate& day) const {
     return QDir(m_folder).filePath(dayCaptureFileName(day));
+}
+
+qint64 DayCapture::sizeOf(const QDate& day) const {
+    return QFileInfo(pathFor(day)).size();
+}
+
+QString DayCapture::writeAt(const QDate& day, qint64 offset, const QByteArray& text) const {
+    QDir().mkpath(m_folder);
+    QFile file(pathFor(day));
+    // Unbuffered: a write the disk refused leaves nothing behind to be flushed at close.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return file.errorString();
+    const qint64 at = std::min(offset, file.size());
+    if (!file.resize(at) || !file.seek(at)) return file.errorString();
+    if (file.write(text) == text.size() && file.flush()) return {};
+    const QString error = file.errorString();
+    file.resize(at);
+    return error;
 }
 
 QString DayCapture::append(const QDate& day, const QByteArray& text) const {

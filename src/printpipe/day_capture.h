@@ -34,6 +34,13 @@ public:
     QString pathFor(const QDate& day) const;
     // An empty text when the text was appended, else why not.
     [[nodiscard]] QString append(const QDate& day, const QByteArray& text) const;
+    // The size of the day's file now (0 when there is none).
+    qint64 sizeOf(const QDate& day) const;
+    // Puts the text at `offset` of the day's file and ends the file after it: a text written
+    // again after a crash, or one cut short by a full disk, stands once and whole. An offset
+    // past the end (the file was cut by someone else) appends. The reason on failure, when
+    // the file is cut back to `offset` again.
+    [[nodiscard]] QString writeAt(const QDate& day, qint64 offset, const QByteArray& text) const;
 
 private:
     QString m_folder;

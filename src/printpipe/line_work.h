@@ -25,6 +25,19 @@ struct TableRecord {
     bool operator==(const TableRecord&) const = default;
 };
 
+// What one local step leaves in its table, written ahead before the first table is committed,
+// so that after a crash the step is applied again and gives the same table however often it
+// is applied: a record set to these values, every record removed, or at least this many
+// records (the blank ones a blank line appends).
+struct TableImage {
+    enum class Kind { SetRecord, Empty, AtLeast };
+    QString table; // the totals table's name, or the path of the day's batch table
+    Kind kind = Kind::SetRecord;
+    int recno = 0;       // SetRecord: the record; AtLeast: the count
+    RecordValues values; // SetRecord: every field of the record
+    bool operator==(const TableImage&) const = default;
+};
+
 // Everything a line leaves to be stored once it has been printed: its records and the
 // changes of the local tables, with the values already drawn, so that storing it later
 // stores exactly what was printed. The pipeline stores a line's work all or none; only a
@@ -46,6 +59,13 @@ struct LineWork {
     // try, so that a record equal to an earlier one (the same line printed twice) still
     // counts as stored only when there is one more. Without them a row found is enough.
     std::vector<qint64> countsBefore;
+    // The line's mark, committed with its records: a mark in the database means the records
+    // are there. Empty for work that an earlier form of the spool left.
+    QString mark;
+    // Set once the local tables were opened and edited for the store: what each will hold.
+    // While they are set the records may be in the database (its mark tells) and the tables
+    // part-way; a later try applies them again rather than adding anew.
+    std::vector<TableImage> images;
 
     bool isEmpty() const { return records.empty() && steps.empty(); }
     bool operator==(const LineWork&) const = default;

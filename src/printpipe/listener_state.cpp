@@ -47,6 +47,7 @@ std::optional<ListenerState> readListenerState(const QString& path) {
 
 ListenerStateFile::ListenerStateFile(QString path, const Clock& clock)
     : m_path(std::move(path)), m_clock(clock) {
+    localtable::removeStaleTemporariesOf(m_path); // left by a run killed while writing it
     if (const std::optional<ListenerState> kept = readListenerState(m_path)) m_state = *kept;
     rollDay();
 }
@@ -98,6 +99,43 @@ void ListenerStateFile::waitingChanged(int waitingLines) {
     write();
 }
 
+void ListenerStateFile::settingsFromSnapshot(bool fromSnapshot) {
+    if (fromSnapshot == m_state.fromSnapshot) return;
+    m_state.fromSnapshot = fromSnapshot;
+    write();
+}
+
+// Written with the records' count that follows it.
+void ListenerStateFile::lineStored(const QByteArray& line, const QDateTime& at) {
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    m_state.lastStoredLine = fromCp949(text);
+    m_state.lastStoredAt = at;
+}
+
+void ListenerStateFile::noiseReceived() {
+    rollDay();
+    ++m_state.noiseToday;
+    const QDateTime now = m_clock.now();
+    if (m_noiseWrittenAt.isValid() && m_noiseWrittenAt.msecsTo(now) < 1000 && m_noiseWrittenAt <= now) return;
+    m_noiseWrittenAt = now;
+    write();
+}
+
+void ListenerStateFile::setAsideChanged(int entries) {
+    if (entries == m_state.setAsideEntries) return;
+    m_state.setAsideEntries = entries;
+    write();
+}
+
+void ListenerStateFile::captureWritten(const QString& error) {
+    if (error.isEmpty() == m_state.captureOk && error == m_state.captureError) return;
+    m_state.captureOk = error.isEmpty();
+    m_state.captureError = error;
+    write();
+}
+
 void ListenerStateFile::write() {
     m_state.updatedAt = m_clock.now();
     const QJsonObject o{
@@ -112,15 +150,19 @@ void ListenerStateFile::write() {
         {u"last_line"_qs, m_state.lastLine},
         {u"last_line_at"_qs, timeText(m_state.lastLineAt)},
         {u"set_aside_entries"_qs, m_state.setAsideEntries},
-        {u"capture_ok"_qs, m_state.captureOk},
-        {u"capture_error"_qs, m_state.captureError},
+        // A write of this file that failed before is said here once it can be written again.
+        {u"capture_ok"_qs, m_state.captureOk && m_writeError.isEmpty()},
+        {u"capture_error"_qs, m_writeError.isEmpty() ? m_state.captureError : m_writeError},
         {u"noise_today"_qs, m_state.noiseToday},
         {u"from_snapshot"_qs, m_state.fromSnapshot},
         {u"last_stored_line"_qs, m_state.lastStoredLine},
         {u"last_stored_at"_qs, timeText(m_state.lastStoredAt)},
         {u"updated_at"_qs, timeText(m_state.updatedAt)},
     };
-    m_writeError = localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    const QString error =
+        localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    if (!error.isEmpty()) m_lastWriteFailure = error;
+    m_writeError = error;
 }
 
 } // namespace tovrel::printpipe

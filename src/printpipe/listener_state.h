@@ -51,10 +51,18 @@ public:
     void recordsStored(int count) override;
     void printed(bool ok, const QString& error) override;
     void waitingChanged(int waitingLines) override;
+    void settingsFromSnapshot(bool fromSnapshot) override;
+    void lineStored(const QByteArray& line, const QDateTime& at) override;
+    void captureWritten(const QString& error) override;
+    void setAsideChanged(int entries) override;
+    // Counted at once, written at most once a second: noise comes by the thousand.
+    void noiseReceived() override;
 
     const ListenerState& state() const { return m_state; }
     // Why the last write failed; empty when it was written.
     const QString& writeError() const { return m_writeError; }
+    // Why a write failed last in this run, even if a later one succeeded; empty when none did.
+    const QString& lastWriteFailure() const { return m_lastWriteFailure; }
 
 private:
     void rollDay();
@@ -64,6 +72,8 @@ private:
     const Clock& m_clock;
     ListenerState m_state;
     QString m_writeError;
+    QString m_lastWriteFailure;
+    QDateTime m_noiseWrittenAt;
 };
 
 } // namespace tovrel::printpipe

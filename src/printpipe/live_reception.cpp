@@ -5,8 +5,9 @@
 namespace tovrel::printpipe {
 
 LiveReception::LiveReception(QIODevice& device, std::function<void(const QByteArray&)> supprt,
-                             Dialogs& dialogs, QObject* parent)
-    : QObject(parent), m_device(device), m_supprt(std::move(supprt)), m_dialogs(dialogs) {
+                             Dialogs& dialogs, const Clock& clock, QObject* parent)
+    : QObject(parent), m_device(device), m_supprt(std::move(supprt)), m_dialogs(dialogs),
+      m_tooLong(kLineTooLongMessage, clock) {
     connect(&m_device, &QIODevice::readyRead, this, &LiveReception::readArrived);
 }
 
@@ -14,7 +15,8 @@ void LiveReception::readArrived() {
     for (const char byte : m_device.readAll()) {
         const CaptureLines::Step step = m_lines.take(byte);
         if (step.line) m_supprt(*step.line);
-        if (step.dropped) m_dialogs.message(kLineTooLongMessage);
+        if (step.dropped)
+            if (const std::optional<QString> text = m_tooLong.occurred()) m_dialogs.message(*text);
     }
 }
 

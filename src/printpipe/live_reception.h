@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printpipe/capped_message.h"
 #include "printpipe/capture_lines.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ class LiveReception : public QObject {
     Q_OBJECT
 public:
     LiveReception(QIODevice& device, std::function<void(const QByteArray&)> supprt, Dialogs& dialogs,
-                  QObject* parent = nullptr);
+                  const Clock& clock, QObject* parent = nullptr);
 
     // Takes what has arrived; runs by itself whenever the device has bytes.
     void readArrived();
@@ -31,6 +32,7 @@ private:
     std::function<void(const QByteArray&)> m_supprt;
     Dialogs& m_dialogs;
     CaptureLines m_lines;
+    CappedMessage m_tooLong; // noise on the line drops bytes by the million
 };
 
 } // namespace tovrel::printpipe

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace tovrel::printpipe {
@@ -17,6 +18,16 @@ public:
     virtual void printed(bool ok, const QString& error) = 0;
     // The number of panel lines whose work waits in the spool.
     virtual void waitingChanged(int waitingLines) = 0;
+    // Whether lines are dispatched with the settings snapshot (the server did not answer).
+    virtual void settingsFromSnapshot(bool fromSnapshot) = 0;
+    // A batch line whose records are now all stored, and when; recordsStored() follows.
+    virtual void lineStored(const QByteArray& line, const QDateTime& at) = 0;
+    // The number of entries set aside because the database refused their records for good.
+    virtual void setAsideChanged(int entries) = 0;
+    // A received line was taken for serial noise (neither printed nor stored).
+    virtual void noiseReceived() = 0;
+    // The day capture was written (empty) or not (why).
+    virtual void captureWritten(const QString& error) = 0;
 };
 
 } // namespace tovrel::printpipe

@@ -1,9 +1,14 @@
 #include "printpipe/print_pipeline.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/dialect.h"
+#include "platform/db/statement.h"
+#include "platform/localtable/atomic_file.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
+#include "printpipe/capture_lines.h"
+#include "printpipe/crash_point.h"
 #include "printpipe/printer_lines.h"
 #include "printpipe/record_store.h"
 #include "printpipe/totals_tables.h"
@@ -12,7 +17,9 @@
 #include "shell/run_state.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <algorithm>
 
 namespace tovrel::printpipe {
@@ -31,8 +38,30 @@ const QString kReconnecting = QStringLiteral("서버 연결이 끊겼습니다: 
 const QString kReconnected = QStringLiteral("서버에 다시 연결했습니다");
 const QString kAllStored = QStringLiteral("대기 중이던 배치를 모두 저장했습니다");
 const QString kSpoolUnwritable = QStringLiteral("대기 파일을 쓸 수 없어 이전 파일을 그대로 둡니다: %1");
+const QString kFromSnapshot = QStringLiteral("서버가 응답하지 않아 저장된 설정으로 출력합니다");
+const QString kAsReceived = QStringLiteral("서버가 응답하지 않고 저장된 설정이 없어 받은 그대로 출력합니다");
+const QString kNoiseStatus =
+    QStringLiteral("잡음으로 보이는 줄 %1건을 출력도 저장도 하지 않았습니다 (pipeline_noise.txt)");
+const QString kCaptureFailed = QStringLiteral("출력 자료 저장 실패: ");
 const QString kSpoolSetAside =
     QStringLiteral("읽을 수 없는 대기 파일을 %1 (으)로 옮기고 새 대기 파일을 시작합니다");
+
+// How often the database may refuse a line's records for good before they are set aside.
+constexpr int kRefusalsBeforeSetAside = 3;
+const QString kSetAsideStatus =
+    QStringLiteral("저장할 수 없어 따로 둔 배치 %1건 (tovrel pipeline spool list): %2");
+
+// A refusal that trying again will not change: the records' values break a constraint or do
+// not fit their column (SQL states 22 and 23; SQLite's constraint, mismatch and too-big codes).
+// A busy table, a missing table or a lost connection may change and are not such.
+bool refusedForGood(const db::DbError& error) {
+    if (error.sqlState.startsWith(u"22") || error.sqlState.startsWith(u"23")) return true;
+    const int primary = error.nativeError & 0xff;
+    return error.sqlState.isEmpty() && (primary == 18 || primary == 19 || primary == 20);
+}
+
+// How long a store waits for SQLite's write lock that another connection holds.
+constexpr int kStoreLockWaitMs = 250;
 
 bool onlyBlanks(QByteArrayView text) {
     for (const char c : text)
@@ -68,66 +97,283 @@ LineKind lineKind(const QByteArray& line) {
     return LineKind::Other;
 }
 
+namespace {
+
+std::optional<TotalsTable> totalsTableOf(LocalStep step) {
+    switch (step) {
+    case LocalStep::AddToShab:
+        return TotalsTable::Shab;
+    case LocalStep::AddToHab:
+    case LocalStep::EmptyHab:
+        return TotalsTable::Hab;
+    case LocalStep::AddToDayhab:
+    case LocalStep::ResetDayhab:
+        return TotalsTable::Dayhab;
+    case LocalStep::AppendDayRecord:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+const char* crashNameOf(const QString& table) {
+    if (table == kShabTable) return "shab";
+    if (table == kHabTable) return "hab";
+    if (table == kDayhabTable) return "dayhab";
+    return "day record";
+}
+
+QString tableNameOf(LocalStep step, const QString& dayTable) {
+    switch (step) {
+    case LocalStep::AddToShab:
+        return kShabTable;
+    case LocalStep::AddToHab:
+    case LocalStep::EmptyHab:
+        return kHabTable;
+    case LocalStep::AddToDayhab:
+    case LocalStep::ResetDayhab:
+        return kDayhabTable;
+    case LocalStep::AppendDayRecord:
+        return dayTable;
+    }
+    return {};
+}
+
+// The current record of a table as its image.
+TableImage recordImage(const QString& name, localtable::Table& table) {
+    TableImage image{name, TableImage::Kind::SetRecord, table.recno(), {}};
+    const std::vector<localtable::Field>& fields = table.layout().fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        image.values.append({fields[i].name, table.value(static_cast<int>(i))});
+    return image;
+}
+
+void applyImage(const TableImage& image, localtable::Table& table) {
+    switch (image.kind) {
+    case TableImage::Kind::Empty:
+        table.zap();
+        return;
+    case TableImage::Kind::AtLeast:
+        while (table.data().rowCount() < image.recno)
+            table.appendBlank();
+        return;
+    case TableImage::Kind::SetRecord:
+        while (table.data().rowCount() < image.recno)
+            table.appendBlank();
+        table.goTo(image.recno);
+        for (const auto& [field, value] : image.values)
+            if (table.fieldIndex(field) >= 0) table.setValue(field, value);
+        return;
+    }
+}
+
+void addTo(DayTotals& t, const LineWork& work) {
+    const MaterialAmounts& a = work.amounts;
+    t.tm3 += work.m3;
+    t.hg1 += a[Material::G1], t.hg2 += a[Material::G2], t.hs1 += a[Material::S1], t.hs2 += a[Material::S2];
+    t.hc1 += a[Material::C1], t.hc2 += a[Material::C2], t.hc3 += a[Material::C3];
+    t.hw1 += a[Material::W1], t.hw2 += a[Material::W2];
+    t.ha1 += a[Material::AD1], t.ha2 += a[Material::AD2], t.ha3 += a[Material::AD3],
+        t.ha4 += a[Material::AD4];
+}
+
+bool holdsStep(const LineWork& work, LocalStep step) {
+    return std::find(work.steps.begin(), work.steps.end(), step) != work.steps.end();
+}
+
+} // namespace
+
 PrintPipeline::PrintPipeline(PipelineContext context)
-    : m_context(std::move(context)), m_settings(std::make_unique<PipelineSettingsReads>(m_context.qc)),
-      m_totals(m_context.work), m_inserter(m_context.qc),
-      m_spool(m_context.work.path(kSpoolFile), m_context.clock.now()),
-      m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker) {
+    : m_context(std::move(context)), m_running(m_context.work.path(kPipelineLockFile)),
+      m_settings(std::make_unique<PipelineSettingsReads>(m_context.qc)),
+      m_snapshot(m_context.work.path(kSettingsSnapshotFile)), m_totals(m_context.work),
+      m_inserter(m_context.qc), m_spool(m_context.work.path(kSpoolFile), m_context.clock.now()),
+      m_setAside(m_context.work.path(kSetAsideFile), m_context.clock.now()),
+      m_otherWorkstation(m_context.work.root(), kOtherWorkstationMarker),
+      m_noiseMessage(kNoiseStatus, m_context.clock), m_connectionLost(m_context.qc.handle <= 0) {
     if (!m_spool.setAside().isEmpty()) {
         const QString text = kSpoolSetAside.arg(m_spool.setAside());
         showStatus(text);
         m_context.dialogs.message(text, kSpoolTitle, Icon::Exclamation);
     }
+    (void)m_running.tryLock(0);
+    shortenLockWait();
+    if (m_context.events) m_context.events->setAsideChanged(m_setAside.waitingLines());
+    // What a run killed while it replaced one of these files left beside it.
+    for (const QString& name : {kSpoolFile, kSettingsSnapshotFile, kSetAsideFile})
+        localtable::removeStaleTemporariesOf(m_context.work.path(name));
+    // A line whose paper a crash may have stopped goes out again: the printer cannot tell us
+    // what it received, and the capture file takes the text at its place once.
+    for (std::size_t i = 0; i < m_spool.entries().size(); ++i) {
+        RecordSpool::Entry entry = m_spool.entries()[i];
+        if (entry.printed) continue;
+        if (entry.printText.isEmpty() && entry.captureText.isEmpty()) continue; // never dispatched
+        sendOut(entry);
+        entry.printed = true;
+        if (entry.work && entry.work->isEmpty()) {
+            m_spool.drop(i--);
+            continue;
+        }
+        m_spool.replace(i, entry);
+    }
     showSpool();
+}
+
+PrintPipeline::~PrintPipeline() {
+    m_spool.flush();
 }
 
 void PrintPipeline::supprt(const QByteArray& line) {
     if (m_otherWorkstation.exists()) return;
+    if (looksLikeNoise(line)) {
+        noise(line);
+        return;
+    }
     if (m_context.events) m_context.events->lineReceived(line);
     retrySpool();
-    // A line waits behind lines that wait whole, so lines are dispatched in the panel's
-    // order; a day total also behind waiting work, whose sums it prints and resets.
-    if (m_spool.holdsWholeLine() || (line.contains("D.TOTAL") && !m_spool.isEmpty())) {
-        queue(line, std::nullopt);
+    RecordSpool::Entry entry{line, std::nullopt};
+    entry.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    entry.received = m_context.clock.now();
+    Dispatched dispatched = dispatch(line, entry.received);
+    entry.work = std::move(dispatched.work);
+    // Not even printed (the day sums are unknown): it goes out when it is dispatched.
+    if (!entry.work && !dispatched.asReceived) entry.printed = false;
+    if (entry.work) {
+        entry.work->mark = entry.id;
+        if (entry.work->isEmpty() && m_outPrint.isEmpty() && m_outCapture.isEmpty()) return;
+    }
+    m_spool.add(entry);
+    const std::size_t index = m_spool.entries().size() - 1;
+    journalAndPrint(index, entry);
+    if (entry.work && entry.work->isEmpty()) {
+        m_spool.dropLater(index);
         return;
     }
-    std::optional<LineWork> work = dispatch(line);
-    if (!work) {
-        queue(line, std::nullopt);
-        return;
-    }
-    if (work->isEmpty()) return;
     // Work waits behind the work before it: records and sums are stored in the panel's order.
-    if (!m_spool.isEmpty() || !store(*work)) queue(line, std::move(work));
+    if (index == 0 && entry.work) {
+        m_spool.amend(index, entry); // printed: written with the store's next step
+        storeFirst();
+    } else {
+        m_spool.replace(index, entry);
+    }
+    showSpool();
+}
+
+// Noise on the serial line is neither printed nor stored: it is counted and kept in a file
+// of its own for a look, and said at most once a minute.
+void PrintPipeline::noise(const QByteArray& line) {
+    ++m_noiseLines;
+    if (m_context.events) m_context.events->noiseReceived();
+    QFile file(m_context.work.path(kNoiseFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(m_context.clock.now().toString(Qt::ISODate).toLatin1() + ' ' + line.toHex() + '\n');
+    if (const std::optional<QString> text = m_noiseMessage.occurred()) showStatus(text->arg(m_noiseLines));
+}
+
+void PrintPipeline::journalAndPrint(std::size_t index, RecordSpool::Entry& entry) {
+    entry.printText = std::exchange(m_outPrint, {});
+    entry.captureText = std::exchange(m_outCapture, {});
+    if (entry.printText.isEmpty() && entry.captureText.isEmpty()) return;
+    entry.printed = false;
+    entry.captureDay = entry.received.date();
+    entry.captureAt = m_context.capture ? m_context.capture->sizeOf(entry.captureDay) : -1;
+    m_spool.replace(index, entry);
+    crashPoint("journaled");
+    sendOut(entry);
+    entry.printed = true;
+    entry.printText.clear();
+    entry.captureText.clear();
+}
+
+void PrintPipeline::sendOut(const RecordSpool::Entry& entry) {
+    if (!entry.printText.isEmpty()) {
+        const bool printed = m_context.printer.write(entry.printText);
+        if (!printed && m_context.status)
+            m_context.status->set(QStringLiteral("프린터 출력 실패: ") + m_context.printer.error());
+        if (m_context.events)
+            m_context.events->printed(printed, printed ? QString() : m_context.printer.error());
+    }
+    crashPoint("printed");
+    if (m_context.capture && !entry.captureText.isEmpty()) {
+        const qint64 at =
+            entry.captureAt >= 0 ? entry.captureAt : m_context.capture->sizeOf(entry.captureDay);
+        const QString error = m_context.capture->writeAt(entry.captureDay, at, entry.captureText);
+        if (!error.isEmpty()) {
+            m_captureError = m_context.capture->pathFor(entry.captureDay) + QStringLiteral(": ") + error;
+            if (m_context.status) m_context.status->set(kCaptureFailed + m_captureError);
+        }
+        if (m_context.events) m_context.events->captureWritten(error.isEmpty() ? QString() : m_captureError);
+    }
+    crashPoint("captured");
 }
 
 bool PrintPipeline::retrySpool() {
     // Nothing is taken out of a spool whose file is behind (a full disk): what the file
     // lists would be stored again by the next run.
     if (!m_spool.isEmpty() && m_spool.trySave()) {
-        while (!m_spool.isEmpty()) {
-            RecordSpool::Entry entry = m_spool.entries().front();
-            if (entry.waitsWhole()) {
-                entry.work = dispatch(entry.line);
-                if (!entry.work) break;
-                // Printed now: from here on only its work waits, never to be printed again.
-                m_spool.replaceFirst(entry);
-            }
-            // Written ahead: should the run end while it is stored, the next one finds the
-            // records it did store and does not store them twice.
-            if (!markMayBeStored(*entry.work)) break;
-            m_spool.replaceFirst(entry);
-            if (!m_spool.saveError().isEmpty()) break;
-            if (!store(*entry.work)) {
-                m_spool.replaceFirst(std::move(entry));
-                break;
-            }
-            m_spool.dropFirst();
-            if (!m_spool.saveError().isEmpty()) break;
+        while (!m_spool.isEmpty() && storeFirst()) {
         }
     }
     showSpool();
     return m_spool.isEmpty();
+}
+
+bool PrintPipeline::storeFirst() {
+    RecordSpool::Entry entry = m_spool.entries().front();
+    if (entry.waitsWhole()) {
+        Dispatched dispatched =
+            dispatch(entry.line, entry.received.isValid() ? entry.received : m_context.clock.now());
+        if (!dispatched.work || dispatched.asReceived) {
+            m_outPrint.clear(), m_outCapture.clear();
+            return false;
+        }
+        entry.work = std::move(dispatched.work);
+        if (entry.id.isEmpty()) entry.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        entry.work->mark = entry.id;
+        if (entry.printed) {
+            // Printed as received while no settings were known: only its work is left.
+            m_outPrint.clear(), m_outCapture.clear();
+        } else {
+            journalAndPrint(0, entry);
+        }
+        if (entry.work->isEmpty()) {
+            m_spool.dropFirst();
+            return m_spool.saveError().isEmpty();
+        }
+        m_spool.replaceFirst(entry);
+        if (!m_spool.saveError().isEmpty()) return false;
+    }
+    if (entry.work->isEmpty()) {
+        m_spool.dropFirst();
+        return m_spool.saveError().isEmpty();
+    }
+    m_refusedForGood.clear();
+    if (!store(entry)) {
+        if (!m_refusedForGood.isEmpty()) {
+            entry.refusals += 1;
+            entry.refusal = m_refusedForGood;
+        }
+        if (entry.refusals < kRefusalsBeforeSetAside) {
+            m_spool.replaceFirst(std::move(entry));
+            return false;
+        }
+        // The database will not take these records, however often they are offered: they
+        // go aside (for `pipeline spool list|retry|drop`), and the lines after them go on.
+        entry.work->images.clear();
+        m_setAside.add(entry);
+        if (!m_setAside.saveError().isEmpty()) {
+            m_setAside.drop(m_setAside.entries().size() - 1);
+            m_spool.replaceFirst(std::move(entry));
+            return false;
+        }
+        m_spool.dropFirst();
+        ++m_setAsideThisRun;
+        showSetAside();
+        return m_spool.saveError().isEmpty();
+    }
+    // Done: it leaves the file with the next write, which a line's journal entry makes anyway.
+    m_spool.dropLater(0);
+    crashPoint("done");
+    return m_spool.saveError().isEmpty();
 }
 
 bool PrintPipeline::markMayBeStored(LineWork& work) {
@@ -148,31 +394,56 @@ bool PrintPipeline::markMayBeStored(LineWork& work) {
     return true;
 }
 
-void PrintPipeline::queue(const QByteArray& line, std::optional<LineWork> work) {
-    m_spool.add({line, std::move(work)});
-    showSpool();
+std::optional<PipelineSettings> PrintPipeline::settingsFor(const QByteArray& line) {
+    if (reconnect()) {
+        try {
+            const PrintMode mode = m_settings->printMode(m_context.state);
+            QString snapshotError;
+            PipelineSettings settings;
+            if (isBatchLine(line)) {
+                settings = m_settings->settings(m_context.state, mode);
+                snapshotError = m_snapshot.keep(settings);
+            } else {
+                settings.mode = mode;
+                snapshotError = m_snapshot.keepMode(mode);
+            }
+            if (!snapshotError.isEmpty() && m_context.status)
+                m_context.status->set(QStringLiteral("설정 스냅샷 저장 실패: ") + snapshotError);
+            setFromSnapshot(false);
+            return settings;
+        } catch (const db::DbException& failure) {
+            databaseFailed(failure.error());
+        }
+    }
+    setFromSnapshot(true);
+    return m_snapshot.settings();
 }
 
-std::optional<LineWork> PrintPipeline::dispatch(const QByteArray& line) {
-    if (!reconnect()) return std::nullopt;
+PrintPipeline::Dispatched PrintPipeline::dispatch(const QByteArray& line, const QDateTime& received) {
+    m_outPrint.clear(), m_outCapture.clear();
+    m_lineDay = received.date();
+    const std::optional<PipelineSettings> settings = settingsFor(line);
+    if (!settings) {
+        showStatus(kAsReceived);
+        print_data(line);
+        return {std::nullopt, true};
+    }
     try {
-        if (m_settings->printMode(m_context.state) == PrintMode::Actual) {
+        if (settings->mode == PrintMode::Actual) {
             LineWork work;
-            if (isBatchLine(line))
-                work = handleBatchLine(line, m_settings->settings(m_context.state, PrintMode::Actual));
+            if (isBatchLine(line)) work = handleBatchLine(line, *settings);
             print_data(line);
-            return work;
+            return {std::move(work)};
         }
-        return dispatchSynthesized(line);
-    } catch (const db::DbException& failure) {
-        databaseFailed(failure.error());
+        return {dispatchSynthesized(line, *settings)};
     } catch (const localtable::TableError& failure) {
         m_waitReason = failure.message();
     }
-    return std::nullopt;
+    m_outPrint.clear(), m_outCapture.clear();
+    return {};
 }
 
-LineWork PrintPipeline::dispatchSynthesized(const QByteArray& line) {
+LineWork PrintPipeline::dispatchSynthesized(const QByteArray& line, const PipelineSettings& settings) {
     switch (lineKind(line)) {
     case LineKind::Blank: {
         print_data(line);
@@ -181,12 +452,12 @@ LineWork PrintPipeline::dispatchSynthesized(const QByteArray& line) {
         return work;
     }
     case LineKind::Header:
-        print_data(fixedHeaderLine());
+        print_data(fixedHeaderLine() + synthesizedNoticeLine());
         return {};
     case LineKind::DayTotal:
         return TOTAL(QStringLiteral("DTOTAL"), line);
     case LineKind::Batch:
-        return handleBatchLine(line, m_settings->settings(m_context.state, PrintMode::Synthesized));
+        return handleBatchLine(line, settings);
     case LineKind::LongWithoutTime:
         return {};
     case LineKind::Other:
@@ -196,99 +467,190 @@ LineWork PrintPipeline::dispatchSynthesized(const QByteArray& line) {
     return {};
 }
 
+std::optional<DayTotals> PrintPipeline::dayTotalsNow() {
+    // Work that waits holds sums dayhab has not yet had, and perhaps the reset of a day
+    // total before; a line still waiting whole holds sums nobody knows yet.
+    if (m_spool.holdsWholeLine()) return std::nullopt;
+    DayTotals waiting;
+    bool resetWaits = false;
+    for (const RecordSpool::Entry& entry : m_spool.entries()) {
+        if (holdsStep(*entry.work, LocalStep::ResetDayhab)) {
+            waiting = {};
+            resetWaits = true;
+        }
+        if (holdsStep(*entry.work, LocalStep::AddToDayhab)) addTo(waiting, *entry.work);
+    }
+    if (resetWaits) return waiting;
+    DayTotals totals;
+    try {
+        totals = TotalsTables::dayTotalsOf(*m_totals.open(TotalsTable::Dayhab));
+        m_knownDayTotals = totals;
+    } catch (const localtable::TableError&) {
+        // Held by another program: the sums this pipeline wrote last are as good.
+        if (!m_knownDayTotals) throw;
+        totals = *m_knownDayTotals;
+    }
+    DayTotals result = totals;
+    result.tm3 += waiting.tm3;
+    result.hg1 += waiting.hg1, result.hg2 += waiting.hg2, result.hs1 += waiting.hs1,
+        result.hs2 += waiting.hs2;
+    result.hc1 += waiting.hc1, result.hc2 += waiting.hc2, result.hc3 += waiting.hc3;
+    result.hw1 += waiting.hw1, result.hw2 += waiting.hw2;
+    result.ha1 += waiting.ha1, result.ha2 += waiting.ha2, result.ha3 += waiting.ha3,
+        result.ha4 += waiting.ha4;
+    return result;
+}
+
 LineWork PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
     if (kind != u"DTOTAL") return {};
-    // Read first: a busy dayhab keeps the whole line waiting, nothing printed.
-    const DayTotals totals = TotalsTables::dayTotalsOf(*m_totals.open(TotalsTable::Dayhab));
-    print_data(dayTotalLines(line, totals));
-    capture(dayTotalCaptureLines(m_context.clock.today(), totals));
+    const std::optional<DayTotals> totals = dayTotalsNow();
+    if (!totals) throw localtable::TableError(localtable::TableErrorKind::Locked, kDayhabTable);
+    print_data(dayTotalLines(line, *totals));
+    capture(dayTotalCaptureLines(m_lineDay, *totals));
     LineWork work;
     work.steps = {LocalStep::ResetDayhab, LocalStep::EmptyHab};
     return work;
 }
 
-namespace {
-
-std::optional<TotalsTable> totalsTableOf(LocalStep step) {
-    switch (step) {
-    case LocalStep::AddToShab:
-        return TotalsTable::Shab;
-    case LocalStep::AddToHab:
-    case LocalStep::EmptyHab:
-        return TotalsTable::Hab;
-    case LocalStep::AddToDayhab:
-    case LocalStep::ResetDayhab:
-        return TotalsTable::Dayhab;
-    case LocalStep::AppendDayRecord:
-        return std::nullopt;
-    }
-    return std::nullopt;
+std::unique_ptr<localtable::Table> PrintPipeline::openImageTable(const QString& table) {
+    if (table == kShabTable) return m_totals.open(TotalsTable::Shab);
+    if (table == kHabTable) return m_totals.open(TotalsTable::Hab);
+    if (table == kDayhabTable) return m_totals.open(TotalsTable::Dayhab);
+    const QString path = m_context.work.path(table);
+    const localtable::OpenOptions options{.mode = localtable::OpenMode::Shared, .buffered = true};
+    if (QFileInfo::exists(localtable::tableFilePath(path)))
+        return std::make_unique<localtable::Table>(path, options);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return localtable::Table::create(path, dayWorkFields(), options);
 }
 
-} // namespace
-
-bool PrintPipeline::store(LineWork& work) {
-    // Every local table the work changes, held for exclusive use with its edits buffered,
-    // before anything is written: a busy table fails the work here, with nothing stored.
-    std::vector<std::unique_ptr<localtable::Table>> tables(work.steps.size());
+bool PrintPipeline::applyImages(const std::vector<TableImage>& images) {
     try {
-        PanelBatchLine batch;
-        batch.type = work.type, batch.sno = work.sno, batch.m3 = work.m3;
-        for (std::size_t i = 0; i < work.steps.size(); ++i) {
-            const LocalStep step = work.steps[i];
-            if (const std::optional<TotalsTable> totals = totalsTableOf(step)) {
-                tables[i] = m_totals.open(*totals);
-                if (step == LocalStep::ResetDayhab)
-                    TotalsTables::resetDaySums(*tables[i]);
-                else if (step != LocalStep::EmptyHab)
-                    TotalsTables::add(*totals, *tables[i], batch, work.amounts);
-                continue;
-            }
-            const QString path = m_context.work.path(m_context.state.lcdsfname);
-            const localtable::OpenOptions options{.mode = localtable::OpenMode::Shared, .buffered = true};
-            if (QFileInfo::exists(localtable::tableFilePath(path))) {
-                tables[i] = std::make_unique<localtable::Table>(path, options);
-            } else {
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                tables[i] = localtable::Table::create(path, dayWorkFields(), options);
-            }
-            tables[i]->appendBlank();
+        for (const TableImage& image : images) {
+            const std::unique_ptr<localtable::Table> table = openImageTable(image.table);
+            applyImage(image, *table);
+            table->commit();
+            if (image.table == kDayhabTable) m_knownDayTotals = TotalsTables::dayTotalsOf(*table);
+            crashPoint(crashNameOf(image.table));
         }
     } catch (const localtable::TableError& failure) {
         m_waitReason = failure.message();
         return false;
     }
+    return true;
+}
+
+bool PrintPipeline::store(RecordSpool::Entry& entry) {
+    LineWork& work = *entry.work;
+    if (!work.images.empty()) {
+        // An earlier try wrote its tables' images ahead: when its records are in, the tables
+        // are finished from them; when not, nothing of it is anywhere and it starts anew.
+        bool recordsIn = work.records.empty();
+        if (!recordsIn) {
+            if (!reconnect()) return false;
+            db::DbError error;
+            const std::optional<bool> marked = m_inserter.isMarked(work.mark, &error);
+            if (!marked) {
+                databaseFailed(error);
+                return false;
+            }
+            recordsIn = *marked;
+        }
+        if (recordsIn) {
+            if (!applyImages(work.images)) return false;
+            stored(entry);
+            return true;
+        }
+        work.images.clear();
+    }
+    if (work.mark.isEmpty() && !markMayBeStored(work)) return false;
+
+    // Every local table the work changes, held for exclusive use with its edits buffered,
+    // before anything is written: a busy table fails the work here, with nothing stored.
+    std::vector<std::unique_ptr<localtable::Table>> tables(work.steps.size());
+    std::vector<TableImage> images;
+    try {
+        PanelBatchLine batch;
+        batch.type = work.type, batch.sno = work.sno, batch.m3 = work.m3;
+        for (std::size_t i = 0; i < work.steps.size(); ++i) {
+            const LocalStep step = work.steps[i];
+            const QString name = tableNameOf(step, m_context.state.lcdsfname);
+            tables[i] = openImageTable(name);
+            if (step == LocalStep::EmptyHab) {
+                images.push_back({name, TableImage::Kind::Empty, 0, {}});
+                continue;
+            }
+            if (step == LocalStep::AppendDayRecord) {
+                tables[i]->appendBlank();
+                images.push_back({name, TableImage::Kind::AtLeast, tables[i]->data().rowCount(), {}});
+                continue;
+            }
+            const std::optional<TotalsTable> totals = totalsTableOf(step);
+            if (step == LocalStep::ResetDayhab)
+                TotalsTables::resetDaySums(*tables[i]);
+            else
+                TotalsTables::add(*totals, *tables[i], batch, work.amounts);
+            images.push_back(recordImage(name, *tables[i]));
+        }
+    } catch (const localtable::TableError& failure) {
+        m_waitReason = failure.message();
+        return false;
+    }
+    // Written ahead: from here on a crash leaves what finishes the tables.
+    work.images = images;
+    m_spool.replaceFirst(entry);
+    if (!m_spool.saveError().isEmpty()) {
+        work.images.clear();
+        return false;
+    }
+    crashPoint("intent");
 
     if (!work.records.empty()) {
         if (!reconnect()) return false;
         if (const std::optional<RecordInserter::StoreFailure> failure =
-                m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore)) {
+                m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore, work.mark)) {
             databaseFailed(failure->error);
             if (failure->atCommit && m_connectionLost) work.mayBeStored = true;
+            if (!m_connectionLost && refusedForGood(failure->error))
+                m_refusedForGood = failure->error.summary();
             return false;
         }
-        if (m_context.events) m_context.events->recordsStored(static_cast<int>(work.records.size()));
-        work.records.clear();
-        // Only a screen that shows the day's records (the panel-status screen) refreshes.
-        if (m_context.state.tovrel) m_context.state.tovrel->refreshDisplay();
+        crashPoint("records");
     }
 
-    // The records are stored: a local table that cannot be written now (a full disk) keeps
-    // its step and those after it waiting, and only those.
-    for (std::size_t i = 0; i < work.steps.size(); ++i) {
+    // The records are stored: a table that cannot be written now (a full disk) is finished
+    // from its image by a later try.
+    for (std::size_t i = 0; i < tables.size(); ++i) {
         try {
             if (work.steps[i] == LocalStep::EmptyHab)
                 tables[i]->zap();
             else
                 tables[i]->commit();
+            if (work.steps[i] == LocalStep::AddToDayhab || work.steps[i] == LocalStep::ResetDayhab)
+                m_knownDayTotals = TotalsTables::dayTotalsOf(*tables[i]);
         } catch (const localtable::TableError& failure) {
-            work.steps.erase(work.steps.begin(), work.steps.begin() + static_cast<std::ptrdiff_t>(i));
             m_waitReason = failure.message();
             return false;
         }
+        crashPoint(crashNameOf(images[i].table));
     }
-    work.steps.clear();
+    stored(entry);
     return true;
+}
+
+void PrintPipeline::stored(RecordSpool::Entry& entry) {
+    LineWork& work = *entry.work;
+    if (!work.records.empty()) {
+        if (m_context.events) {
+            m_context.events->lineStored(entry.line, m_context.clock.now());
+            m_context.events->recordsStored(static_cast<int>(work.records.size()));
+        }
+        // Only a screen that shows the day's records (the panel-status screen) refreshes.
+        if (m_context.state.tovrel) m_context.state.tovrel->refreshDisplay();
+    }
+    work.records.clear();
+    work.steps.clear();
+    work.images.clear();
 }
 
 bool PrintPipeline::reconnect() {
@@ -297,7 +659,19 @@ bool PrintPipeline::reconnect() {
     // Every statement of the old connection goes before it is opened anew.
     m_settings.reset();
     m_inserter.dropStatements();
-    const std::optional<db::DbError> error = db::reopen(m_context.qc);
+    std::optional<db::DbError> error;
+    if (m_context.qc.handle <= 0 && m_context.connect) {
+        // Never connected (the server was away when the run began): connected now, if it answers.
+        std::variant<db::Connection, db::DbError> opened = m_context.connect();
+        if (db::Connection* connection = std::get_if<db::Connection>(&opened)) {
+            m_context.qc = *connection;
+            m_inserter = RecordInserter(m_context.qc);
+        } else {
+            error = std::get<db::DbError>(opened);
+        }
+    } else {
+        error = db::reopen(m_context.qc);
+    }
     m_settings = std::make_unique<PipelineSettingsReads>(m_context.qc);
     if (error) {
         m_waitReason = kServerAway.arg(error->summary());
@@ -305,8 +679,16 @@ bool PrintPipeline::reconnect() {
         return false;
     }
     m_connectionLost = false;
+    shortenLockWait();
     showStatus(kReconnected);
     return true;
+}
+
+// A database another program holds for writing fails a store soon, not after the usual wait:
+// the line waits in the journal, and the next line is not held up behind it.
+void PrintPipeline::shortenLockWait() {
+    if (m_context.qc.isOpen() && m_context.qc.dialect == db::Dialect::Sqlite)
+        (void)db::tryExecute(m_context.qc, QStringLiteral("PRAGMA busy_timeout = %1").arg(kStoreLockWaitMs));
 }
 
 void PrintPipeline::databaseFailed(const db::DbError& error) {
@@ -314,19 +696,21 @@ void PrintPipeline::databaseFailed(const db::DbError& error) {
     m_waitReason = (m_connectionLost ? kServerAway : kDatabaseRefused).arg(error.summary());
 }
 
+// A dispatch only collects its texts: they leave once the line is journaled.
 void PrintPipeline::print_data(const QByteArray& text) {
-    const bool printed = m_context.printer.write(text);
-    if (!printed && m_context.status)
-        m_context.status->set(QStringLiteral("프린터 출력 실패: ") + m_context.printer.error());
-    if (m_context.events) m_context.events->printed(printed, printed ? QString() : m_context.printer.error());
+    m_outPrint += text;
     capture(text);
 }
 
 void PrintPipeline::capture(const QByteArray& text) {
-    if (!m_context.capture) return;
-    if (const QString error = m_context.capture->append(m_context.clock.today(), text);
-        !error.isEmpty() && m_context.status)
-        m_context.status->set(QStringLiteral("출력 자료 저장 실패: ") + error);
+    m_outCapture += text;
+}
+
+void PrintPipeline::setFromSnapshot(bool fromSnapshot) {
+    if (fromSnapshot == m_fromSnapshot) return;
+    m_fromSnapshot = fromSnapshot;
+    if (m_context.events) m_context.events->settingsFromSnapshot(fromSnapshot);
+    if (fromSnapshot && m_snapshot.settings()) showStatus(kFromSnapshot);
 }
 
 RecordKeys PrintPipeline::keys(const QString& msx) const {
@@ -337,6 +721,15 @@ void PrintPipeline::showStatus(const QString& text) {
     if (!m_context.status || text == m_shownStatus) return;
     m_context.status->set(text);
     m_shownStatus = text;
+}
+
+void PrintPipeline::showSetAside() {
+    if (m_context.events) m_context.events->setAsideChanged(m_setAside.waitingLines());
+    if (m_setAside.isEmpty()) return;
+    const QString text =
+        kSetAsideStatus.arg(m_setAside.waitingLines()).arg(m_setAside.entries().back().refusal);
+    showStatus(text);
+    m_context.dialogs.message(text, kSpoolTitle, Icon::Stop);
 }
 
 void PrintPipeline::showSpool() {
@@ -354,6 +747,7 @@ void PrintPipeline::showSpool() {
     }
     m_shownWaiting = true;
     QString text = kWaiting.arg(m_spool.waitingLines()).arg(m_waitReason);
+    if (m_fromSnapshot) text += u'\r' + (m_snapshot.settings() ? kFromSnapshot : kAsReceived);
     if (!saveError.isEmpty()) text += u'\r' + kSpoolUnwritable.arg(saveError);
     showStatus(text);
 }

@@ -1,5 +1,7 @@
 #include "printpipe/printer_lines.h"
 
+#include "platform/text/cp949.h"
+
 #include "platform/text/number_field.h"
 
 namespace tovrel::printpipe {
@@ -55,6 +57,10 @@ QByteArray synthesizedPrintLine(const QByteArray& received, const CorrectionRead
     for (const Value& v : values)
         line += ' ' + numberField(v.value, v.width, v.decimals).toLatin1();
     return line + kLineEnd;
+}
+
+QByteArray synthesizedNoticeLine() {
+    return toCp949(QStringLiteral(" * 배합설계 기준 산출값 - 계량값이 아닙니다 *")) + "\n\r";
 }
 
 } // namespace tovrel::printpipe

@@ -13,6 +13,11 @@ namespace tovrel::printpipe {
 // The column labels over the synthesized batch lines: 169 columns.
 QByteArray fixedHeaderLine();
 
+// The notice under the column labels of a synthesized printout: its amounts come from the
+// mix design, not from the scales, and the paper says so. No ":" in it, so no reader of the
+// day capture takes it for a batch line.
+QByteArray synthesizedNoticeLine();
+
 // A synthesized batch line: columns 1–46 of the received line as they stand (padded with
 // blanks when the line is shorter; its line end is never copied), then each value after
 // one blank: the moistures, SL (`hoy1`) and grading shares of the "ds" readings (width 4,

@@ -66,6 +66,39 @@ QJsonArray countsJson(const std::vector<qint64>& counts) {
     return array;
 }
 
+const std::pair<TableImage::Kind, const char*> kImageKinds[] = {{TableImage::Kind::SetRecord, "record"},
+                                                                {TableImage::Kind::Empty, "empty"},
+                                                                {TableImage::Kind::AtLeast, "at least"}};
+
+QJsonArray imagesJson(const std::vector<TableImage>& images) {
+    QJsonArray array;
+    for (const TableImage& image : images) {
+        QString kind;
+        for (const auto& [known, name] : kImageKinds)
+            if (known == image.kind) kind = QLatin1String(name);
+        array.append(QJsonObject{{"table", image.table},
+                                 {"kind", kind},
+                                 {"recno", image.recno},
+                                 {"values", recordJson(image.values)}});
+    }
+    return array;
+}
+
+std::optional<std::vector<TableImage>> imagesOf(const QJsonArray& array) {
+    std::vector<TableImage> images;
+    for (const QJsonValue& item : array) {
+        const QJsonObject object = item.toObject();
+        const auto* kind =
+            std::find_if(std::begin(kImageKinds), std::end(kImageKinds), [&](const auto& known) {
+                return object.value("kind").toString() == QLatin1String(known.second);
+            });
+        if (kind == std::end(kImageKinds) || !object.value("table").isString()) return std::nullopt;
+        images.push_back({object.value("table").toString(), kind->first, object.value("recno").toInt(),
+                          recordOf(object.value("values").toArray())});
+    }
+    return images;
+}
+
 QJsonObject workJson(const LineWork& work) {
     QJsonArray records;
     for (const TableRecord& record : work.records)
@@ -84,7 +117,9 @@ QJsonObject workJson(const LineWork& work) {
             {"m3", work.m3},
             {"amounts", amounts},
             {"uncertain", work.mayBeStored},
-            {"counts before", countsJson(work.countsBefore)}};
+            {"counts before", countsJson(work.countsBefore)},
+            {"mark", work.mark},
+            {"images", imagesJson(work.images)}};
 }
 
 // Empty when the object is no work of ours.
@@ -109,6 +144,10 @@ std::optional<LineWork> workOf(const QJsonObject& object) {
     work.mayBeStored = object.value("uncertain").toBool();
     for (const QJsonValue& item : object.value("counts before").toArray())
         work.countsBefore.push_back(static_cast<qint64>(item.toDouble()));
+    work.mark = object.value("mark").toString();
+    std::optional<std::vector<TableImage>> images = imagesOf(object.value("images").toArray());
+    if (!images) return std::nullopt;
+    work.images = std::move(*images);
     const QJsonArray amounts = object.value("amounts").toArray();
     for (std::size_t i = 0; i < kMaterialCount && i < static_cast<std::size_t>(amounts.size()); ++i)
         work.amounts.values[i] = amounts.at(static_cast<qsizetype>(i)).toDouble();
@@ -122,6 +161,15 @@ std::optional<RecordSpool::Entry> entryOf(const QJsonValue& item) {
     const QJsonObject object = item.toObject();
     if (!object.value("line").isString()) return std::nullopt;
     RecordSpool::Entry entry{object.value("line").toString().toLatin1(), std::nullopt};
+    entry.id = object.value("id").toString();
+    entry.received = QDateTime::fromString(object.value("received").toString(), Qt::ISODateWithMs);
+    entry.printed = object.value("printed").toBool(true);
+    entry.refusals = object.value("refusals").toInt();
+    entry.refusal = object.value("refusal").toString();
+    entry.printText = object.value("print").toString().toLatin1();
+    entry.captureText = object.value("capture").toString().toLatin1();
+    entry.captureDay = QDate::fromString(object.value("capture day").toString(), Qt::ISODate);
+    entry.captureAt = static_cast<qint64>(object.value("capture at").toDouble(-1));
     if (object.contains("work")) {
         entry.work = workOf(object.value("work").toObject());
         if (!entry.work) return std::nullopt;
@@ -186,15 +234,30 @@ void RecordSpool::add(Entry entry) {
     save();
 }
 
-void RecordSpool::replaceFirst(Entry entry) {
-    m_texts.front() = textOf(entry);
-    m_entries.front() = std::move(entry);
+void RecordSpool::replace(std::size_t index, Entry entry) {
+    m_texts.at(index) = textOf(entry);
+    m_entries.at(index) = std::move(entry);
     save();
 }
 
-void RecordSpool::dropFirst() {
-    m_entries.erase(m_entries.begin());
-    m_texts.erase(m_texts.begin());
+void RecordSpool::amend(std::size_t index, Entry entry) {
+    m_texts.at(index) = textOf(entry);
+    m_entries.at(index) = std::move(entry);
+}
+
+void RecordSpool::dropLater(std::size_t index) {
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(index));
+    m_behind = true;
+}
+
+void RecordSpool::flush() {
+    if (m_behind) save();
+}
+
+void RecordSpool::drop(std::size_t index) {
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(index));
     save();
 }
 
@@ -204,13 +267,26 @@ bool RecordSpool::holdsWholeLine() const {
 }
 
 bool RecordSpool::trySave() {
-    if (!m_saveError.isEmpty()) save();
+    if (!m_saveError.isEmpty() || m_behind) save();
     return m_saveError.isEmpty();
 }
 
 QByteArray RecordSpool::textOf(const Entry& entry) {
     QJsonObject object{{"line", lineText(entry.line)}};
     if (entry.work) object.insert("work", workJson(*entry.work));
+    if (!entry.id.isEmpty()) object.insert("id", entry.id);
+    if (entry.received.isValid()) object.insert("received", entry.received.toString(Qt::ISODateWithMs));
+    if (entry.refusals > 0) {
+        object.insert("refusals", entry.refusals);
+        object.insert("refusal", entry.refusal);
+    }
+    if (!entry.printed) {
+        object.insert("printed", false);
+        object.insert("print", lineText(entry.printText));
+        object.insert("capture", lineText(entry.captureText));
+        object.insert("capture day", entry.captureDay.toString(Qt::ISODate));
+        object.insert("capture at", static_cast<double>(entry.captureAt));
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -227,6 +303,7 @@ void RecordSpool::save() {
     file += "\n]\n";
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_saveError = localtable::writeWholeFile(m_path, file);
+    if (m_saveError.isEmpty()) m_behind = false;
 }
 
 } // namespace tovrel::printpipe

@@ -24,6 +24,19 @@ public:
     struct Entry {
         QByteArray line;              // the received line, its line feed included
         std::optional<LineWork> work; // empty while the line waits whole
+        QString id;                   // the mark its records are stored with
+        QDateTime received;           // when the line came in: its records' date
+        // The paper of the line went out (printer and day capture). Until then the texts are
+        // kept to be sent again after a crash; the capture is written at captureAt, so that
+        // a text sent twice stands once in the file.
+        bool printed = true;
+        QByteArray printText;
+        QByteArray captureText;
+        QDate captureDay;
+        qint64 captureAt = -1;
+        // How often the database refused its records for good, and the last refusal.
+        int refusals = 0;
+        QString refusal;
         bool waitsWhole() const { return !work; }
         bool operator==(const Entry&) const = default;
     };
@@ -34,9 +47,18 @@ public:
     RecordSpool(QString path, const QDateTime& now);
 
     void add(Entry entry);
-    // The oldest entry, replaced (a line dispatched at last, or work stored in part) or dropped.
-    void replaceFirst(Entry entry);
-    void dropFirst();
+    // An entry replaced (a line dispatched at last, printed, or work stored in part) or dropped.
+    void replace(std::size_t index, Entry entry);
+    void drop(std::size_t index);
+    // An entry changed in memory only; the file takes it with the next write.
+    void amend(std::size_t index, Entry entry);
+    // An entry dropped in memory; the file loses it with the next write (or flush()). Only for
+    // an entry whose steps are all done: applied once more after a crash, they change nothing.
+    void dropLater(std::size_t index);
+    // Writes the file when a change waits for it.
+    void flush();
+    void replaceFirst(Entry entry) { replace(0, std::move(entry)); }
+    void dropFirst() { drop(0); }
     // Writes the file again when it is behind; whether it holds every entry now.
     bool trySave();
 
@@ -60,6 +82,7 @@ private:
     std::vector<QByteArray> m_texts; // each entry as it stands in the file
     QString m_setAside;
     QString m_saveError;
+    bool m_behind = false; // a dropLater() the file has not had yet
 };
 
 } // namespace tovrel::printpipe

@@ -72,13 +72,48 @@ std::optional<qint64> RecordInserter::count(const QString& table, const RecordVa
     return found.query.next() ? found.query.value(0).toLongLong() : 0;
 }
 
-std::optional<RecordInserter::StoreFailure>
-RecordInserter::storeAll(const std::vector<TableRecord>& records, bool lookFirst,
-                         const std::vector<qint64>& countsBefore) {
+std::optional<db::DbError> RecordInserter::ensureMarkTable() {
+    if (m_markTableKnown) return std::nullopt;
+    const db::StatementResult made = db::tryExecute(
+        m_connection, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (line_id VARCHAR(40) PRIMARY KEY)")
+                          .arg(db::quoteIdentifier(m_connection.dialect, kLineMarkTable)));
+    if (!made.ok()) return made.error;
+    m_markTableKnown = true;
+    return std::nullopt;
+}
+
+std::optional<bool> RecordInserter::isMarked(const QString& mark, db::DbError* error) {
+    if (std::optional<db::DbError> failed = ensureMarkTable()) {
+        if (error) *error = *failed;
+        return std::nullopt;
+    }
+    db::StatementResult found =
+        db::tryExecute(m_connection,
+                       QStringLiteral("SELECT 1 FROM %1 WHERE line_id = ?")
+                           .arg(db::quoteIdentifier(m_connection.dialect, kLineMarkTable)),
+                       {mark});
+    if (!found.ok()) {
+        if (error) *error = *found.error;
+        return std::nullopt;
+    }
+    return found.query.next();
+}
+
+std::optional<RecordInserter::StoreFailure> RecordInserter::storeAll(const std::vector<TableRecord>& records,
+                                                                     bool lookFirst,
+                                                                     const std::vector<qint64>& countsBefore,
+                                                                     const QString& mark) {
     if (records.empty()) return std::nullopt;
     bool committing = false;
     try {
+        if (!mark.isEmpty())
+            if (std::optional<db::DbError> error = ensureMarkTable()) return StoreFailure{*error};
         db::Transaction transaction(m_connection);
+        // The mark is the key of its table: records of a line stored twice would be refused.
+        if (!mark.isEmpty())
+            if (std::optional<db::DbError> failed =
+                    insert(kLineMarkTable, {{QStringLiteral("line_id"), mark}}))
+                return StoreFailure{*failed};
         for (std::size_t i = 0; i < records.size(); ++i) {
             const TableRecord& record = records[i];
             if (lookFirst) {

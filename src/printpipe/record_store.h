@@ -17,6 +17,9 @@ namespace tovrel::printpipe {
 // The two tables the pipeline's records go to.
 inline const QString kDesignRecordTable = QStringLiteral("ds1000000");
 inline const QString kActualRecordTable = QStringLiteral("da1000000");
+// The marks of the lines whose records are stored, one row per line, made when missing. It
+// is the pipeline's own: the record tables that other programs read get no extra column.
+inline const QString kLineMarkTable = QStringLiteral("pipeline_lines");
 
 // Print records into `table` (one of the two above): every column quoted, every value a
 // parameter; `insert` returns the failure, or nothing when the row was stored. Each
@@ -41,14 +44,22 @@ public:
     // before it answered) a record already in its table is not inserted again; it is found
     // by every value it was inserted with.
     // `countsBefore` (empty, or one per record): the rows found must be more than these.
+    // `mark` (a line's id; empty for none): committed with the records into kLineMarkTable,
+    // so that isMarked() tells later whether a try that may have ended at its commit did commit.
     [[nodiscard]] std::optional<StoreFailure> storeAll(const std::vector<TableRecord>& records,
                                                        bool lookFirst,
-                                                       const std::vector<qint64>& countsBefore = {});
+                                                       const std::vector<qint64>& countsBefore = {},
+                                                       const QString& mark = {});
+    // Whether the records of the line with this mark are stored; nullopt when the look failed.
+    std::optional<bool> isMarked(const QString& mark, db::DbError* error);
     // How many rows of the table hold every value of `record`; nullopt when the look failed.
     std::optional<qint64> count(const QString& table, const RecordValues& record, db::DbError* error);
 
     // Lets every prepared statement go (before the connection is opened anew).
-    void dropStatements() { m_inserts.clear(); }
+    void dropStatements() {
+        m_inserts.clear();
+        m_markTableKnown = false;
+    }
 
 private:
     struct Insert {
@@ -58,7 +69,10 @@ private:
     };
 
     db::Connection m_connection;
+    std::optional<db::DbError> ensureMarkTable();
+
     std::vector<Insert> m_inserts; // a handful: one per kind of record
+    bool m_markTableKnown = false;
 };
 
 } // namespace tovrel::printpipe

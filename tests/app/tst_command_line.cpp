@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -71,6 +72,18 @@ int actualRecordsOfBatch17(const QString& work) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("listened"));
     return count;
+}
+
+// Runs one statement on the demo's QC database.
+void runOnQc(const QString& work, const QString& sql) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("statement"));
+        db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("statement"));
 }
 
 } // namespace
@@ -221,26 +234,83 @@ private slots:
         QTemporaryDir dir;
         const QString work = dir.filePath("plant");
         QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        // The fresh demo holds the day's records already: only what the replay adds counts.
+        const auto printRecords = [&work] {
+            int count = -1;
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
+                db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
+                if (db.open()) {
+                    QSqlQuery query(
+                        QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
+                                       "(select count(*) from da1000000 where gubun is null)"),
+                        db);
+                    if (query.next()) count = query.value(0).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("replayed"));
+            return count;
+        };
+        const int before = printRecords();
+        QVERIFY(before >= 0);
+        int batchLines = 0;
+        QFile capture(QDir(work).filePath("REPORT0.txt"));
+        QVERIFY(capture.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : capture.readAll().split('/'))
+            if (line.contains(':') && !line.contains("TOTAL")) ++batchLines;
+        QVERIFY(batchLines > 0);
+
         const QString printer = dir.filePath("printer.txt");
         const Run run = tovrel({"--workdir", work, "pipeline", "replay", "--printer", printer});
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(QFileInfo(printer).size() > 169);
+        QCOMPARE(printRecords() - before, 4 * batchLines);
+    }
 
-        int printRecords = 0;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replayed"));
-            db.setDatabaseName(QDir(work).filePath("data/qc.sqlite"));
-            QVERIFY(db.open());
-            QSqlQuery query(QStringLiteral("select (select count(*) from ds1000000 where gubun is null) + "
-                                           "(select count(*) from da1000000 where gubun is null)"),
-                            db);
-            QVERIFY(query.next());
-            printRecords = query.value(0).toInt();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("replayed"));
-        QVERIFY(printRecords > 0);
-        QCOMPARE(printRecords % 4, 0);
+    // A batch the database refuses for good (a trigger refuses batch 17) is set aside after
+    // three tries; `pipeline spool` lists it, puts it back once the cause is gone, or drops it.
+    void refusedBatchIsSetAsideAndTakenBack() {
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const int before = actualRecordsOfBatch17(work);
+        runOnQc(work, "CREATE TRIGGER refuse BEFORE INSERT ON da1000000 WHEN trim(NEW.bno) = '17' "
+                      "BEGIN SELECT RAISE(ABORT, 'batch 17 refused'); END");
+        const QString capture = dir.filePath("capture.txt");
+        QFile file(capture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(" 1 03.05  8:15   17 252425-24-150   12 34 6.00  1.0  1.5  5.0  4.5  3.0  5.0"
+                   "  4.0 10.0  8.0 5850    0 5262 1204 1980  210   65  5139  204 11.88  0.00  2.40/");
+        file.close();
+        const QString printer = dir.filePath("printer.txt");
+        QCOMPARE(tovrel({"--workdir", work, "pipeline", "replay", capture, "--printer", printer}).code, 1);
+        QFile empty(dir.filePath("empty.txt"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        // Set aside at its third try: said, and the run fails.
+        const Run setAside =
+            tovrel({"--workdir", work, "pipeline", "replay", empty.fileName(), "--printer", printer});
+        QCOMPARE(setAside.code, 1);
+        QVERIFY2(setAside.out.contains("set aside"), qPrintable(setAside.out));
+
+        Run list = tovrel({"--workdir", work, "pipeline", "spool", "list"});
+        QCOMPARE(list.code, 0);
+        QVERIFY2(list.out.contains("set aside 1:    1 03.05  8:15   17") ||
+                     list.out.contains("set aside 1:  1 03.05"),
+                 qPrintable(list.out));
+        QVERIFY2(list.out.contains("batch 17 refused") && list.out.contains("0 waiting, 1 set aside"),
+                 qPrintable(list.out));
+        QCOMPARE(tovrel({"--workdir", work, "pipeline", "spool", "retry", "2"}).code, 1);
+
+        runOnQc(work, "DROP TRIGGER refuse");
+        QCOMPARE(tovrel({"--workdir", work, "pipeline", "spool", "retry", "1"}).code, 0);
+        QCOMPARE(
+            tovrel({"--workdir", work, "pipeline", "replay", empty.fileName(), "--printer", printer}).code,
+            0);
+        QCOMPARE(actualRecordsOfBatch17(work), before + 2);
+        list = tovrel({"--workdir", work, "pipeline", "spool", "list"});
+        QVERIFY2(list.out.contains("0 waiting, 0 set aside"), qPrintable(list.out));
     }
 
     // What the pipeline cannot open is named: the capture file, the panel's port.
@@ -308,6 +378,58 @@ private slots:
         QVERIFY2(logText().contains("stopping"), qPrintable(logText()));
 
         QCOMPARE(actualRecordsOfBatch17(work), before + 2);
+        socat.terminate();
+        socat.waitForFinished(2000);
+    }
+
+    // The QC database away when the service starts (its folder gone, as a share that is not
+    // mounted yet): the listener opens the panel's port all the same and prints what comes;
+    // once the database is back, the next line stores what waited, and its own, once.
+    void listenStartsWhileTheDatabaseIsAway() {
+        if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is not installed");
+        QTemporaryDir dir;
+        const QString work = dir.filePath("plant");
+        QCOMPARE(tovrel({"demo", "--workdir", work, "--days", "1"}).code, 0);
+        const int before = actualRecordsOfBatch17(work);
+        const QString panelA = dir.filePath("panelA"), panelB = dir.filePath("panelB");
+        QProcess socat;
+        socat.start("socat", {"pty,raw,echo=0,link=" + panelA, "pty,raw,echo=0,link=" + panelB});
+        QVERIFY(
+            QTest::qWaitFor([&] { return QFileInfo::exists(panelA) && QFileInfo::exists(panelB); }, 5000));
+        QVERIFY(QDir(work).rename("data", "data.away"));
+
+        const QString log = dir.filePath("listen.log");
+        const QString printer = dir.filePath("printer.txt");
+        QProcess listen;
+        listen.setStandardOutputFile(log);
+        listen.start(QStringLiteral(TOVREL_BINARY),
+                     {"--workdir", work, "pipeline", "listen", "--port", panelA, "--printer", printer});
+        const auto text = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return text(log).contains("listening on"); }, 20000),
+                 text(log).constData());
+
+        QFile panel(panelB);
+        QVERIFY(panel.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray line =
+            " 1 03.05  8:15   17 252425-24-150   12 34 6.00  1.0  1.5  5.0  4.5  3.0  5.0"
+            "  4.0 10.0  8.0 5850    0 5262 1204 1980  210   65  5139  204 11.88  0.00  2.40";
+        panel.write(line + '/');
+        QVERIFY2(QTest::qWaitFor([&] { return text(printer).contains(line); }, 10000), text(log).constData());
+
+        QVERIFY(QDir(work).rename("data.away", "data"));
+        const qsizetype printed = text(printer).size();
+        panel.write(line + '/');
+        // With the settings read again, the plant's synthesized ticket.
+        QVERIFY2(QTest::qWaitFor([&] { return text(printer).size() > printed; }, 10000),
+                 text(log).constData());
+        QVERIFY(text(log).contains("대기 중이던 배치를 모두 저장했습니다"));
+        ::kill(static_cast<pid_t>(listen.processId()), SIGTERM);
+        QVERIFY(listen.waitForFinished(15000));
+        QCOMPARE(listen.exitCode(), 0);
+        QCOMPARE(actualRecordsOfBatch17(work), before + 4);
         socat.terminate();
         socat.waitForFinished(2000);
     }

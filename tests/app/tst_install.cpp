@@ -121,6 +121,10 @@ private slots:
         const Run verify =
             run(analyze, {"verify", units.filePath("tovrel-pipeline@var-lib-tovrel-plant.service")});
         QVERIFY2(verify.code == 0 && verify.out.trimmed().isEmpty(), qPrintable(verify.out));
+        // Hardened: an exposure of 2.5 or lower as systemd rates it (the threshold is in tenths).
+        const Run security = run(analyze, {"security", "--offline=yes", "--threshold=25",
+                                           units.filePath("tovrel-pipeline@var-lib-tovrel-plant.service")});
+        QVERIFY2(security.code == 0, qPrintable(security.out.right(400)));
     }
 };
 

@@ -28,7 +28,7 @@ private slots:
     void cutsLinesAtSlashes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<QByteArray>>("lines");
-        QTest::addColumn<int>("dropped");
+        QTest::addColumn<int>("messages"); // bytes dropped are said once a minute
         QTest::newRow("three texts, two slashes")
             << QByteArray("one/two/three") << QList<QByteArray>{"one\n", "two\n"} << 0;
         QTest::newRow("empty lines") << QByteArray("//") << QList<QByteArray>{"\n", "\n"} << 0;
@@ -37,19 +37,20 @@ private slots:
         QTest::newRow("a NUL becomes a blank, columns kept")
             << QByteArray("ab\0c/", 5) << QList<QByteArray>{"ab c\n"} << 0;
         QTest::newRow("two bytes too many")
-            << QByteArray(255, 'x') + "yz/a/" << QList<QByteArray>{QByteArray(255, 'x') + "\n", "a\n"} << 2;
+            << QByteArray(255, 'x') + "yz/a/" << QList<QByteArray>{QByteArray(255, 'x') + "\n", "a\n"} << 1;
+        QTest::newRow("a flood of noise, said once") << QByteArray(5000, 'x') << QList<QByteArray>{} << 1;
     }
     void cutsLinesAtSlashes() {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
-        QFETCH(int, dropped);
+        QFETCH(int, messages);
         test::ScriptedDialogs dialogs;
         QList<QByteArray> dispatched;
         QString count;
         QVERIFY(rep_prt(captureOf(bytes), [&](const QByteArray& line) { dispatched << line; }, dialogs,
                         {[&](const QString& text) { count = text; }, {}}));
         QCOMPARE(dispatched, lines);
-        QCOMPARE(dialogs.shown().size(), dropped);
+        QCOMPARE(dialogs.shown().size(), messages);
         for (const auto& shown : dialogs.shown())
             QCOMPARE(shown.text, QStringLiteral("한줄 단위 확인 에라 ...."));
         QCOMPARE(count, QStringLiteral(" 총  :%1바이트").arg(bytes.size(), 10));

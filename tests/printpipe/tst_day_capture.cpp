@@ -1,14 +1,18 @@
 #include "listings/totals_job.h"
 #include "printpipe/day_capture.h"
+#include "printpipe/listener_state.h"
+#include "support/file_size_limit.h"
 
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tovrel;
+using tovrel::test::FileSizeLimit;
 using namespace tovrel::printpipe;
 using tovrel::test::MemoryPrinter;
 using tovrel::test::PipelinePlant;
@@ -72,6 +76,45 @@ private slots:
         QVERIFY(fileBytes(byMix->reportPath)
                     .contains("2524  25-24-150      6.00       5844          0       5262"));
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // A text goes in whole or not at all: one cut short by a full disk (a file size limit,
+    // which the kernel enforces alike) is taken out again, and one written again after a
+    // crash stands once.
+    void writeAtIsWholeOrNothing() {
+        QTemporaryDir dir;
+        const DayCapture capture(dir.path());
+        const QDate day(2024, 3, 5);
+        QCOMPARE(capture.writeAt(day, 0, "line one\n"), QString());
+        const QByteArray second = "a longer second line\n";
+        {
+            FileSizeLimit limit(15);
+            QVERIFY(!capture.writeAt(day, 9, second).isEmpty());
+        }
+        QCOMPARE(fileBytes(capture.pathFor(day)), QByteArray("line one\n"));
+        QCOMPARE(capture.writeAt(day, 9, second), QString());
+        QCOMPARE(capture.writeAt(day, 9, second), QString());
+        QCOMPARE(fileBytes(capture.pathFor(day)), "line one\n" + second);
+    }
+
+    // A capture that cannot be written is on the status line and in the state file; the
+    // printer is served all the same.
+    void unwritableCaptureIsSaid() {
+        PipelinePlant plant("sqlite");
+        MemoryPrinter printer;
+        const QString blocked = QDir(plant.database.folder()).filePath("data1");
+        QFile(blocked).open(QIODevice::WriteOnly); // a file where the folder should be
+        const DayCapture capture(blocked + "/tovrel");
+        ListenerStateFile state(QDir(plant.database.folder()).filePath(kListenerStateFile), plant.clock);
+        PrintPipeline pipeline(PipelineContext{plant.state, plant.database.connection(),
+                                               WorkFolder(plant.database.folder()), printer, plant.random,
+                                               plant.clock, plant.dialogs, &plant.status, &capture, &state});
+        pipeline.supprt(test::samplePanelLine());
+        QCOMPARE(printer.printed.count('\n'), 1);
+        QVERIFY(!pipeline.captureError().isEmpty());
+        QVERIFY2(plant.status.text().startsWith(u"출력 자료 저장 실패: "), qPrintable(plant.status.text()));
+        QVERIFY(!state.state().captureOk);
+        QVERIFY(state.state().captureError.contains(u"da240305.dat"));
     }
 
 private:

@@ -1,5 +1,8 @@
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
+#include "platform/text/cp949.h"
+#include "printpipe/capture_lines.h"
+#include "printpipe/listener_state.h"
 
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
@@ -17,6 +20,9 @@ using tovrel::test::MemoryPrinter;
 using tovrel::test::PipelinePlant;
 
 namespace {
+
+// What a synthesized printout says under its column labels.
+const QByteArray kNotWeighed = toCp949(u" * 배합설계 기준 산출값 - 계량값이 아닙니다 *"_qs) + "\n\r";
 
 const QByteArray kHeader = " A  DATE  TIME B.NO S.NO     TYPE    C.NO  M3  MOG1\n";
 const QByteArray kDayTotal = " D.TOTAL                    6.00\n";
@@ -122,7 +128,7 @@ private slots:
 
         const QByteArray expectedPrint =
             synthesized
-                ? fixedHeaderLine() +
+                ? fixedHeaderLine() + kNotWeighed +
                       synthesizedPrintLine(test::samplePanelLine(), bandOfThePlant(), sampleAmounts()) +
                       dayTotalLines(kDayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712})
                 : kHeader + test::samplePanelLine() + kDayTotal;
@@ -148,8 +154,11 @@ private slots:
         QTest::newRow("157 without time") << 1 << padded(157) << false << padded(157) << 0 << 0;
         const QByteArray subtotal = " S.TOTAL  12:00  total of the shift\n";
         QTest::newRow("S.TOTAL with colon") << 1 << subtotal << false << subtotal << 0 << 0;
-        QTest::newRow("TIME before colon")
-            << 1 << QByteArray(" TIME 12:00 heading of the day\n") << false << fixedHeaderLine() << 0 << 0;
+        QTest::newRow("TIME before colon") << 1 << QByteArray(" TIME 12:00 heading of the day\n") << false
+                                           << fixedHeaderLine() + kNotWeighed << 0 << 0;
+        QTest::newRow("actual: heading as received, nothing added")
+            << 0 << QByteArray(" A  DATE  TIME B.NO S.NO\n") << false
+            << QByteArray(" A  DATE  TIME B.NO S.NO\n") << 0 << 0;
         QTest::newRow("blank line") << 1 << QByteArray("\n") << false << QByteArray("\n") << 0 << 1;
         // The line feed counts: eight characters and it are 9, below 10; nine are not.
         QTest::newRow("short text is blank")
@@ -189,6 +198,52 @@ private slots:
         const QString dayTable = work.path(plant.state.lcdsfname);
         QCOMPARE(QFileInfo::exists(dayTable) ? localtable::Table(dayTable).recordCount() : 0,
                  blankDayRecords);
+    }
+
+    void noiseIsToldFromPanelText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("noise");
+        QTest::newRow("batch line") << test::samplePanelLine() << false;
+        QTest::newRow("Hangul TYPE") << QByteArray(" 1 03.05  8:15   17 \xb0\xa1\xb3\xaa 12 6.00\n") << false;
+        QTest::newRow("tab, form feed, escape") << QByteArray("\x1b\x45 TITLE\t\f\r\n") << false;
+        QTest::newRow("bell") << QByteArray(" 1 03.05 \x07 8:15\n") << true;
+        QTest::newRow("0xFF") << QByteArray(" 1 03.05 \xff\n") << true;
+        QTest::newRow("lead byte at the end") << QByteArray(" 1 03.05 \xb0") << true;
+        QTest::newRow("lead byte, bad trail") << QByteArray(" 1 \xb0\x20 03.05\n") << true;
+    }
+    void noiseIsToldFromPanelText() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, noise);
+        QCOMPARE(looksLikeNoise(line), noise);
+    }
+
+    // Noise is neither printed nor stored: counted, kept in its file, said once a minute.
+    void noiseIsNeitherPrintedNorStored() {
+        PipelinePlant plant("sqlite");
+        MemoryPrinter printer;
+        const WorkFolder work(plant.database.folder());
+        ListenerStateFile state(work.path(kListenerStateFile), plant.clock);
+        PrintPipeline pipeline(PipelineContext{plant.state, plant.database.connection(), work, printer,
+                                               plant.random, plant.clock, plant.dialogs, &plant.status,
+                                               nullptr, &state});
+        const QByteArray noise = " 1 03.05  8:15   17 \x01\x02 5850 0 5262\n";
+        pipeline.supprt(noise);
+        QVERIFY2(plant.status.text().startsWith(u"잡음으로 보이는 줄 1건"), qPrintable(plant.status.text()));
+        for (int i = 0; i < 5; ++i)
+            pipeline.supprt(noise);
+        QVERIFY(plant.status.text().startsWith(u"잡음으로 보이는 줄 1건"));
+        plant.clock.set(plant.clock.now().addSecs(61));
+        pipeline.supprt(noise);
+        QVERIFY2(plant.status.text().startsWith(u"잡음으로 보이는 줄 7건") &&
+                     plant.status.text().contains(u"5회 더"),
+                 qPrintable(plant.status.text()));
+        QVERIFY(printer.printed.isEmpty());
+        QCOMPARE(plant.records("da1000000").size(), 0);
+        QCOMPARE(state.state().noiseToday, 7);
+        QCOMPARE(state.state().linesToday, 0);
+        QFile kept(work.path(kNoiseFile));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll().count(noise.toHex()), 7);
     }
 
     // The same TYPE and S.NO add to one hab record; another S.NO makes a second.
@@ -239,21 +294,22 @@ private slots:
     }
 
     // The database goes away half-way (a table it writes or the print mode's table is gone)
-    // and comes back: no batch is lost, each record is stored once, in the panel's order.
+    // and comes back: every line is printed when it comes, no batch is lost, each record is
+    // stored once, in the panel's order. Without its settings the pipeline prints from the
+    // snapshot of the last read, and stores too (the records table takes them).
     void spoolKeepsWhatTheDatabaseDidNotTake_data() {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("missing");
-        QTest::addColumn<QByteArray>("printedWhileAway");
+        QTest::addColumn<int>("waiting");
         for (const QString& backend : tovrel::test::backends()) {
-            QTest::newRow(qPrintable(backend + " records"))
-                << backend << "ds1000000" << QByteArray("printed");
-            QTest::newRow(qPrintable(backend + " settings")) << backend << "etc1" << QByteArray();
+            QTest::newRow(qPrintable(backend + " records")) << backend << "ds1000000" << 2;
+            QTest::newRow(qPrintable(backend + " settings")) << backend << "etc1" << 0;
         }
     }
     void spoolKeepsWhatTheDatabaseDidNotTake() {
         QFETCH(QString, backend);
         QFETCH(QString, missing);
-        QFETCH(QByteArray, printedWhileAway);
+        QFETCH(int, waiting);
         PipelinePlant plant(backend);
         if (plant.database.skipped())
             QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
@@ -265,10 +321,9 @@ private slots:
         const qsizetype printedBefore = printer.printed.size();
         pipeline->supprt(line);
         pipeline->supprt(line);
-        QVERIFY(!pipeline->spool().isEmpty());
-        QCOMPARE(pipeline->spool().waitingLines(), 2); // each received line once
-        QVERIFY(plant.status.text().contains(u"저장 대기 배치"));
-        QCOMPARE(printer.printed.size() > printedBefore, !printedWhileAway.isEmpty());
+        QCOMPARE(pipeline->spool().waitingLines(), waiting); // each received line once
+        if (waiting > 0) QVERIFY(plant.status.text().contains(u"저장 대기 배치"));
+        QCOMPARE(printer.printed.size(), 3 * printedBefore);
 
         // A restart keeps the spool: a new pipeline takes it over.
         pipeline.reset();
@@ -279,7 +334,8 @@ private slots:
         QCOMPARE(plant.records("ds1000000").size(), 8);
         QCOMPARE(plant.records("da1000000").size(), 8);
         QCOMPARE(printer.printed.size(), 4 * printedBefore);
-        QCOMPARE(plant.status.text(), QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
+        if (waiting > 0)
+            QCOMPARE(plant.status.text(), QStringLiteral("대기 중이던 배치를 모두 저장했습니다"));
     }
 };
 

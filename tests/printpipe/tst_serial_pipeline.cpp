@@ -1,6 +1,8 @@
 #include "fault_lines.h"
 #include "panel_line_samples.h"
 #include "pipeline_plant.h"
+#include "platform/text/cp949.h"
+#include "pty_pair.h"
 
 #include "platform/devices/plant_printer_serial.h"
 #include "platform/localtable/table.h"
@@ -21,32 +23,9 @@
 using namespace tovrel;
 using namespace tovrel::printpipe;
 using tovrel::test::PipelinePlant;
+using tovrel::test::PtyPair;
 
 namespace {
-
-// Two connected pseudo-terminals, `a` and `b`: what is written to one comes out of the other.
-class PtyPair {
-public:
-    explicit PtyPair(const QString& folder, const QString& name)
-        : a(folder + "/" + name + "A"), b(folder + "/" + name + "B") {
-        m_socat.start(QStringLiteral("socat"),
-                      {"-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        QElapsedTimer waited;
-        waited.start();
-        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && waited.elapsed() < 5000)
-            QTest::qWait(20);
-    }
-    ~PtyPair() {
-        m_socat.terminate();
-        m_socat.waitForFinished(2000);
-    }
-    bool ready() const { return QFileInfo::exists(a) && QFileInfo::exists(b); }
-
-    const QString a, b;
-
-private:
-    QProcess m_socat;
-};
 
 QByteArray readUntil(QSerialPort& port, qsizetype size) {
     QByteArray bytes;
@@ -84,7 +63,7 @@ private slots:
         QSerialPort received;
         QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
         LiveReception reception(
-            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs);
+            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant.dialogs, plant.clock);
         QSerialPort panelSide;
         QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
         QSerialPort farEnd;
@@ -105,7 +84,9 @@ private slots:
         amounts[Material::G1] = 5844, amounts[Material::S1] = 5262, amounts[Material::W1] = 712;
         CorrectionReadings band;
         band.smg1 = 1, band.sms1 = 5, band.ejg1s1 = 5, band.ejs1g1 = 10;
-        const QByteArray expected = fixedHeaderLine() + synthesizedPrintLine(batch, band, amounts) +
+        const QByteArray notWeighed = toCp949(u" * 배합설계 기준 산출값 - 계량값이 아닙니다 *"_qs) + "\n\r";
+        const QByteArray expected = fixedHeaderLine() + notWeighed +
+                                    synthesizedPrintLine(batch, band, amounts) +
                                     dayTotalLines(dayTotal, {.tm3 = 6, .hg1 = 5844, .hs1 = 5262, .hw1 = 712});
         QCOMPARE(readUntil(farEnd, expected.size()), expected);
         QCOMPARE(plant.records("ds1000000").size(), 2);
@@ -140,7 +121,7 @@ private slots:
         QSerialPort received;
         QCOMPARE(openSerialLink(received, {.port = panel.a}), QString());
         LiveReception reception(
-            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant->dialogs);
+            received, [&](const QByteArray& line) { pipeline->supprt(line); }, plant->dialogs, plant->clock);
         QSerialPort panelSide;
         QCOMPARE(openSerialLink(panelSide, {.port = panel.b}), QString());
         int sent = 0;

@@ -147,7 +147,8 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
     if (durable) syncFolder(QFileInfo(path).absolutePath());
 }
 
-QString writeWholeFile(const QString& path, const QByteArray& bytes) {
+QString writeWholeFile(const QString& path, const QByteArray& bytes, Durability durability) {
+    const bool durable = durability == Durability::Durable;
     const auto failed = [&path](const char* what, int error) {
         return QStringLiteral("%1: %2 (%3)")
             .arg(path, QString::fromUtf8(what), QString::fromLocal8Bit(std::strerror(error)));
@@ -164,7 +165,7 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
         data += done;
         left -= done;
     }
-    if (::fsync(temp.handle()) != 0) return failed("디스크에 기록할 수 없습니다", errno);
+    if (durable && ::fsync(temp.handle()) != 0) return failed("디스크에 기록할 수 없습니다", errno);
     struct stat written {};
     if (::fstat(temp.handle(), &written) != 0) return failed("크기를 확인할 수 없습니다", errno);
     if (written.st_size != bytes.size()) return failed("끝까지 쓰지 못했습니다", ENOSPC);
@@ -173,16 +174,16 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (!temp.close()) return failed("닫을 수 없습니다", errno);
     if (std::rename(temp.name().constData(), to.constData()) != 0) return failed("바꿀 수 없습니다", errno);
     temp.release();
-    syncFolder(QFileInfo(path).absolutePath());
+    if (durable) syncFolder(QFileInfo(path).absolutePath());
     return {};
 }
 
-int removeStaleTemporaries(const QString& folder) {
+namespace {
+
+int removeStale(const QString& folder, const QRegularExpression& ours) {
     // The writer's lock covers its whole life but for the moment between making the file and
     // locking it; a file must also have rested this long to be taken as left behind.
     constexpr int kRestSeconds = 10;
-    static const QRegularExpression ours(QStringLiteral("^\\..+\\.dbf\\.[A-Za-z0-9]{6}$"),
-                                         QRegularExpression::CaseInsensitiveOption);
     const QDateTime restedSince = QDateTime::currentDateTimeUtc().addSecs(-kRestSeconds);
     int removed = 0;
     const QFileInfoList candidates =
@@ -193,6 +194,21 @@ int removeStaleTemporaries(const QString& folder) {
         if (QFile::remove(file.filePath())) ++removed;
     }
     return removed;
+}
+
+} // namespace
+
+int removeStaleTemporaries(const QString& folder) {
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.dbf\\.[A-Za-z0-9]{6}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return removeStale(folder, ours);
+}
+
+int removeStaleTemporariesOf(const QString& path) {
+    const QFileInfo file(path);
+    const QRegularExpression ours(QStringLiteral("^\\.") + QRegularExpression::escape(file.fileName()) +
+                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    return removeStale(file.absolutePath(), ours);
 }
 
 } // namespace tovrel::localtable

@@ -26,12 +26,17 @@ void replaceFileAtomically(const QString& path, const std::function<void(const Q
 // size on disk is compared with `bytes`, the file is synced and then renamed over `path`.
 // On any failure (a full disk, a file size limit, no permission) the old file stays as it
 // was, the temporary file is removed, and the reason is returned; empty when written.
-[[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes);
+// Scratch skips the syncs, for a file that only shows what a program does (a state file).
+[[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes,
+                                     Durability durability = Durability::Durable);
 
 // Removes what replaceFileAtomically leaves behind when the program is killed between making
 // its temporary file and renaming it: hidden files ".name.dbf.XXXXXX" in `folder` (not below
 // it) that no live writer holds and that have not changed for a while. Nothing else is
 // touched. Returns how many were removed; a file that cannot be removed is left.
 int removeStaleTemporaries(const QString& folder);
+// The same for the temporaries of one file that the program replaces whole (a spool, a state
+// file): ".name.XXXXXX" beside `path`.
+int removeStaleTemporariesOf(const QString& path);
 
 } // namespace tovrel::localtable
