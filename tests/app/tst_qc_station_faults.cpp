@@ -309,9 +309,10 @@ private slots:
         QTest::newRow("third decimal") << int(Grid::Test28) << "12.345"
                                        << "12.34"
                                        << "12.34";
+        // Cut to the field's five whole digits, then refused as no strength a plant has.
         QTest::newRow("nine digits") << int(Grid::Predicted28) << "123456789"
                                      << "12345"
-                                     << "12345.00";
+                                     << "";
         QTest::newRow("panel moisture") << int(Grid::PanelMoisture) << "1234567"
                                         << "123"
                                         << "123.00";
