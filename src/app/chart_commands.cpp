@@ -86,7 +86,7 @@ int runChartCommand(int argc, char* argv[], const Invocation& inv) {
 
     ConsoleDialogs dialogs;
     if (request.kind == u"errors") {
-        HeadlessPanel day(inv.workdir, dialogs, clock);
+        HeadlessPanel day(inv.workdir, inv.settings, dialogs, clock);
         day.state().v_bp = request.unit;
         PlainStatusText status;
         if (!day.session().disp_chul(request.date, QStringLiteral("A"), status))
@@ -98,7 +98,7 @@ int runChartCommand(int argc, char* argv[], const Invocation& inv) {
             points, dateText(request.date) + QStringLiteral(" %1호기 재료별 계량오차").arg(request.unit)));
         return writeChart(*chart, request.out);
     }
-    HeadlessQc qc(inv.workdir, dialogs, clock);
+    HeadlessQc qc(inv.workdir, inv.settings, dialogs, clock);
     qc::QcSession& session = qc.session();
     qc.state().v_bp = request.unit;
     const bool trucks = request.kind == u"trucks";

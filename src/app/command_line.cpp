@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/start_failure.h"
 #include "platform/core/shown_text.h"
+#include "shell/run_opening.h"
 
 #include "platform/text/date_text.h"
 
@@ -166,6 +167,8 @@ int runCommandLine(int argc, char* argv[]) {
     const bool screenCommand =
         rest.isEmpty() || rest.first() == u"--screen" || (rest.first() == u"panel" && rest.size() == 1);
     try {
+        // A refused setting ends every command the same way, before anything is opened.
+        inv.settings = openSettings(inv.workdir);
         if (rest.isEmpty()) return runQcStation(argc, argv, inv);
         const QString command = rest.takeFirst();
         inv.args = rest;
@@ -192,6 +195,10 @@ int runCommandLine(int argc, char* argv[]) {
         printError(QString::fromUtf8(e.what()));
         if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
         return 2;
+    } catch (const RunOpenError& e) {
+        printError(QString::fromUtf8(e.what()));
+        if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));
+        return e.exitStatus();
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         if (screenCommand) showStartFailure(argc, argv, QString::fromUtf8(e.what()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/settings.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -7,9 +9,11 @@
 
 namespace tovrel {
 
-// What the command line gave: the working folder (absolute), the seed, the command's own arguments.
+// What the command line gave: the working folder (absolute), the seed, the command's own
+// arguments, and the working folder's settings, read before any command opens anything.
 struct Invocation {
     QString workdir;
+    Settings settings;
     quint64 seed = 0;
     bool seedGiven = false;
     QDate today; // --today: the start-up date; invalid: the system's

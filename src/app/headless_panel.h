@@ -1,12 +1,8 @@
 #pragma once
 
-#include "app/qc_session_open.h"
 #include "panel/panel_session.h"
 #include "platform/core/clock.h"
-#include "platform/db/connections.h"
-#include "platform/paths/work_folder.h"
-#include "shell/run_state.h"
-#include "shell/settings.h"
+#include "shell/run_opening.h"
 
 namespace tovrel {
 
@@ -15,26 +11,16 @@ class Dialogs;
 // The panel-status routines on the connections the station would open, without its screen.
 class HeadlessPanel {
 public:
-    HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock)
-        : m_work(workdir), m_settings(settingsOrThrow(workdir)),
-          m_session({m_state, m_connections, dialogs, clock, m_work, [this, &dialogs] {
-                         m_connections.dropAll();
-                         connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
-                     }}) {
-        m_state.setStartDay(clock.today());
-        putSettings(m_settings, m_state);
-    }
-    ~HeadlessPanel() { m_connections.dropAll(); }
+    HeadlessPanel(const QString& workdir, const Settings& settings, Dialogs& dialogs, const Clock& clock)
+        : m_run(workdir, settings, clock.today()),
+          m_session({m_run.state, m_run.connections, dialogs, clock, m_run.work, m_run.reopener(dialogs)}) {}
 
-    RunState& state() { return m_state; }
+    RunState& state() { return m_run.state; }
     panel::PanelSession& session() { return m_session; }
-    const WorkFolder& work() const { return m_work; }
+    const WorkFolder& work() const { return m_run.work; }
 
 private:
-    WorkFolder m_work;
-    Settings m_settings;
-    RunState m_state;
-    db::Connections m_connections;
+    OpenRun m_run;
     panel::PanelSession m_session;
 };
 

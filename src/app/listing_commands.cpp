@@ -1,6 +1,5 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
-#include "app/qc_session_open.h"
 
 #include "listings/listing_run.h"
 #include "listings/report_printing.h"
@@ -9,12 +8,11 @@
 #include "platform/text/date_text.h"
 #include "shell/config_sup.h"
 #include "shell/plant_folders.h"
-#include "shell/settings.h"
+#include "shell/run_opening.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
-#include <stdexcept>
 
 namespace tovrel {
 namespace {
@@ -39,22 +37,18 @@ QDate dateOption(QStringList& args, const QString& name, const char* usage) {
     return date;
 }
 
-// The settings and the run-wide values of a report run, with config.sup read.
+// The run of a listing or totals job, with config.sup read.
 struct ReportRun {
-    explicit ReportRun(const Invocation& inv) : work(inv.workdir) {
-        SettingsResult loaded = loadSettings(inv.workdir, QProcessEnvironment::systemEnvironment());
-        if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
-        settings = *loaded.settings;
-        state.setStartDay(startDay(inv));
-        Com_Ini(state, work, dialogs);
+    explicit ReportRun(const Invocation& inv) : run(inv.workdir, inv.settings, startDay(inv)) {
+        run.readConfigSup(dialogs);
     }
-    LinePrinter lpt1() const { return LinePrinter(linePrinterTarget(settings)); }
-    QString superPrintFolder() const { return settings.driveMap().local(superPrintDataFolder(state)); }
+    LinePrinter lpt1() const { return LinePrinter(linePrinterTarget(run.settings)); }
+    QString superPrintFolder() const {
+        return run.settings.driveMap().local(superPrintDataFolder(run.state));
+    }
 
-    WorkFolder work;
-    Settings settings;
-    RunState state;
     ConsoleDialogs dialogs;
+    OpenRun run;
 };
 
 } // namespace
@@ -78,26 +72,22 @@ int runListingCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     QCoreApplication app(argc, argv);
-    ReportRun run(inv);
-    db::Connections connections;
-    connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
-    if (run.state.connck != 0) {
-        connections.dropAll();
-        throw std::runtime_error("the QC database cannot be reached (see the message above)");
-    }
-    request.captureFolder = run.superPrintFolder();
+    ReportRun job(inv);
+    job.run.requireConnections(job.dialogs);
+    request.captureFolder = job.superPrintFolder();
     SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
-    const std::optional<QString> path = listings::makeListing(request, connections.connection(run.state.nhnd),
-                                                              run.state, run.work, random, run.dialogs);
-    connections.dropAll();
+    const std::optional<QString> path =
+        listings::makeListing(request, job.run.connections.connection(job.run.state.nhnd), job.run.state,
+                              job.run.work, random, job.dialogs);
+    job.run.connections.dropAll();
     if (!path) return 1;
     print(*path);
     if (!toPrinter) return 0;
-    if (!listings::listingMayBePrinted(request.kind, run.work)) {
+    if (!listings::listingMayBePrinted(request.kind, job.run.work)) {
         std::fprintf(stderr, "test.txt: the synthesized listing is not copied to the printer\n");
         return 0;
     }
-    return listings::printReport(*path, run.dialogs, run.lpt1()) ? 0 : 1;
+    return listings::printReport(*path, job.dialogs, job.lpt1()) ? 0 : 1;
 }
 
 int runTotalsCommand(int argc, char* argv[], const Invocation& inv) {
@@ -121,12 +111,12 @@ int runTotalsCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     QCoreApplication app(argc, argv);
-    ReportRun run(inv);
-    const auto result = listings::runTotalsJob(request, run.superPrintFolder(), startDay(inv), run.dialogs);
+    ReportRun job(inv);
+    const auto result = listings::runTotalsJob(request, job.superPrintFolder(), startDay(inv), job.dialogs);
     if (!result) return 1;
     print(result->reportPath);
     print(listings::totalM3Text(result->m3));
-    return toPrinter && !listings::printReport(result->reportPath, run.dialogs, run.lpt1()) ? 1 : 0;
+    return toPrinter && !listings::printReport(result->reportPath, job.dialogs, job.lpt1()) ? 1 : 0;
 }
 
 } // namespace tovrel

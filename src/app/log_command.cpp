@@ -1,14 +1,11 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
-#include "app/qc_session_open.h"
 #include "app/text_table.h"
 #include "platform/text/date_text.h"
 #include "shell/change_log.h"
-#include "shell/settings.h"
+#include "shell/run_opening.h"
 
 #include <QCoreApplication>
-#include <QProcessEnvironment>
-#include <stdexcept>
 
 namespace tovrel {
 namespace {
@@ -39,22 +36,13 @@ int runLogCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     QCoreApplication app(argc, argv);
-    const Settings settings = settingsOrThrow(inv.workdir);
-    const WorkFolder work(inv.workdir);
-    RunState state;
     ConsoleDialogs dialogs;
-    db::Connections connections;
-    connectQcDatabases(settings, work, state, connections, dialogs);
-    if (!connections.isOpen(state.nhnd)) {
-        connections.dropAll();
-        throw std::runtime_error("the QC database cannot be reached (see the message above)");
-    }
+    OpenRun run(inv.workdir, inv.settings, startDay(inv));
+    run.requireConnections(dialogs);
     std::vector<QStringList> lines{changeLogCaptions()};
-    {
-        for (const ChangeLogEntry& entry : readChangeLog(connections.connection(state.nhnd), filter))
-            lines.push_back(changeLogRow(entry));
-    }
-    connections.dropAll();
+    for (const ChangeLogEntry& entry : readChangeLog(run.connections.connection(run.state.nhnd), filter))
+        lines.push_back(changeLogRow(entry));
+    run.connections.dropAll();
     for (const QString& line : format == u"csv" ? csvLines(lines) : alignedLines(lines))
         printLine(line);
     return 0;

@@ -87,7 +87,7 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
     QApplication app(argc, argv); // the error chart of the report draws through the widget layer
     SystemClock clock;
     ConsoleDialogs dialogs;
-    HeadlessPanel panel(inv.workdir, dialogs, clock);
+    HeadlessPanel panel(inv.workdir, inv.settings, dialogs, clock);
     panel.state().v_bp = request.unit;
     panel::PanelSession& session = panel.session();
     PlainStatusText status;

@@ -8,12 +8,10 @@
 #include "platform/paths/work_folder.h"
 #include "platform/report/report_engine.h"
 #include "platform/text/date_text.h"
-#include "shell/settings.h"
-#include "shell/sql_connect.h"
+#include "shell/run_opening.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcessEnvironment>
 #include <cstdio>
 #include <stdexcept>
 
@@ -61,55 +59,34 @@ QString kindOption(QStringList& args) {
 // values and connections, its local tables.
 class HeadlessReports {
 public:
-    explicit HeadlessReports(const QString& workdir) : m_work(workdir), m_settings(load(workdir)) {
-        putSettings(m_settings, m_state);
-        m_state.구분 = QStringLiteral("A");
+    explicit HeadlessReports(const Invocation& inv) : m_run(inv.workdir, inv.settings, startDay(inv)) {
+        m_run.state.구분 = QStringLiteral("A");
     }
-    ~HeadlessReports() {
-        m_tables.closeAll();
-        m_connections.dropAll();
-    }
+    ~HeadlessReports() { m_tables.closeAll(); }
     HeadlessReports(const HeadlessReports&) = delete;
     HeadlessReports& operator=(const HeadlessReports&) = delete;
 
-    RunState& state() { return m_state; }
+    RunState& state() { return m_run.state; }
     Dialogs& dialogs() { return m_dialogs; }
-    const WorkFolder& work() const { return m_work; }
+    const WorkFolder& work() const { return m_run.work; }
     localtable::LocalTables& tables() { return m_tables; }
-    db::Connections& connections() { return m_connections; }
+    db::Connections& connections() { return m_run.connections; }
 
     panel::CollectorRun collectorRun() {
-        return {m_state,
-                m_connections,
-                panel::connectRoutine(m_state, m_connections, connectSettings(m_settings), m_dialogs,
-                                      [this](const QString& name) { return !m_work.find(name).isEmpty(); }),
-                m_dialogs,
-                m_work,
-                m_tables};
+        return {m_run.state, m_run.connections, [this] { (void)m_run.connect(m_dialogs); },
+                m_dialogs,   m_run.work,        m_tables};
     }
 
     // The import; kind B reads the QC database, so it connects first.
     std::optional<panel::ImportResult> import(const QString& kind, const QDate& day) {
-        if (kind != u"A") {
-            collectorRun().connect();
-            if (m_state.connck != 0) return std::nullopt;
-        }
-        return panel::파일유무검사5(m_state, kind, day, m_connections, panel::panelServers(m_settings),
-                                    m_work, m_dialogs);
+        if (kind != u"A" && !m_run.connect(m_dialogs)) return std::nullopt;
+        return panel::파일유무검사5(m_run.state, kind, day, m_run.connections,
+                                    panel::panelServers(m_run.settings), m_run.work, m_dialogs);
     }
 
 private:
-    static Settings load(const QString& workdir) {
-        SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
-        if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
-        return *loaded.settings;
-    }
-
-    WorkFolder m_work;
-    Settings m_settings;
-    RunState m_state;
     ConsoleDialogs m_dialogs;
-    db::Connections m_connections;
+    OpenRun m_run;
     localtable::LocalTables m_tables;
 };
 
@@ -215,7 +192,7 @@ int runPanelReportCommand(int argc, char* argv[], const Invocation& inv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     requireWorkFolder(inv);
-    HeadlessReports panel(inv.workdir);
+    HeadlessReports panel(inv);
     return action == u"collect" ? collect(panel, args) : customer(panel, args);
 }
 

@@ -1,7 +1,6 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
 #include "app/os_signals.h"
-#include "app/qc_session_open.h"
 #include "app/terminal_keys.h"
 
 #include "platform/core/clock.h"
@@ -14,8 +13,9 @@
 #include "printpipe/listener_state.h"
 #include "printpipe/pipeline_service.h"
 #include "printpipe/print_pipeline.h"
-#include "shell/config_sup.h"
+#include "shell/kept_message.h"
 #include "shell/plant_folders.h"
+#include "shell/run_opening.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -94,33 +94,18 @@ std::unique_ptr<PlantPrinter> openPrinter(const QString& option, const Settings&
     return printer;
 }
 
-// The connect routine's messages while the server is still away: the status line says it.
-class SilentDialogs final : public Dialogs {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    bool ask(const QString&, const QString&, Icon) override { return false; }
-    void notice(const QString&) override {}
-};
-
 // The pipeline's run: settings, run-wide values, config.sup, the QC connection.
 struct PipelineRun {
-    explicit PipelineRun(const Invocation& inv) : work(inv.workdir), clock(startDay(inv)) {
-        SettingsResult loaded = loadSettings(inv.workdir, QProcessEnvironment::systemEnvironment());
-        if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
-        settings = *loaded.settings;
-        state.setStartDay(clock.today());
-        Com_Ini(state, work, dialogs);
-        capture = printpipe::DayCapture(settings.driveMap().local(superPrintDataFolder(state)));
+    explicit PipelineRun(const Invocation& inv)
+        : clock(startDay(inv)), run(inv.workdir, inv.settings, clock.today()) {
+        run.readConfigSup(dialogs);
+        capture = printpipe::DayCapture(run.settings.driveMap().local(superPrintDataFolder(run.state)));
         // The printer does not wait for the server: a run begun while it is away prints from
         // the settings snapshot and connects once the server answers.
-        connectQcDatabases(settings, work, state, connections, dialogs);
-        if (state.connck != 0)
+        if (!run.connect(dialogs))
             print(QStringLiteral("the QC database cannot be reached yet: printing goes on, storing waits"));
     }
-    ~PipelineRun() {
-        pipeline.reset();
-        connections.dropAll();
-    }
+    ~PipelineRun() { pipeline.reset(); }
 
     // Lines set aside, the day capture or the state file that could not be written: said, and
     // the run fails.
@@ -152,28 +137,27 @@ struct PipelineRun {
     }
 
     void start(const QString& printerOption, Random& random) {
-        printer = openPrinter(printerOption, settings, state);
+        printer = openPrinter(printerOption, run.settings, run.state);
         pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
-            state, state.connck == 0 ? connections.connection(state.nhnd) : db::Connection{}, work, *printer,
-            random, clock, dialogs, &status, &capture, &stateFile, [this] { return connectLater(); }});
+            run.state, run.state.connck == 0 ? run.connections.connection(run.state.nhnd) : db::Connection{},
+            run.work, *printer, random, clock, dialogs, &status, &capture, &stateFile,
+            [this] { return connectLater(); }});
     }
 
+    // The connect routine's messages while the server is still away are not shown: the
+    // status line says it.
     std::variant<db::Connection, db::DbError> connectLater() {
-        SilentDialogs quiet;
-        connectQcDatabases(settings, work, state, connections, quiet);
-        if (state.connck == 0) return connections.connection(state.nhnd);
+        KeptMessage quiet;
+        if (run.connect(quiet)) return run.connections.connection(run.state.nhnd);
         return db::DbError::notConnected(0);
     }
 
-    WorkFolder work;
-    Settings settings;
-    RunState state;
     StartDayClock clock;
+    OpenRun run;
     // Where the plant-room station reads what this run has done today.
-    printpipe::ListenerStateFile stateFile{work.path(printpipe::kListenerStateFile), clock};
+    printpipe::ListenerStateFile stateFile{run.work.path(printpipe::kListenerStateFile), clock};
     ConsoleDialogs dialogs;
     ConsoleStatus status;
-    db::Connections connections;
     printpipe::DayCapture capture{QString()};
     std::unique_ptr<PlantPrinter> printer;
     std::unique_ptr<printpipe::PrintPipeline> pipeline;
@@ -299,7 +283,7 @@ int runPipelineCommand(int argc, char* argv[], const Invocation& inv) {
         QCoreApplication app(argc, argv);
         PipelineRun run(inv);
         QSerialPort panel;
-        SerialLink link = printerLink(run.settings, run.state);
+        SerialLink link = printerLink(run.run.settings, run.run.state);
         link.port = port;
         if (const QString error = openSerialLink(panel, link); !error.isEmpty())
             throw std::runtime_error(QStringLiteral("the panel's port: %1").arg(error).toStdString());

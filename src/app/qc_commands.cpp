@@ -81,7 +81,7 @@ int runQcCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     ConsoleDialogs dialogs;
-    HeadlessQc qc(inv.workdir, dialogs, clock);
+    HeadlessQc qc(inv.workdir, inv.settings, dialogs, clock);
     qc::QcSession& session = qc.session();
     qc.state().v_bp = request.unit;
 

@@ -2,25 +2,8 @@
 
 #include "platform/core/clock.h"
 #include "qc/qc_session.h"
-#include "shell/sql_connect.h"
-
-#include <QProcessEnvironment>
-#include <stdexcept>
 
 namespace tovrel {
-
-Settings settingsOrThrow(const QString& workdir) {
-    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
-    if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
-    return *loaded.settings;
-}
-
-void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
-                        db::Connections& connections, Dialogs& dialogs) {
-    putSettings(settings, state);
-    sql_연결(state, connections, connectSettings(settings), dialogs,
-             [&work](const QString& name) { return !work.find(name).isEmpty(); });
-}
 
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
                                              const Clock& clock, const DriveMap& drives,
@@ -29,44 +12,16 @@ std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& c
         qc::QcContext{state, connections, dialogs, clock, drives, workTables, std::move(reconnect)});
 }
 
-namespace {
-
-// Keeps the connect routine's failure message for the caller to show under its own title.
-class KeptMessage final : public Dialogs {
-public:
-    void message(const QString& text, const QString&, Icon) override { kept = text; }
-    bool ask(const QString&, const QString&, Icon) override { return false; }
-    void notice(const QString&) override {}
-    QString kept;
-};
-
-} // namespace
-
-std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder& work, RunState& state,
-                                     db::Connections& connections) {
-    return [&settings, &work, &state, &connections] {
-        KeptMessage failure;
-        connectQcDatabases(settings, work, state, connections, failure);
-        return state.connck == 0 ? QString() : failure.kept;
-    };
-}
-
-HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock)
-    : m_work(workdir), m_settings(settingsOrThrow(workdir)), m_drives(m_settings.driveMap()),
-      m_workTables(m_work, clock) {
-    m_state.setStartDay(clock.today());
-    connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
-    if (m_state.connck != 0) {
-        m_connections.dropAll();
-        throw std::runtime_error("the QC and silo databases cannot be reached (see the message above)");
-    }
-    m_session = makeQcSession(m_state, m_connections, dialogs, clock, m_drives, m_workTables);
+HeadlessQc::HeadlessQc(const QString& workdir, const Settings& settings, Dialogs& dialogs, const Clock& clock)
+    : m_run(workdir, settings, clock.today()), m_drives(settings.driveMap()),
+      m_workTables(m_run.work, clock) {
+    m_run.requireConnections(dialogs);
+    m_session = makeQcSession(m_run.state, m_run.connections, dialogs, clock, m_drives, m_workTables);
     m_session->screenOpened();
 }
 
 HeadlessQc::~HeadlessQc() {
     m_session.reset();
-    m_connections.dropAll();
 }
 
 } // namespace tovrel

@@ -2,10 +2,8 @@
 
 #include "platform/db/connections.h"
 #include "platform/paths/drive_map.h"
-#include "platform/paths/work_folder.h"
 #include "qc/work_tables.h"
-#include "shell/run_state.h"
-#include "shell/settings.h"
+#include "shell/run_opening.h"
 
 #include <functional>
 #include <memory>
@@ -18,17 +16,6 @@ namespace qc {
 class QcSession;
 }
 
-// The settings of a working folder; throws std::runtime_error with a clear text when they
-// are refused.
-Settings settingsOrThrow(const QString& workdir);
-
-// Step 8 of the start-up, the same for the station and the headless commands: the server
-// values of the settings into the run-wide values, then the QC and the silo connection
-// (sql_연결), the marker files looked up along the working folder's search path. `connck`
-// tells the outcome; a failure has been shown through `dialogs`.
-void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
-                        db::Connections& connections, Dialogs& dialogs);
-
 // The QC routines over the run's values and connections, their work tables in `work`.
 // `reconnect`: how they open the connections again after a failed opening (none: never).
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
@@ -36,34 +23,25 @@ std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& c
                                              qc::WorkTables& workTables,
                                              std::function<QString()> reconnect = {});
 
-// Step 8 again, for a station whose start could not open both connections: the text of
-// the failure instead of a message of its own (the routine that asked shows it under its
-// title), or empty when both are open now. The objects must outlive the function.
-std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder& work, RunState& state,
-                                     db::Connections& connections);
-
-// The QC routines without a screen, opened as the station opens them: the settings of the
-// working folder, the run-wide values as the QC screen sets them when it opens, both
-// connections. The connections are dropped when it goes.
+// The QC routines without a screen, opened as the station opens them: the run on the
+// working folder's settings, the run-wide values as the QC screen sets them when it opens,
+// both connections.
 class HeadlessQc {
 public:
-    // Throws std::runtime_error with a clear text when the settings are refused or a
-    // connection fails (whose message has been shown through `dialogs` as well).
-    HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock);
+    // Throws RunOpenError when a connection fails (its message has been shown through
+    // `dialogs` as well).
+    HeadlessQc(const QString& workdir, const Settings& settings, Dialogs& dialogs, const Clock& clock);
     ~HeadlessQc();
     HeadlessQc(const HeadlessQc&) = delete;
     HeadlessQc& operator=(const HeadlessQc&) = delete;
 
-    RunState& state() { return m_state; }
-    db::Connections& connections() { return m_connections; }
+    RunState& state() { return m_run.state; }
+    db::Connections& connections() { return m_run.connections; }
     qc::QcSession& session() { return *m_session; }
 
 private:
-    WorkFolder m_work;
-    Settings m_settings;
+    OpenRun m_run;
     DriveMap m_drives;
-    RunState m_state;
-    db::Connections m_connections;
     qc::WorkTables m_workTables;
     std::unique_ptr<qc::QcSession> m_session;
 };

@@ -23,6 +23,7 @@
 #include "shell/change_log.h"
 #include "shell/config_sup.h"
 #include "shell/program_launcher.h"
+#include "shell/run_opening.h"
 #include "shell/update_check.h"
 #include "shell/update_source.h"
 
@@ -30,7 +31,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QShortcut>
 
 namespace tovrel {
@@ -102,12 +102,12 @@ QcStation::Started QcStation::start() {
                             osUserName(), &m_services.clock};
 
     // 6. The search path is the working folder's (prg, form, pdata, data, codeupdate).
-    SettingsResult loaded = loadSettings(m_work.root(), QProcessEnvironment::systemEnvironment());
-    if (!loaded.settings) {
-        dialogs.message(loaded.error, QStringLiteral("설정 화일"), Icon::Stop);
+    try {
+        m_settings = openSettings(m_work.root());
+    } catch (const RunOpenError& refused) {
+        dialogs.message(QString::fromStdString(refused.what()), QStringLiteral("설정 화일"), Icon::Stop);
         return Started::Refused;
     }
-    m_settings = *loaded.settings;
     m_drives = m_settings.driveMap();
 
     // 7. The update check may end the run.
@@ -119,7 +119,7 @@ QcStation::Started QcStation::start() {
         return Started::Updating;
 
     // 8. Connections; the start goes on whatever their outcome.
-    connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
+    openConnections(m_settings, m_work, m_state, m_connections, dialogs);
 
     // 9. config.sup; 10. the shared plant folders are fixed whatever it said.
     Com_Ini(m_state, m_work, dialogs);
@@ -162,7 +162,7 @@ void QcStation::openDataConditions(QWidget* parent, const QString& iconFolder) {
 }
 
 void QcStation::openChangeLog(QWidget* parent) {
-    const std::function<QString()> reconnect = qcReconnect(m_settings, m_work, m_state, m_connections);
+    const std::function<QString()> reconnect = reconnectQuietly(m_settings, m_work, m_state, m_connections);
     basedata::openChangeLogWindow({[this, reconnect]() -> std::optional<db::Connection> {
                                        if (!m_connections.isOpen(m_state.nhnd)) reconnect();
                                        if (!m_connections.isOpen(m_state.nhnd)) return std::nullopt;
@@ -175,7 +175,7 @@ void QcStation::openChangeLog(QWidget* parent) {
 void QcStation::openQcScreen(const QString& iconFolder) {
     m_workTables = std::make_unique<qc::WorkTables>(m_work, m_services.clock);
     m_session = makeQcSession(m_state, m_connections, m_services.dialogs, m_services.clock, m_drives,
-                              *m_workTables, qcReconnect(m_settings, m_work, m_state, m_connections));
+                              *m_workTables, reconnectQuietly(m_settings, m_work, m_state, m_connections));
     m_screen = new qc::QcScreen(*m_session, iconFolder, m_window.get());
     m_screen->setOnClose([this] {
         if (m_onEnd) m_onEnd();
@@ -207,10 +207,7 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
     m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
     m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
         m_state, m_connections, m_services.dialogs, m_services.clock, m_work,
-        [this] {
-            m_connections.dropAll();
-            connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
-        },
+        [this] { reopenConnections(m_settings, m_work, m_state, m_connections, m_services.dialogs); },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, m_tables.get(),
         panel::panelServers(m_settings)});
     m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
@@ -224,13 +221,10 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
 
     // The plant room's other screens, reached from a tool row over the panel-status screen.
     m_tools = std::make_unique<PlantRoomTools>(
-        PlantRoomContext{m_state, m_connections, *m_tables, m_work, m_drives, m_settings, m_services.dialogs,
-                         m_services.clock, m_services.random, iconFolder,
-                         [this] {
-                             m_connections.dropAll();
-                             connectQcDatabases(m_settings, m_work, m_state, m_connections,
-                                                m_services.dialogs);
-                         }},
+        PlantRoomContext{
+            m_state, m_connections, *m_tables, m_work, m_drives, m_settings, m_services.dialogs,
+            m_services.clock, m_services.random, iconFolder,
+            [this] { reopenConnections(m_settings, m_work, m_state, m_connections, m_services.dialogs); }},
         *m_panelScreen, m_panelScreen, m_window.get());
     m_plantRoom = new PlantRoomFrame(m_window.get());
     m_plantRoom->setUp(m_panelScreen, *m_panelScreen, *m_tools, m_work.path(printpipe::kListenerStateFile),

@@ -70,11 +70,10 @@ int runReportCommand(int argc, char* argv[], const Invocation& inv) {
     requireWorkFolder(inv);
 
     // The company name of the plant's settings heads the shipped layouts.
-    if (const SettingsResult loaded = loadSettings(inv.workdir, environment); loaded.settings) {
+    if (!values.contains(QStringLiteral("company"))) {
         RunState state;
-        putSettings(*loaded.settings, state);
-        if (!values.contains(QStringLiteral("company")))
-            values.insert(QStringLiteral("company"), state.회사명);
+        putSettings(inv.settings, state);
+        values.insert(QStringLiteral("company"), state.회사명);
     }
 
     std::unique_ptr<localtable::Table> rows;

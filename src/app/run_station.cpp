@@ -42,8 +42,9 @@ int runStation(int argc, char* argv[], const Invocation& inv, StationServices::S
     case QcStation::Started::AlreadyRunning:
         return 1;
     case QcStation::Started::Refused:
+        // A refused setting, as on the command line: the operator mends the file.
         station.cleanUp();
-        return 1;
+        return 2;
     case QcStation::Started::Updating:
         station.errors().CLOSE_CHK();
     }

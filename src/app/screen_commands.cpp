@@ -1,5 +1,4 @@
 #include "app/commands.h"
-#include "app/qc_session_open.h"
 #include "app/station_application.h"
 #include "basedata/data_conditions_dialog.h"
 #include "basedata/mix_browse.h"
@@ -18,34 +17,25 @@
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/record_browse_window.h"
 #include "shell/change_log.h"
-#include "shell/config_sup.h"
 #include "shell/error_handler.h"
 #include "shell/plant_folders.h"
 #include "shell/plant_tables.h"
 #include "shell/run_cleanup.h"
-#include "shell/run_state.h"
-#include "shell/settings.h"
+#include "shell/run_opening.h"
 
 #include <QDir>
-#include <QProcessEnvironment>
 
 namespace tovrel {
 namespace {
-
-Settings loadedSettings(const QString& workdir) {
-    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
-    if (!loaded.settings) throw UsageError(loaded.error.toStdString());
-    return *loaded.settings;
-}
 
 // What a screen opened from the command line runs on: the station's settings, drive map
 // and run-wide values of the start day, its local tables, message boxes and the global
 // error handler with the clean-up that closes the tables.
 struct ScreenRun {
     explicit ScreenRun(const Invocation& inv)
-        : clock(startDay(inv)), work(inv.workdir), settings(loadedSettings(inv.workdir)),
-          drives(settings.driveMap()), errors(dialogs, cleanup, endProcess) {
-        state.setStartDay(clock.today());
+        : clock(startDay(inv)), run(inv.workdir, inv.settings, clock.today()), work(run.work),
+          settings(run.settings), state(run.state), connections(run.connections), drives(settings.driveMap()),
+          errors(dialogs, cleanup, endProcess) {
         state.changeAuthor = {stationName(QStringLiteral("화면")), osUserName(), &clock};
         cleanup.add(QStringLiteral("tables"), [this] { tables.closeAll(); });
         cleanup.add(QStringLiteral("connections"), [this] { connections.dropAll(); });
@@ -55,12 +45,13 @@ struct ScreenRun {
     QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
 
     StartDayClock clock;
-    WorkFolder work;
-    Settings settings;
+    OpenRun run;
+    const WorkFolder& work;
+    const Settings& settings;
+    RunState& state;
+    db::Connections& connections;
     DriveMap drives;
-    RunState state;
     localtable::LocalTables tables;
-    db::Connections connections;
     QtDialogs dialogs;
     RunCleanup cleanup;
     ErrorHandler errors;
@@ -106,7 +97,7 @@ int runProductionBrowse(StationApplication& app, ScreenRun& run, QStringList& ar
 int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
     // The change log goes to the QC database; without it the dialog says so at its exit.
-    connectQcDatabases(run.settings, run.work, run.state, run.connections, run.dialogs);
+    (void)run.run.connect(run.dialogs);
     basedata::openDataConditionsDialog(
         {run.tables, run.state, run.connections, run.work, run.dialogs, run.iconFolder()}, nullptr);
     return 0;
@@ -115,8 +106,7 @@ int runDataConditions(StationApplication&, ScreenRun& run, QStringList& args) {
 // The basic-data screen works on the QC connection, opened as the station opens it.
 int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
-    connectQcDatabases(run.settings, run.work, run.state, run.connections, run.dialogs);
-    if (run.state.connck != 0) return 1;
+    if (!run.run.connect(run.dialogs)) return 1;
     auto* screen =
         new basedata::SuperScreen({run.state, run.connections, run.dialogs}, run.clock, run.iconFolder());
     run.dialogs.setParent(screen);
@@ -129,12 +119,11 @@ int runBaseData(StationApplication& app, ScreenRun& run, QStringList& args) {
 // the mix code check) from unit 1's plant parameters.
 int runTotals(StationApplication& app, ScreenRun& run, QStringList& args) {
     expectNoMoreArguments(args);
-    Com_Ini(run.state, run.work, run.dialogs);
-    db::Connections connections;
-    connectQcDatabases(run.settings, run.work, run.state, connections, run.dialogs);
-    if (run.state.connck != 0) return 1;
-    const std::optional<PpSettings> pp = readPpSettings(connections.connection(run.state.nhnd), run.state, 1);
-    connections.dropAll();
+    run.run.readConfigSup(run.dialogs);
+    if (!run.run.connect(run.dialogs)) return 1;
+    const std::optional<PpSettings> pp =
+        readPpSettings(run.connections.connection(run.state.nhnd), run.state, 1);
+    run.connections.dropAll();
     listings::EditorReportViewer viewer(run.dialogs);
     auto* screen = new listings::TotalsScreen(
         {run.drives.local(superPrintDataFolder(run.state)), run.work, pp ? pp->mixNumber() : 0, run.clock,

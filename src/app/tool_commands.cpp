@@ -7,18 +7,15 @@
 #include "platform/paths/work_folder.h"
 #include "platform/report/shipped_layouts.h"
 #include "printpipe/capture_replay.h"
-#include "shell/config_sup.h"
 #include "shell/plant_folders.h"
 #include "shell/plant_init.h"
-#include "shell/run_state.h"
+#include "shell/run_opening.h"
 #include "shell/schema.h"
 #include "shell/settings.h"
-#include "shell/sql_connect.h"
 #include "sim/demo_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QTextStream>
 #include <cstdio>
 
@@ -27,12 +24,6 @@ namespace {
 
 void print(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-}
-
-Settings loadOrThrow(const QString& workdir) {
-    SettingsResult loaded = loadSettings(workdir, QProcessEnvironment::systemEnvironment());
-    if (!loaded.settings) throw std::runtime_error(loaded.error.toStdString());
-    return *loaded.settings;
 }
 
 } // namespace
@@ -84,22 +75,11 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
         throw std::runtime_error(
             QStringLiteral("the working folder %1 cannot be created").arg(inv.workdir).toStdString());
 
-    const Settings settings = loadOrThrow(inv.workdir);
-    RunState state;
-    putSettings(settings, state);
-    ConnectSettings connect = connectSettings(settings);
-    if (settings.backend == DatabaseBackend::Sqlite) {
-        for (const QString& file : {connect.qcSqlite, connect.siloSqlite})
-            QDir().mkpath(QFileInfo(file).absolutePath());
-        connect.createSqliteFiles = true;
-    }
-    db::Connections connections;
     ConsoleDialogs dialogs;
-    const WorkFolder work(inv.workdir);
-    sql_연결(state, connections, connect, dialogs,
-             [&work](const QString& name) { return !work.find(name).isEmpty(); });
-    if (state.connck != 0)
-        throw std::runtime_error("the databases cannot be reached (see the message above)");
+    OpenRun run(inv.workdir, inv.settings, startDay(inv));
+    run.requireConnections(dialogs, NewDatabaseFiles::Made);
+    const RunState& state = run.state;
+    const db::Connections& connections = run.connections;
 
     const struct {
         int handle;
@@ -120,11 +100,10 @@ int runDbCommand(int argc, char* argv[], const Invocation& inv) {
                   : QStringLiteral("plant %1/%2: rows added to %3")
                         .arg(state.V_법인코드, state.V_공장코드, added.join(QStringLiteral(", "))));
         // The report layouts the plant lacks; the ones it has, edited or not, stay.
-        const QStringList layouts = report::installShippedLayouts(work);
+        const QStringList layouts = report::installShippedLayouts(run.work);
         print(layouts.isEmpty() ? QStringLiteral("report layouts: all present in super1/print")
                                 : QStringLiteral("report layouts installed: %1").arg(layouts.size()));
     }
-    connections.dropAll();
     return 0;
 }
 
@@ -135,10 +114,11 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
     expectNoMoreArguments(args);
     requireWorkFolder(inv);
 
-    RunState state;
     ConsoleDialogs dialogs;
-    const WorkFolder work(inv.workdir);
-    Com_Ini(state, work, dialogs);
+    OpenRun run(inv.workdir, inv.settings, startDay(inv));
+    run.readConfigSup(dialogs);
+    const RunState& state = run.state;
+    const WorkFolder& work = run.work;
     // The station starts without the file (on built-in values); the command says it is missing.
     if (work.find(QStringLiteral("config.sup")).isEmpty())
         throw std::runtime_error("no config.sup in the working folder or along its search path");
@@ -172,8 +152,7 @@ int runConfigCommand(int argc, char* argv[], const Invocation& inv) {
 
     // The folders a run of this working folder uses, as local paths, so a plant can check
     // that the pipeline, the totals and the station all look at the same place.
-    const Settings settings = loadOrThrow(inv.workdir);
-    const DriveMap drives = settings.driveMap();
+    const DriveMap drives = run.settings.driveMap();
     const QString superPrint = drives.local(superPrintDataFolder(state));
     QStringList search;
     for (const QString& folder : WorkFolder::searchFolders())
