@@ -3,7 +3,6 @@
 // demo folder's SQLite files. The lines are the demo day's batch lines, repeated up to
 // --lines (3,000 unless told). Every run starts from its own copy of the fresh folder.
 //   bench_pipeline [--lines N] [--runs N]
-#include "app/qc_session_open.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/quiet_dialogs.h"
@@ -15,6 +14,7 @@
 #include "printpipe/capture_lines.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
+#include "shell/run_opening.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
 #include "sim/demo_folder.h"
@@ -121,7 +121,7 @@ double replay(const QString& freshFolder, const std::vector<QByteArray>& lines) 
     db::Connections connections;
     state.setStartDay(clock.today());
     Com_Ini(state, work, dialogs);
-    connectQcDatabases(*loaded.settings, work, state, connections, dialogs);
+    openConnections(*loaded.settings, work, state, connections, dialogs);
     if (state.connck != 0) throw failure(QStringLiteral("the QC connection"), dialogs.messages().join(u"; "));
     const double ms = timedReplay(connections.connection(state.nhnd), state, work, dialogs, clock, lines);
     connections.dropAll();

@@ -4,13 +4,13 @@
 // Prints the time from main() to the first paint, and from the process's start (to the
 // kernel's 10 ms tick) to the first paint. Baseline: an empty main window painted, in the
 // same process kind (--baseline).
-#include "app/main_window.h"
-#include "app/qc_station.h"
-#include "app/station_application.h"
+#include "cli/station_application.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/quiet_dialogs.h"
 #include "qc/qc_screen.h"
+#include "station/main_window.h"
+#include "station/qc_station.h"
 
 #include <QEvent>
 #include <QFile>

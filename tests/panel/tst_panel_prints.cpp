@@ -1,4 +1,3 @@
-#include "app/qc_station.h"
 #include "panel/collectors.h"
 #include "panel/customer_form.h"
 #include "panel/day_print_dialog.h"
@@ -9,6 +8,7 @@
 #include "platform/report/report_engine.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "station/qc_station.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
