@@ -20,6 +20,9 @@
 namespace tovrel {
 namespace {
 
+// Smaller than a chart file's: the page scales the picture, so its letters stay readable on a phone.
+constexpr QSize kWebChartSize{960, 600};
+
 // A grid model's captions and cell texts, as `gridLines` prints them for the commands.
 web::ShownGrid shownGrid(const QAbstractItemModel& grid) {
     std::vector<QStringList> lines = gridLines(grid);
@@ -120,7 +123,7 @@ web::Reading<QByteArray> ServedPlant::errorChartSvg(const QDate& day, int unit) 
     if (points.empty()) return {std::nullopt, noRows(day, unit)};
     std::unique_ptr<QChart> chart(panel::errorsByMaterialChart(
         points, dateText(day) + QStringLiteral(" %1호기 재료별 계량오차").arg(unit)));
-    return {charts::chartSvg(*chart), {}};
+    return {charts::chartSvg(*chart, kWebChartSize), {}};
 }
 
 web::Reading<QByteArray> ServedPlant::truckChartSvg(const QDate& day, int unit) {
@@ -128,7 +131,7 @@ web::Reading<QByteArray> ServedPlant::truckChartSvg(const QDate& day, int unit) 
     if (!read.value) return {std::nullopt, read.error};
     if (read.value->chart.empty()) return {std::nullopt, noRows(day, unit)};
     std::unique_ptr<QChart> chart(qc::truckRatioChart(read.value->chart, dateText(day)));
-    return {charts::chartSvg(*chart), {}};
+    return {charts::chartSvg(*chart, kWebChartSize), {}};
 }
 
 web::Reading<QByteArray> ServedPlant::dayReportPdf(const QDate&, int) {

@@ -25,6 +25,7 @@ struct WebRequest {
     std::vector<std::pair<QString, QString>> parameters; // query, then the form body
     std::vector<std::pair<QByteArray, QByteArray>> cookies;
     QHostAddress peer;
+    QString user; // the signed-in account; empty on a server without accounts
 
     // The value of a parameter; nullopt when it is absent.
     std::optional<QString> parameter(const QString& name) const;

@@ -124,7 +124,7 @@ std::optional<quint16> WebServer::start(const QHostAddress& address, quint16 por
 
 WebResponse WebServer::answer(const QByteArray& method, const QByteArray& target,
                               const std::vector<std::pair<QByteArray, QByteArray>>& headers,
-                              const QByteArray& body, const QHostAddress& peer) const {
+                              const QByteArray& body, const QHostAddress& peer) {
     ParsedRequest parsed = parseRequest(method, target, headerValue(headers, "Cookie"),
                                         headerValue(headers, "Content-Type"), body);
     if (!parsed.request) return WebResponse::error(parsed.error.status, parsed.error.message, false);
@@ -135,9 +135,12 @@ WebResponse WebServer::answer(const QByteArray& method, const QByteArray& target
     if (!route)
         return pathKnown ? WebResponse::error(405, QStringLiteral("method not allowed"), isApi(request.path))
                          : WebResponse::error(404, QStringLiteral("no such page"), isApi(request.path));
-    if (m_sessions && route->access == Access::Session && !m_sessions->user(request.cookie(kSessionCookie))) {
-        if (isApi(request.path)) return WebResponse::error(401, QStringLiteral("sign in first"), true);
-        return WebResponse::redirect("/login");
+    if (m_sessions) {
+        request.user = m_sessions->user(request.cookie(kSessionCookie)).value_or(QString());
+        if (route->access == Access::Session && request.user.isEmpty()) {
+            if (isApi(request.path)) return WebResponse::error(401, QStringLiteral("sign in first"), true);
+            return WebResponse::redirect("/login");
+        }
     }
     // A form is only taken from a page of ours: a browser sends the origin of the page.
     if (request.method == "POST") {

@@ -40,7 +40,7 @@ public:
     // One request through the checks and the routes, without a socket (tests, the fuzzer).
     WebResponse answer(const QByteArray& method, const QByteArray& target,
                        const std::vector<std::pair<QByteArray, QByteArray>>& headers, const QByteArray& body,
-                       const QHostAddress& peer) const;
+                       const QHostAddress& peer);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
