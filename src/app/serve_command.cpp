@@ -39,7 +39,7 @@ struct ListenAddress {
     quint16 port = 0;
 };
 
-// "ADDR:PORT", "[v6]:PORT"; the port 1-65535.
+// "ADDR:PORT", "[v6]:PORT"; port 0 takes a free one (it is printed at the start).
 ListenAddress parseListen(const QString& text) {
     const qsizetype colon = text.lastIndexOf(u':');
     if (colon <= 0) throw UsageError("--listen needs ADDR:PORT, e.g. 127.0.0.1:8470");
@@ -48,7 +48,7 @@ ListenAddress parseListen(const QString& text) {
     bool ok = false;
     const uint port = text.sliced(colon + 1).toUInt(&ok);
     ListenAddress listen{QHostAddress(host), static_cast<quint16>(port)};
-    if (listen.address.isNull() || !ok || port == 0 || port > 65535)
+    if (listen.address.isNull() || !ok || port > 65535)
         throw UsageError(QStringLiteral("--listen needs ADDR:PORT with a numeric address, not \"%1\"")
                              .arg(text)
                              .toStdString());
@@ -172,8 +172,7 @@ int runServeCommand(int argc, char* argv[], const Invocation& inv) {
     QApplication app(argc, argv);
     SystemClock clock;
     ConsoleDialogs dialogs;
-    SeededRandom random(inv.seedGiven ? inv.seed : freshSeed());
-    ServedPlant plant(inv.workdir, dialogs, clock, random);
+    ServedPlant plant(inv.workdir, dialogs, clock, inv.seedGiven ? inv.seed : freshSeed());
 
     web::Sessions sessions(clock);
     web::LoginThrottle throttle(clock);

@@ -44,9 +44,9 @@ QString noRows(const QDate& day, int unit) {
 
 } // namespace
 
-ServedPlant::ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random)
-    : m_dialogs(dialogs), m_clock(clock), m_panel(workdir, dialogs, clock),
-      m_qc(workdir, dialogs, clock, random) {
+ServedPlant::ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, quint64 seed)
+    : m_dialogs(dialogs), m_clock(clock), m_seed(seed), m_random(seed), m_panel(workdir, dialogs, clock),
+      m_qc(workdir, dialogs, clock, m_random) {
     if (!m_reports.isValid()) throw std::runtime_error("no temporary folder for the reports");
     m_plantName = m_qc.state().회사명.trimmed();
 }
@@ -89,6 +89,7 @@ web::Reading<web::PlantDay> ServedPlant::day(const QDate& day, int unit) {
 QString ServedPlant::queryQc(const QDate& day, int unit) {
     m_qc.state().v_bp = unit;
     m_qc.state().clickbtnval = 1;
+    m_random = SeededRandom(m_seed);
     PlainStatusText status;
     if (!m_qc.session().조회(day, status)) return failureOf(status, "the production query failed");
     return {};

@@ -2,6 +2,7 @@
 
 #include "app/headless_panel.h"
 #include "app/qc_session_open.h"
+#include "platform/core/random.h"
 #include "web/plant_reader.h"
 
 #include <QTemporaryDir>
@@ -10,7 +11,6 @@ namespace tovrel {
 
 class Clock;
 class Dialogs;
-class Random;
 
 // The plant of a working folder as the web view reads it: the panel-status and QC routines
 // opened as the stations open them, the grids as the stations' grid models show them, the
@@ -19,7 +19,10 @@ class ServedPlant final : public web::PlantReader {
 public:
     // Throws std::runtime_error with a clear text when the settings are refused or a
     // connection cannot be opened.
-    ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random);
+    // `seed`: the random source of the QC routines (the surface moisture they fill in for a
+    // truck without one) starts from it for every reading, so that a day reads the same on
+    // every refresh, and the same as `qc query --seed` with that seed.
+    ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, quint64 seed);
 
     QString plantName() const override;
     QDate today() const override;
@@ -38,6 +41,8 @@ private:
     QString m_plantName;
     Dialogs& m_dialogs;
     const Clock& m_clock;
+    quint64 m_seed;
+    SeededRandom m_random;
     HeadlessPanel m_panel;
     HeadlessQc m_qc;
     QTemporaryDir m_reports; // where a report is written before it is sent

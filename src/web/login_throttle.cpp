@@ -23,8 +23,9 @@ QString keyOf(const QHostAddress& peer) {
 int LoginThrottle::waitSeconds(const QHostAddress& peer) const {
     const auto found = m_failures.find(keyOf(peer));
     if (found == m_failures.end()) return 0;
-    const qint64 left = m_clock.now().secsTo(found->second.nextTry);
-    return left > 0 ? static_cast<int>(left) : 0;
+    // Whole seconds, rounded up: 0.4 s still to wait is a wait.
+    const qint64 left = m_clock.now().msecsTo(found->second.nextTry);
+    return left > 0 ? static_cast<int>((left + 999) / 1000) : 0;
 }
 
 void LoginThrottle::failed(const QHostAddress& peer) {

@@ -32,14 +32,17 @@ const std::vector<std::pair<QByteArray, QByteArray>>& securityHeaders() {
 
 // Accepts connections up to kMaxConnections, each over TLS when configured, and closes a
 // connection that has not sent a whole request within kRequestDeadlineMs.
+constexpr const char* kReceived = "tovrelReceived";
+
 class GuardedTcpServer final : public QTcpServer {
 public:
     GuardedTcpServer(std::optional<QSslConfiguration> tls, QObject* parent)
         : QTcpServer(parent), m_tls(std::move(tls)) {}
 
-    // A request came whole: the connection gets a new deadline for its next one.
+    // A request came whole: the connection gets a new deadline and byte budget for its next one.
     static void requestArrived(QTcpSocket* socket) {
         if (auto* deadline = socket->findChild<QTimer*>(QStringLiteral("requestDeadline"))) deadline->start();
+        socket->setProperty(kReceived, 0);
     }
 
 protected:
@@ -66,6 +69,12 @@ protected:
         deadline->setInterval(kRequestDeadlineMs);
         connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
         deadline->start();
+        // Connected before the HTTP layer's reader, so this sees each arrival before it is read.
+        connect(socket, &QIODevice::readyRead, socket, [socket] {
+            const qint64 received = socket->property(kReceived).toLongLong() + socket->bytesAvailable();
+            socket->setProperty(kReceived, received);
+            if (received > kMaxRequestBytes) socket->abort();
+        });
         if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
             connect(ssl, &QSslSocket::encrypted, this, [this, ssl] { addPendingConnection(ssl); });
             connect(ssl, &QSslSocket::sslErrors, ssl, [ssl] { ssl->abort(); });
@@ -125,9 +134,16 @@ std::optional<quint16> WebServer::start(const QHostAddress& address, quint16 por
 WebResponse WebServer::answer(const QByteArray& method, const QByteArray& target,
                               const std::vector<std::pair<QByteArray, QByteArray>>& headers,
                               const QByteArray& body, const QHostAddress& peer) {
+    qsizetype headerBytes = 0;
+    for (const auto& [key, value] : headers)
+        headerBytes += key.size() + value.size() + 4;
+    if (headerBytes > kMaxHeaderBytes)
+        return WebResponse::error(431, QStringLiteral("the request's header lines are too long"), false);
     ParsedRequest parsed = parseRequest(method, target, headerValue(headers, "Cookie"),
                                         headerValue(headers, "Content-Type"), body);
-    if (!parsed.request) return WebResponse::error(parsed.error.status, parsed.error.message, false);
+    if (!parsed.request)
+        return WebResponse::error(parsed.error.status, parsed.error.message,
+                                  isApi(QString::fromLatin1(target)));
     WebRequest& request = *parsed.request;
     request.peer = peer;
     bool pathKnown = false;

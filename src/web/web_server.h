@@ -19,6 +19,10 @@ class Sessions;
 // off), and how many connections are held at once.
 inline constexpr int kRequestDeadlineMs = 10000;
 inline constexpr int kMaxConnections = 512;
+// The most a request's header lines may hold (431 beyond), and the most a connection may send
+// for one request before it is cut off (the HTTP layer would buffer any amount).
+inline constexpr qsizetype kMaxHeaderBytes = 8192;
+inline constexpr qsizetype kMaxRequestBytes = 32768;
 
 // The name of the session cookie.
 inline const QByteArray kSessionCookie = "tovrel_session";
