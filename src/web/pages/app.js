@@ -89,10 +89,7 @@ const pages = {
   },
   async pipeline() {
     const data = await readJson("api/pipeline");
-    if (!data.known) {
-      showStatus("출력 파이프라인의 상태 파일이 없습니다.");
-      return;
-    }
+    if (!data.known) return "출력 파이프라인의 상태 파일이 없습니다.";
     setText("receiving", data.receiving ? "수신 중 (" + data.port + ")" : "멈춤");
     setText("lines_today", String(data.lines_today));
     setText("records_today", String(data.records_today));
@@ -102,6 +99,7 @@ const pages = {
     byId("printer").classList.toggle("bad", !data.printer_ok);
     setText("last_line", data.last_line ? data.last_line + " (" + data.last_line_at + ")" : "-");
     setText("last_stored", data.last_stored_line ? data.last_stored_line + " (" + data.last_stored_at + ")" : "-");
+    return "";
   },
 };
 
@@ -127,8 +125,8 @@ async function start() {
   }
   const refresh = async () => {
     try {
-      await fill(day);
-      showStatus("");
+      // A page's fill returns what the status line should say, if anything.
+      showStatus((await fill(day)) || "");
       stamp();
     } catch (error) {
       showStatus(error.message);
