@@ -27,8 +27,18 @@ install(CODE "
 ")
 install(FILES ${unit_built} DESTINATION lib/systemd/system)
 
+# The web view as a service, the same way.
+set(serve_unit_source ${PROJECT_SOURCE_DIR}/assets/install/tovrel-serve@.service.in)
+set(serve_unit_built ${PROJECT_BINARY_DIR}/install/tovrel-serve@.service)
+install(CODE "
+    set(TOVREL_INSTALLED_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tovrel\")
+    configure_file(\"${serve_unit_source}\" \"${serve_unit_built}\" @ONLY)
+")
+install(FILES ${serve_unit_built} DESTINATION lib/systemd/system)
+
 install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md ${PROJECT_SOURCE_DIR}/docs/settings.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/web.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The package depends on the run packages of scripts/bootstrap: one list for both.
 file(READ ${PROJECT_SOURCE_DIR}/scripts/bootstrap bootstrap_text)

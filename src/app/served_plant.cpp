@@ -5,9 +5,11 @@
 
 #include "panel/error_chart_view.h"
 #include "panel/panel_grid_models.h"
+#include "panel/panel_print_actions.h"
 #include "platform/charts/chart_file.h"
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
+#include "platform/report/report_engine.h"
 #include "platform/text/date_text.h"
 #include "qc/qc_charts.h"
 #include "qc/qc_grid_model.h"
@@ -40,6 +42,17 @@ QString failureOf(const StatusText& status, const char* fallback) {
 
 QString noRows(const QDate& day, int unit) {
     return QStringLiteral("%1 %2호기: 자료가 없습니다").arg(dateText(day)).arg(unit);
+}
+
+// A report written to its temporary file, read into memory; the file goes.
+web::Reading<QByteArray> readBack(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("the report cannot be read back")};
+    QByteArray bytes = file.readAll();
+    file.close();
+    QFile::remove(pdf);
+    return {std::move(bytes), {}};
 }
 
 } // namespace
@@ -135,8 +148,18 @@ web::Reading<QByteArray> ServedPlant::truckChartSvg(const QDate& day, int unit) 
     return {charts::chartSvg(*chart, kWebChartSize), {}};
 }
 
-web::Reading<QByteArray> ServedPlant::dayReportPdf(const QDate&, int) {
-    return {std::nullopt, QStringLiteral("the day report is not offered here yet")};
+web::Reading<QByteArray> ServedPlant::dayReportPdf(const QDate& day, int unit) {
+    m_panel.state().v_bp = unit;
+    // The day's error chart of the report comes from page 1 of that day.
+    PlainStatusText status;
+    if (!m_panel.session().disp_chul(day, QStringLiteral("A"), status))
+        return {std::nullopt, failureOf(status, "no connection to the QC database")};
+    report::ReportEngine reports(m_panel.work(), m_dialogs, m_clock);
+    const QString pdf = m_reports.filePath(QStringLiteral("day.pdf"));
+    const panel::PrintRequest request{
+        m_panel.session(), m_panel.state(), m_dialogs, m_panel.work(), reports, day, day, day, nullptr};
+    if (!panel::writeDayDataPdf(request, pdf)) return {std::nullopt, noRows(day, unit)};
+    return readBack(pdf);
 }
 
 web::Reading<QByteArray> ServedPlant::errorRatePdf(const QDate& day, int unit) {
@@ -144,13 +167,7 @@ web::Reading<QByteArray> ServedPlant::errorRatePdf(const QDate& day, int unit) {
     const QString pdf = m_reports.filePath(QStringLiteral("error-rate.pdf"));
     if (const QString failure = writeErrorRatePdf(m_panel, day, m_dialogs, m_clock, pdf); !failure.isEmpty())
         return {std::nullopt, failure};
-    QFile file(pdf);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("the report cannot be read back")};
-    QByteArray bytes = file.readAll();
-    file.close();
-    QFile::remove(pdf);
-    return {std::move(bytes), {}};
+    return readBack(pdf);
 }
 
 } // namespace tovrel

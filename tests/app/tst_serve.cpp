@@ -154,6 +154,8 @@ private slots:
                                       << QByteArray("image/svg+xml") << QByteArray("<?xml");
         QTest::newRow("trucks chart") << QByteArray("/chart/trucks.svg?date=2024.03.05&unit=1")
                                       << QByteArray("image/svg+xml") << QByteArray("<?xml");
+        QTest::newRow("day report") << QByteArray("/report/day.pdf?date=2024.03.05&unit=2")
+                                    << QByteArray("application/pdf") << QByteArray("%PDF");
         QTest::newRow("error-rate report") << QByteArray("/report/errors.pdf?date=2024.03.05&unit=1")
                                            << QByteArray("application/pdf") << QByteArray("%PDF");
         QTest::newRow("pipeline api") << QByteArray("/api/pipeline") << QByteArray("application/json")
