@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -249,6 +252,43 @@ private slots:
         QCOMPARE(get(m_server->port(), "/api/pipeline").status, 200);
         QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QAbstractSocket::UnconnectedState, 15000);
         QVERIFY(m_server->running());
+    }
+
+    // A batch stored while the server runs shows in the API within 2 s, so that a page, which
+    // reads it every 3 s, shows it within 5 s.
+    void newBatchShowsSoon() {
+        const QByteArray target = ("/api/day?date=" + m_otherDay + "&unit=1").toUtf8();
+        const QJsonObject before = jsonOf(get(m_server->port(), target));
+        QVERIFY(before["batches"].toInt() > 0);
+        {
+            // The day's last batch once more, later in the day under the next batch number: its
+            // set and weighed records, as the pipeline stores them.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("store"));
+            db.setDatabaseName(m_work + "/data/qc.sqlite");
+            QVERIFY(db.open());
+            QSqlQuery columns(QStringLiteral("select name from pragma_table_info('ds1000000') "
+                                             "where name not in ('identity_column', 'time', 'bno')"),
+                              db);
+            QStringList names;
+            while (columns.next())
+                names.append('"' + columns.value(0).toString() + '"');
+            const QString list = names.join(u',');
+            QSqlQuery store(db);
+            QVERIFY(
+                store.prepare(QStringLiteral("insert into ds1000000 (%1, time, bno) select %1, '2359', "
+                                             "cast(cast(bno as integer) + 1 as text) from ds1000000 where "
+                                             "date = :day and bp = '1' and bno = (select bno from ds1000000 "
+                                             "where date = :day and bp = '1' order by identity_column desc "
+                                             "limit 1)")
+                                  .arg(list)));
+            store.bindValue(":day", QDate(2024, 3, 6).toString(Qt::ISODate));
+            QVERIFY2(store.exec(), qPrintable(store.lastError().text()));
+            QVERIFY(store.numRowsAffected() >= 2);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("store"));
+        QTRY_COMPARE_WITH_TIMEOUT(jsonOf(get(m_server->port(), target))["batches"].toInt(),
+                                  before["batches"].toInt() + 1, 2000);
+        QVERIFY(jsonOf(get(m_server->port(), target))["total_m3"] != before["total_m3"]);
     }
 
     // Anywhere but the loopback address the server does not start without TLS and accounts.
