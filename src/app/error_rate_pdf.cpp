@@ -18,7 +18,7 @@ QString writeErrorRatePdf(HeadlessPanel& panel, const QDate& day, Dialogs& dialo
     if (!rows) return QStringLiteral("the error-rate data could not be collected");
     report::ReportEngine reports(panel.work(), dialogs, clock);
     report::ReportValues values = panel::errorRateValues(panel.state(), day);
-    panel::addDayErrorChart(session, panel.state(), panel.work(), day, values);
+    panel::addDayErrorChart(session, panel.state(), panel.scratch(), day, values);
     if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
                           pdf))
         return QStringLiteral("the error-rate report was not written");

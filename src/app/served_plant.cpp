@@ -16,6 +16,7 @@
 #include "qc/qc_session.h"
 
 #include <QChart>
+#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -44,6 +45,14 @@ QString noRows(const QDate& day, int unit) {
     return QStringLiteral("%1 %2호기: 자료가 없습니다").arg(dateText(day)).arg(unit);
 }
 
+// The scratch folder with the folders the panel routines write into; throws when there is none.
+QString scratchFolder(const QTemporaryDir& scratch) {
+    if (!scratch.isValid() || !QDir(scratch.path()).mkpath(QStringLiteral("excel")) ||
+        !QDir(scratch.path()).mkpath(QStringLiteral("pdata")))
+        throw std::runtime_error("no temporary folder for the web view's work tables");
+    return scratch.path();
+}
+
 // A report written to its temporary file, read into memory; the file goes.
 web::Reading<QByteArray> readBack(const QString& pdf) {
     QFile file(pdf);
@@ -58,8 +67,8 @@ web::Reading<QByteArray> readBack(const QString& pdf) {
 } // namespace
 
 ServedPlant::ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, quint64 seed)
-    : m_dialogs(dialogs), m_clock(clock), m_seed(seed), m_random(seed), m_panel(workdir, dialogs, clock),
-      m_qc(workdir, dialogs, clock, m_random) {
+    : m_dialogs(dialogs), m_clock(clock), m_seed(seed), m_random(seed),
+      m_panel(workdir, dialogs, clock, scratchFolder(m_scratch)), m_qc(workdir, dialogs, clock, m_random) {
     if (!m_reports.isValid()) throw std::runtime_error("no temporary folder for the reports");
     m_plantName = m_qc.state().회사명.trimmed();
 }
@@ -157,7 +166,7 @@ web::Reading<QByteArray> ServedPlant::dayReportPdf(const QDate& day, int unit) {
     report::ReportEngine reports(m_panel.work(), m_dialogs, m_clock);
     const QString pdf = m_reports.filePath(QStringLiteral("day.pdf"));
     const panel::PrintRequest request{
-        m_panel.session(), m_panel.state(), m_dialogs, m_panel.work(), reports, day, day, day, nullptr};
+        m_panel.session(), m_panel.state(), m_dialogs, m_panel.scratch(), reports, day, day, day, nullptr};
     if (!panel::writeDayDataPdf(request, pdf)) return {std::nullopt, noRows(day, unit)};
     return readBack(pdf);
 }

@@ -41,6 +41,7 @@ private:
     QString m_plantName;
     Dialogs& m_dialogs;
     const Clock& m_clock;
+    QTemporaryDir m_scratch; // the panel routines' work tables, apart from the station's
     quint64 m_seed;
     SeededRandom m_random;
     HeadlessPanel m_panel;

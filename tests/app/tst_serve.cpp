@@ -3,6 +3,7 @@
 #include "support/serve_process.h"
 #include "support/tovrel_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,8 +120,21 @@ private slots:
             QVERIFY(!row.toObject()["marked"].toArray().isEmpty());
     }
 
+    // The readings leave the station's work tables alone: the server writes its own elsewhere,
+    // so that it never holds a table the plant-room station is writing.
     void dayHasOutsideLoads() {
+        const auto tables = [this] {
+            QStringList seen;
+            for (const QFileInfo& file : QDir(m_work + "/excel").entryInfoList(QDir::Files, QDir::Name))
+                seen.append(file.fileName() + ' ' + file.lastModified().toString(Qt::ISODateWithMs));
+            return seen;
+        };
+        const QStringList before = tables();
+        QCOMPARE(get(m_server->port(), ("/report/errors.pdf?date=" + m_day + "&unit=2").toUtf8()).status,
+                 200);
+        QCOMPARE(get(m_server->port(), ("/report/day.pdf?date=" + m_day + "&unit=1").toUtf8()).status, 200);
         const QJsonObject day = jsonOf(get(m_server->port(), ("/api/day?date=" + m_day).toUtf8()));
+        QCOMPARE(tables(), before);
         QVERIFY(day["errors"].toInt() > 0);
         QVERIFY(day["batches"].toInt() > 0);
         QVERIFY(!day["error_points"].toArray().isEmpty());
@@ -316,15 +330,7 @@ private slots:
         QTemporaryDir dir;
         const QString work = dir.filePath("plant");
         sim::makeDemoFolder(test::demoOptions(work, QDate(2024, 3, 6), 1));
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                  "/CN=127.0.0.1", "-keyout", work + "/web.key", "-out", work + "/web.crt"});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            QSKIP("openssl could not make a certificate");
-        QFile ini(work + "/tovrel.ini");
-        QVERIFY(ini.open(QIODevice::Append));
-        ini.write("\n[web]\ncertificate=web.crt\nkey=web.key\n");
-        ini.close();
+        if (!test::addTlsSettings(work)) QSKIP("openssl could not make a certificate");
 
         QCOMPARE(userCommand(work, {"add", "kim"}, "short\n").exitCode, 1);
         const Run added = userCommand(work, {"add", "kim"}, "a long enough secret\n");

@@ -179,15 +179,7 @@ private slots:
         QTemporaryDir dir;
         const QString work = dir.filePath("plant");
         sim::makeDemoFolder(test::demoOptions(work, QDate(2024, 3, 6), 1));
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                  "/CN=127.0.0.1", "-keyout", work + "/web.key", "-out", work + "/web.crt"});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            QSKIP("openssl could not make a certificate");
-        QFile ini(work + "/tovrel.ini");
-        QVERIFY(ini.open(QIODevice::Append));
-        ini.write("\n[web]\ncertificate=web.crt\nkey=web.key\n");
-        ini.close();
+        if (!test::addTlsSettings(work)) QSKIP("openssl could not make a certificate");
         QProcess add;
         add.start(QStringLiteral(TOVREL_BINARY), {"--workdir", work, "serve", "user", "add", "kim"});
         add.write("a long enough secret\n");

@@ -1,6 +1,7 @@
 #include "support/serve_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSslSocket>
@@ -43,6 +44,17 @@ ServeProcess::~ServeProcess() {
 
 QString ServeProcess::baseUrl() const {
     return QStringLiteral("%1://127.0.0.1:%2").arg(m_https ? "https" : "http").arg(m_port);
+}
+
+bool addTlsSettings(const QString& workdir) {
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                   "-keyout", workdir + "/web.key", "-out", workdir + "/web.crt"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return false;
+    QFile ini(workdir + "/tovrel.ini");
+    if (!ini.open(QIODevice::Append)) return false;
+    return ini.write("\n[web]\ncertificate=web.crt\nkey=web.key\n") > 0;
 }
 
 QByteArray HttpAnswer::header(const QByteArray& name) const {

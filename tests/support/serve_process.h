@@ -32,6 +32,10 @@ private:
     QString m_output;
 };
 
+// A self-signed certificate and its key for 127.0.0.1 made by openssl in the working folder
+// and named in [web] of its tovrel.ini; false when openssl could not make them.
+bool addTlsSettings(const QString& workdir);
+
 // One answer of the server as it came over the socket.
 struct HttpAnswer {
     int status = 0; // 0: the connection closed without an answer
