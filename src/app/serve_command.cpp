@@ -152,6 +152,10 @@ int runServeCommand(int argc, char* argv[], const Invocation& inv) {
     if (listenText.isEmpty()) listenText = kDefaultListen;
     expectNoMoreArguments(args);
     const ListenAddress listen = parseListen(listenText);
+    // The charts and reports draw through the widget layer, offscreen on a server; the
+    // TLS backend wants the application object too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     requireWorkFolder(inv);
     const Settings settings = settingsOrThrow(inv.workdir);
     const std::optional<QSslConfiguration> tls = tlsOf(settings);
@@ -167,9 +171,6 @@ int runServeCommand(int argc, char* argv[], const Invocation& inv) {
                 .arg(listenText)
                 .toStdString());
 
-    // The charts and reports draw through the widget layer, offscreen on a server.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     SystemClock clock;
     ConsoleDialogs dialogs;
     ServedPlant plant(inv.workdir, dialogs, clock, inv.seedGiven ? inv.seed : freshSeed());
