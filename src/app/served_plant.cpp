@@ -68,7 +68,8 @@ web::Reading<QByteArray> readBack(const QString& pdf) {
 
 ServedPlant::ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, quint64 seed)
     : m_dialogs(dialogs), m_clock(clock), m_seed(seed), m_random(seed),
-      m_panel(workdir, dialogs, clock, scratchFolder(m_scratch)), m_qc(workdir, dialogs, clock, m_random) {
+      m_panel(workdir, dialogs, clock, scratchFolder(m_scratch)),
+      m_qc(workdir, dialogs, clock, m_random, true) {
     if (!m_reports.isValid()) throw std::runtime_error("no temporary folder for the reports");
     m_plantName = m_qc.state().회사명.trimmed();
 }
