@@ -24,7 +24,7 @@ namespace tovrel {
 namespace {
 
 // Smaller than a chart file's: the page scales the picture, so its letters stay readable on a phone.
-constexpr QSize kWebChartSize{960, 600};
+constexpr QSize kWebChartSize{720, 450};
 
 // A grid model's captions and cell texts, as `gridLines` prints them for the commands.
 web::ShownGrid shownGrid(const QAbstractItemModel& grid) {
