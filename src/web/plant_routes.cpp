@@ -87,28 +87,22 @@ QString keyOf(const char* what, const DayAndUnit& asked) {
 void addPlantRoutes(RouteTable& routes, PlantReader& reader, const QString& prefix) {
     auto fresh = std::make_shared<FreshAnswers>();
 
-    routes.add("GET", prefix + QStringLiteral("/api/day"), Access::Session,
-               [&reader, fresh](const WebRequest& request) {
-                   WebResponse refusal;
-                   const std::optional<DayAndUnit> asked = dayAndUnit(request, reader, true, refusal);
-                   if (!asked) return refusal;
-                   return fresh->get(keyOf("day", *asked), [&] {
-                       const Reading<PlantDay> day = reader.day(asked->day, asked->unit);
-                       if (!day.value) return WebResponse::error(503, day.error, true);
-                       return WebResponse::json(dayJson(*day.value));
+    // The day's documents of the API, each kept like the charts below.
+    const auto dayApi = [&routes, &reader, &prefix, fresh](const char* name, auto read, auto toJson) {
+        routes.add("GET", prefix + QStringLiteral("/api/%1").arg(QLatin1String(name)), Access::Session,
+                   [&reader, fresh, name, read, toJson](const WebRequest& request) {
+                       WebResponse refusal;
+                       const std::optional<DayAndUnit> asked = dayAndUnit(request, reader, true, refusal);
+                       if (!asked) return refusal;
+                       return fresh->get(keyOf(name, *asked), [&] {
+                           const auto day = (reader.*read)(asked->day, asked->unit);
+                           if (!day.value) return WebResponse::error(503, day.error, true);
+                           return WebResponse::json(toJson(*day.value));
+                       });
                    });
-               });
-    routes.add("GET", prefix + QStringLiteral("/api/qc"), Access::Session,
-               [&reader, fresh](const WebRequest& request) {
-                   WebResponse refusal;
-                   const std::optional<DayAndUnit> asked = dayAndUnit(request, reader, true, refusal);
-                   if (!asked) return refusal;
-                   return fresh->get(keyOf("qc", *asked), [&] {
-                       const Reading<QcDay> day = reader.qcDay(asked->day, asked->unit);
-                       if (!day.value) return WebResponse::error(503, day.error, true);
-                       return WebResponse::json(qcJson(*day.value));
-                   });
-               });
+    };
+    dayApi("day", &PlantReader::day, &dayJson);
+    dayApi("qc", &PlantReader::qcDay, &qcJson);
     routes.add("GET", prefix + QStringLiteral("/api/plant"), Access::Session,
                [&reader](const WebRequest& request) {
                    return WebResponse::json(
