@@ -106,6 +106,10 @@ Commands:
                        print the change log of the QC database (who changed which basic
                        data, item name or saved QC value, when, from what to what), oldest
                        first; read only
+  serve [--listen ADDR:PORT]
+                       the read-only web view of the plant (the day of a unit, the QC
+                       day, the print pipeline's status; JSON under /api/) until stopped;
+                       default 127.0.0.1:8470, any other address needs TLS and accounts
 )";
 
 void printError(const QString& text) {
@@ -186,6 +190,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"listing") return runListingCommand(argc, argv, inv);
         if (command == u"totals") return runTotalsCommand(argc, argv, inv);
         if (command == u"log") return runLogCommand(argc, argv, inv);
+        if (command == u"serve") return runServeCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

@@ -13,11 +13,16 @@ namespace tovrel {
 class Dialogs;
 
 // The panel-status routines on the connections the station would open, without its screen.
+// `scratchRoot`: where the routines write their work tables (excel\OCHA_DISP1 …) and the
+// reports' chart picture; the working folder itself when empty. A server that reads the day
+// over and over beside a running station keeps them apart from the station's.
 class HeadlessPanel {
 public:
-    HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock)
-        : m_work(workdir), m_settings(settingsOrThrow(workdir)),
-          m_session({m_state, m_connections, dialogs, clock, m_work, [this, &dialogs] {
+    HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock,
+                  const QString& scratchRoot = {})
+        : m_work(workdir), m_scratch(scratchRoot.isEmpty() ? workdir : scratchRoot),
+          m_settings(settingsOrThrow(workdir)),
+          m_session({m_state, m_connections, dialogs, clock, m_scratch, [this, &dialogs] {
                          m_connections.dropAll();
                          connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
                      }}) {
@@ -29,9 +34,11 @@ public:
     RunState& state() { return m_state; }
     panel::PanelSession& session() { return m_session; }
     const WorkFolder& work() const { return m_work; }
+    const WorkFolder& scratch() const { return m_scratch; }
 
 private:
     WorkFolder m_work;
+    WorkFolder m_scratch;
     Settings m_settings;
     RunState m_state;
     db::Connections m_connections;

@@ -51,7 +51,7 @@ std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder&
     };
 }
 
-HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock)
+HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, bool reconnecting)
     : m_work(workdir), m_settings(settingsOrThrow(workdir)), m_drives(m_settings.driveMap()),
       m_workTables(m_work, clock) {
     m_state.setStartDay(clock.today());
@@ -60,7 +60,9 @@ HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& cl
         m_connections.dropAll();
         throw std::runtime_error("the QC and silo databases cannot be reached (see the message above)");
     }
-    m_session = makeQcSession(m_state, m_connections, dialogs, clock, m_drives, m_workTables);
+    m_session = makeQcSession(m_state, m_connections, dialogs, clock, m_drives, m_workTables,
+                              reconnecting ? qcReconnect(m_settings, m_work, m_state, m_connections)
+                                           : std::function<QString()>());
     m_session->screenOpened();
 }
 

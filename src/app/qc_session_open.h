@@ -49,7 +49,9 @@ class HeadlessQc {
 public:
     // Throws std::runtime_error with a clear text when the settings are refused or a
     // connection fails (whose message has been shown through `dialogs` as well).
-    HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock);
+    // `reconnecting`: a query after a lost connection opens it again, as the station does
+    // (a long-running reader); a one-off command fails instead.
+    HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, bool reconnecting = false);
     ~HeadlessQc();
     HeadlessQc(const HeadlessQc&) = delete;
     HeadlessQc& operator=(const HeadlessQc&) = delete;

@@ -173,6 +173,9 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
                                       .arg(path, QLatin1String(key))};
     if (QString problem = readPipelineWatch(ini, settings.pipelineWatch); !problem.isEmpty())
         return {std::nullopt, QStringLiteral("설정 파일 %1: [status] %2").arg(path, problem)};
+    settings.web.certificate = text(ini, "web", "certificate");
+    settings.web.key = text(ini, "web", "key");
+    settings.web.accounts = text(ini, "web", "accounts", settings.web.accounts);
     return {std::move(settings), {}};
 }
 
