@@ -103,8 +103,12 @@ void printDayData(const PrintRequest& request) {
 
 bool writeDayDataPdf(const PrintRequest& request, const QString& pdf) {
     if (!collectDayData(request)) return false;
-    return request.reports.writePdf(dayLayout(request.state.구분), dayDataRows(request),
-                                    dayValuesWithChart(request), pdf);
+    const bool written = request.reports.writePdf(dayLayout(request.state.구분), dayDataRows(request),
+                                                  dayValuesWithChart(request), pdf);
+    // No dialog keeps the rows: s_chul is let go, so the next collection can open it again.
+    localtable::LocalTables& tables = workingTables(request);
+    if (const int slot = tables.slotOf(kDayAlias)) tables.close(slot);
+    return written;
 }
 
 void printRawMaterials(const PrintRequest& request) {
