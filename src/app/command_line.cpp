@@ -100,6 +100,18 @@ Commands:
                        total the day capture files of the range (the day totals, the
                        sums per mix code, or the batches of mix code N) into RETOT.TXT,
                        print its path and the m3 total; --print copies it to LPT1
+  head-office publish [--role NAME] [--print]
+                       on a plant's working folder (QC database on PostgreSQL): make or
+                       bring up to date the plant's publication to the head office and its
+                       replication login (password from TOVREL_REPLICATION_PASSWORD);
+                       --print shows the statements instead of running them
+  head-office subscribe --plant CORP/PLANT --host HOST [--port N] --database DB
+                        [--role NAME] [--passfile FILE] [--name TEXT] [--print]
+                       on the head office's working folder: the plant's database at the
+                       head office, its tables and the subscription to the plant's
+                       publication (the password from the server's password file)
+  head-office plants [--date yyyy.mm.dd]
+                       list the plants the head office receives with the day's m3
 )";
 
 void printError(const QString& text) {
@@ -179,6 +191,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"report") return runReportCommand(argc, argv, inv);
         if (command == u"listing") return runListingCommand(argc, argv, inv);
         if (command == u"totals") return runTotalsCommand(argc, argv, inv);
+        if (command == u"head-office") return runHeadOfficeCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

@@ -16,7 +16,10 @@ class Dialogs;
 class HeadlessPanel {
 public:
     HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock)
-        : m_work(workdir), m_settings(settingsOrThrow(workdir)),
+        : HeadlessPanel(workdir, settingsOrThrow(workdir), dialogs, clock) {}
+    // On other settings than the working folder's (the head office reading one plant).
+    HeadlessPanel(const QString& workdir, Settings settings, Dialogs& dialogs, const Clock& clock)
+        : m_work(workdir), m_settings(std::move(settings)),
           m_session({m_state, m_connections, dialogs, clock, m_work, [this, &dialogs] {
                          m_connections.dropAll();
                          connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);

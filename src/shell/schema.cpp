@@ -296,26 +296,40 @@ QStringList writtenCopyPath(Dialect dialect, const QString& qcDatabaseName) {
                                     : QStringList{qcDatabaseName, "dbo", "ds1000000"};
 }
 
+QList<Table> qcTables() {
+    return {batchRecordTable("ds1000000"),
+            batchRecordTable("da1000000"),
+            headersTable(),
+            mdesignTable(),
+            ppTable(1),
+            ppTable(2),
+            randTable(1),
+            randTable(2),
+            etcTable(1),
+            etcTable(2)};
+}
+
+QList<Table> tablesOf(SchemaPart part) {
+    switch (part) {
+    case SchemaPart::Qc:
+        return qcTables();
+    case SchemaPart::Silo:
+        return {writtenCopyTableLayout()};
+    case SchemaPart::Panel:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList schemaStatements(Dialect dialect, SchemaPart part, const QString& qcDatabaseName) {
     QStringList statements;
     switch (part) {
-    case SchemaPart::Qc: {
-        const QList<Table> tables{batchRecordTable("ds1000000"),
-                                  batchRecordTable("da1000000"),
-                                  headersTable(),
-                                  mdesignTable(),
-                                  ppTable(1),
-                                  ppTable(2),
-                                  randTable(1),
-                                  randTable(2),
-                                  etcTable(1),
-                                  etcTable(2)};
-        for (const Table& table : tables)
+    case SchemaPart::Qc:
+        for (const Table& table : qcTables())
             statements << createStatements(dialect, table, qcPath(dialect, table.name));
         break;
-    }
     case SchemaPart::Silo:
         if (dialect == Dialect::PostgreSql)
             statements
@@ -327,6 +341,19 @@ QStringList schemaStatements(Dialect dialect, SchemaPart part, const QString& qc
         break;
     }
     return statements;
+}
+
+QList<TableOutline> schemaTables(SchemaPart part) {
+    QList<TableOutline> outlines;
+    for (const Table& table : tablesOf(part)) {
+        TableOutline outline{table.name, {}, table.primaryKey};
+        for (const Column& column : table.columns) {
+            outline.columns << column.name;
+            if (column.kind == Kind::Identity) outline.key = {column.name};
+        }
+        outlines << outline;
+    }
+    return outlines;
 }
 
 const QStringList& batchRecordColumns() {
