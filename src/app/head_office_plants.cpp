@@ -34,14 +34,14 @@ public:
 
 void registerPlant(const db::Connection& office, const PlantCodes& codes, const QString& name,
                    const QString& database) {
-    db::execute(office,
-                QStringLiteral(
-                    "INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?) ON CONFLICT (%2, %3) DO UPDATE "
-                    "SET %4 = CASE WHEN EXCLUDED.%4 = '' THEN %1.%4 ELSE EXCLUDED.%4 END, %5 = EXCLUDED.%5")
-                    .arg(quoted(headOfficePlantsTable), quoted(QStringLiteral("법인코드")),
-                         quoted(QStringLiteral("공장코드")), quoted(QStringLiteral("name")),
-                         quoted(QStringLiteral("database"))),
-                {codes.corporation, codes.plant, name, database});
+    db::execute(
+        office,
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?) ON CONFLICT (%2, %3) DO UPDATE "
+                       "SET %4 = COALESCE(NULLIF(EXCLUDED.%4, ''), %1.%4), %5 = EXCLUDED.%5")
+            .arg(quoted(headOfficePlantsTable), quoted(QStringLiteral("법인코드")),
+                 quoted(QStringLiteral("공장코드")), quoted(QStringLiteral("name")),
+                 quoted(QStringLiteral("database"))),
+        {codes.corporation, codes.plant, name, database});
 }
 
 Settings plantDatabaseSettings(const Settings& office, const QString& database) {

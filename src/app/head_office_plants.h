@@ -28,7 +28,8 @@ struct PlantDay {
     QString error;
 };
 
-// Adds the plant to the head office's table of plants, or renames it.
+// Adds the plant to the head office's table of plants, or renames it; an empty name keeps
+// the one it has.
 void registerPlant(const db::Connection& office, const PlantCodes& codes, const QString& name,
                    const QString& database);
 
