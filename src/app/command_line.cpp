@@ -100,6 +100,10 @@ Commands:
                        total the day capture files of the range (the day totals, the
                        sums per mix code, or the batches of mix code N) into RETOT.TXT,
                        print its path and the m3 total; --print copies it to LPT1
+  serve [--listen ADDR:PORT]
+                       the read-only web view of the plant (the day of a unit, the QC
+                       day, the print pipeline's status; JSON under /api/) until stopped;
+                       default 127.0.0.1:8470, any other address needs TLS and accounts
   head-office publish [--role NAME] [--print]
                        on a plant's working folder (QC database on PostgreSQL): make or
                        bring up to date the plant's publication to the head office and its
@@ -191,6 +195,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"report") return runReportCommand(argc, argv, inv);
         if (command == u"listing") return runListingCommand(argc, argv, inv);
         if (command == u"totals") return runTotalsCommand(argc, argv, inv);
+        if (command == u"serve") return runServeCommand(argc, argv, inv);
         if (command == u"head-office") return runHeadOfficeCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;

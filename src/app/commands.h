@@ -57,6 +57,7 @@ int runChartCommand(int argc, char* argv[], const Invocation& inv);
 int runReportCommand(int argc, char* argv[], const Invocation& inv);
 int runListingCommand(int argc, char* argv[], const Invocation& inv);
 int runTotalsCommand(int argc, char* argv[], const Invocation& inv);
+int runServeCommand(int argc, char* argv[], const Invocation& inv);
 int runHeadOfficeCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

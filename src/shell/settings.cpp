@@ -151,6 +151,9 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
         if (!optionalNumber(ini, key, *value))
             return {std::nullopt, QStringLiteral("설정 파일 %1: [printer] %2 는 숫자여야 합니다.")
                                       .arg(path, QLatin1String(key))};
+    settings.web.certificate = text(ini, "web", "certificate");
+    settings.web.key = text(ini, "web", "key");
+    settings.web.accounts = text(ini, "web", "accounts", settings.web.accounts);
     return {std::move(settings), {}};
 }
 

@@ -37,6 +37,13 @@ struct PrinterSettings {
     QString lptQueue;    // "LPT1" as a CUPS queue printed raw; wins over lpt when set
 };
 
+// The web view on an address other than the loopback one: TLS and the accounts file.
+struct WebSettings {
+    QString certificate; // PEM, as written: relative paths lie under the working folder
+    QString key;         // PEM, owner-only
+    QString accounts = QStringLiteral("web_accounts");
+};
+
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
 struct Settings {
     QString workFolder;
@@ -54,6 +61,7 @@ struct Settings {
     bool customerPrints = false;
     DriveMap::Drives drives;
     PrinterSettings printer;
+    WebSettings web;
 
     // A path of the file made absolute against the working folder.
     QString absolutePath(const QString& path) const;

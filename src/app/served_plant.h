@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/headless_panel.h"
+#include "app/qc_session_open.h"
+#include "web/plant_reader.h"
+
+#include <QTemporaryDir>
+
+namespace tovrel {
+
+class Clock;
+class Dialogs;
+class Random;
+
+// The plant of a working folder as the web view reads it: the panel-status and QC routines
+// opened as the stations open them, the grids as the stations' grid models show them, the
+// charts and reports as the stations draw and print them.
+class ServedPlant final : public web::PlantReader {
+public:
+    // Throws std::runtime_error with a clear text when the settings are refused or a
+    // connection cannot be opened.
+    ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random);
+
+    QString plantName() const override;
+    QDate today() const override;
+    web::Reading<web::PlantDay> day(const QDate& day, int unit) override;
+    web::Reading<web::QcDay> qcDay(const QDate& day, int unit) override;
+    std::optional<printpipe::ListenerState> pipeline() override;
+    web::Reading<QByteArray> errorChartSvg(const QDate& day, int unit) override;
+    web::Reading<QByteArray> truckChartSvg(const QDate& day, int unit) override;
+    web::Reading<QByteArray> dayReportPdf(const QDate& day, int unit) override;
+    web::Reading<QByteArray> errorRatePdf(const QDate& day, int unit) override;
+
+private:
+    // The QC day's production query; the failure's text, or empty.
+    QString queryQc(const QDate& day, int unit);
+
+    QString m_plantName;
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    HeadlessPanel m_panel;
+    HeadlessQc m_qc;
+    QTemporaryDir m_reports; // where a report is written before it is sent
+};
+
+} // namespace tovrel
