@@ -116,6 +116,9 @@ Commands:
                        publication (the password from the server's password file)
   head-office plants [--date yyyy.mm.dd]
                        list the plants the head office receives with the day's m3
+  serve --head-office [--listen ADDR:PORT]
+                       on the head office's working folder: the plants with the day's m3
+                       (/ and /api/plants), each plant's pages under /plant/CORP-PLANT/
 )";
 
 void printError(const QString& text) {

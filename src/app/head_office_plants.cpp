@@ -55,6 +55,14 @@ Settings plantDatabaseSettings(const Settings& office, const QString& database) 
     return plant;
 }
 
+QString plantWorkFolder(const QString& officeFolder, const PlantCodes& codes) {
+    const QString folder =
+        QDir(officeFolder).filePath(QStringLiteral("plants/%1_%2").arg(codes.corporation, codes.plant));
+    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("excel"))))
+        throw std::runtime_error(QStringLiteral("the folder %1 cannot be made").arg(folder).toStdString());
+    return folder;
+}
+
 HeadOfficePlants::HeadOfficePlants(const QString& workdir, Dialogs& dialogs)
     : m_workdir(workdir), m_settings(settingsOrThrow(workdir)) {
     const WorkFolder work(workdir);
@@ -89,13 +97,12 @@ PlantDay HeadOfficePlants::day(const HeadOfficePlant& plant, const QDate& date) 
     PlantDay result{plant};
     KeptFailure failure;
     SystemClock clock;
-    // Each plant's work tables in a folder of its own, so that no plant's day overwrites
-    // another's.
-    const QString folder = QDir(m_workdir).filePath(
-        QStringLiteral("plants/%1_%2").arg(plant.codes.corporation, plant.codes.plant));
-    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("excel")))) {
+    QString folder;
+    try {
+        folder = plantWorkFolder(m_workdir, plant.codes);
+    } catch (const std::exception& e) {
         result.readable = false;
-        result.error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+        result.error = QString::fromUtf8(e.what());
         return result;
     }
     HeadlessPanel panel(folder, plantDatabaseSettings(m_settings, plant.database), failure, clock);

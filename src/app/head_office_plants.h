@@ -37,6 +37,11 @@ void registerPlant(const db::Connection& office, const PlantCodes& codes, const 
 // reading of a plant goes through the plant's own tables, as a station of that plant would.
 Settings plantDatabaseSettings(const Settings& office, const QString& database);
 
+// Where the head office keeps a plant's work tables: a folder of its own under the working
+// folder, made when missing (with the folders the panel routines write into), so that no
+// plant's day overwrites another's. Throws std::runtime_error when it cannot be made.
+QString plantWorkFolder(const QString& officeFolder, const PlantCodes& codes);
+
 // The plants of a head office working folder and their days.
 class HeadOfficePlants {
 public:

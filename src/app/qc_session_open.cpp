@@ -52,7 +52,11 @@ std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder&
 }
 
 HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random)
-    : m_work(workdir), m_settings(settingsOrThrow(workdir)), m_drives(m_settings.driveMap()),
+    : HeadlessQc(workdir, settingsOrThrow(workdir), dialogs, clock, random) {}
+
+HeadlessQc::HeadlessQc(const QString& workdir, Settings settings, Dialogs& dialogs, const Clock& clock,
+                       Random& random)
+    : m_work(workdir), m_settings(std::move(settings)), m_drives(m_settings.driveMap()),
       m_workTables(m_work, clock) {
     m_state.setStartDay(clock.today());
     connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);

@@ -51,6 +51,9 @@ public:
     // Throws std::runtime_error with a clear text when the settings are refused or a
     // connection fails (whose message has been shown through `dialogs` as well).
     HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random);
+    // On other settings than the working folder's (the head office reading one plant).
+    HeadlessQc(const QString& workdir, Settings settings, Dialogs& dialogs, const Clock& clock,
+               Random& random);
     ~HeadlessQc();
     HeadlessQc(const HeadlessQc&) = delete;
     HeadlessQc& operator=(const HeadlessQc&) = delete;

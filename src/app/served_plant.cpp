@@ -45,8 +45,12 @@ QString noRows(const QDate& day, int unit) {
 } // namespace
 
 ServedPlant::ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock, Random& random)
-    : m_dialogs(dialogs), m_clock(clock), m_panel(workdir, dialogs, clock),
-      m_qc(workdir, dialogs, clock, random) {
+    : ServedPlant(workdir, settingsOrThrow(workdir), dialogs, clock, random) {}
+
+ServedPlant::ServedPlant(const QString& workdir, const Settings& settings, Dialogs& dialogs,
+                         const Clock& clock, Random& random)
+    : m_dialogs(dialogs), m_clock(clock), m_panel(workdir, settings, dialogs, clock),
+      m_qc(workdir, settings, dialogs, clock, random) {
     if (!m_reports.isValid()) throw std::runtime_error("no temporary folder for the reports");
     m_plantName = m_qc.state().회사명.trimmed();
 }

@@ -10,8 +10,14 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +64,10 @@ private:
     // Waits up to `seconds` for `done`; how long it took, or -1.
     qint64 waitFor(const std::function<bool()>& done, int seconds = 10);
     void cluster(const QString& name, const QString& action);
+    // The head office's web view: GET of a path, the body (empty when it failed).
+    QByteArray get(const QString& path);
+    // A plant's entry in /api/plants of the day.
+    QJsonObject apiPlant(const QString& codes);
 
     QTemporaryDir m_root;
     QString m_user, m_password;
@@ -65,6 +75,9 @@ private:
     db::Connections m_connections;
     QMap<QString, int> m_handles;
     QMap<QString, int> m_batchNumbers;
+    QProcess m_serve;
+    int m_servePort = 0;
+    QNetworkAccessManager m_http;
 };
 
 void ReplicationTest::writeSettings(const Site& site, const QString& siloDatabase) {
@@ -162,6 +175,27 @@ qint64 ReplicationTest::waitFor(const std::function<bool()>& done, int seconds) 
     return done() ? clock.elapsed() : -1;
 }
 
+QByteArray ReplicationTest::get(const QString& path) {
+    QNetworkReply* reply =
+        m_http.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_servePort).arg(path))));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    return body;
+}
+
+QJsonObject ReplicationTest::apiPlant(const QString& codes) {
+    const QJsonArray plants = QJsonDocument::fromJson(get(QStringLiteral("/api/plants?date=") + kDay))
+                                  .object()
+                                  .value("plants")
+                                  .toArray();
+    for (const QJsonValue& plant : plants)
+        if (plant.toObject().value("plant").toString() == codes) return plant.toObject();
+    return {};
+}
+
 void ReplicationTest::cluster(const QString& name, const QString& action) {
     // The connections to a cluster that goes away are dropped with it.
     m_handles.removeIf([&name](const auto& entry) { return entry.key().startsWith(name + u'/'); });
@@ -197,18 +231,45 @@ void ReplicationTest::initTestCase() {
     subscribe(m_b, QStringLiteral("B공장"));
     QVERIFY2(waitFor([&] { return officeLine("159/002").contains(" 6.00 m3 2 batches"); }) >= 0,
              qPrintable(officeLine("159/002")));
+
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        m_servePort = probe.serverPort();
+    }
+    m_serve.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_serve.start(QStringLiteral(TOVREL_BINARY),
+                  {"--workdir", folder(m_office), "serve", "--head-office", "--listen",
+                   QStringLiteral("127.0.0.1:%1").arg(m_servePort)});
+    QVERIFY(m_serve.waitForReadyRead(30000));
+    QVERIFY2(m_serve.readLine().startsWith("serving "), "the head office's web view did not start");
 }
 
 void ReplicationTest::cleanupTestCase() {
+    if (m_serve.state() != QProcess::NotRunning) {
+        m_serve.terminate();
+        m_serve.waitForFinished(10000);
+    }
     m_handles.clear();
     m_connections.dropAll();
 }
 
 void ReplicationTest::batchAtPlantShowsAtHeadOfficeWithinTenSeconds() {
+    QCOMPARE(apiPlant("159/002").value("total_m3").toString(), QStringLiteral("6.00"));
     storeLoad(m_b, "159", "002", "08:00", 2.5, 2);
-    const qint64 took = waitFor([&] { return officeLine("159/002").contains(" 11.00 m3 4 batches"); });
-    QVERIFY2(took >= 0, qPrintable(officeLine("159/002")));
-    qInfo("a load stored at plant B showed at the head office after %lld ms", took);
+    const qint64 took = waitFor([&] { return apiPlant("159/002").value("total_m3").toString() == u"11.00"; });
+    QVERIFY2(took >= 0, QJsonDocument(apiPlant("159/002")).toJson().constData());
+    qInfo("a load stored at plant B showed in the head office's API after %lld ms", took);
+    QCOMPARE(apiPlant("159/002").value("batches").toInt(), 4);
+    QCOMPARE(apiPlant("159/002").value("name").toString(), QStringLiteral("B공장"));
+    // The plant's own pages at the head office: unit 1 of plant B alone.
+    const QJsonObject day =
+        QJsonDocument::fromJson(get(QStringLiteral("/plant/159-002/api/day?date=%1&unit=1").arg(kDay)))
+            .object();
+    QCOMPARE(day.value("total_m3").toString(), QStringLiteral("11.00"));
+    QVERIFY(get(QStringLiteral("/plant/159-002/day?date=%1&unit=1").arg(kDay)).contains("<html"));
+    // The command line counts the same.
+    QCOMPARE(officeLine("159/002"), QStringLiteral("159/002 B공장 11.00 m3 4 batches"));
     QCOMPARE(officeLine("159/001"), QStringLiteral("159/001 A공장 6.00 m3 3 batches"));
 }
 
@@ -232,6 +293,11 @@ void ReplicationTest::eachPlantSeesOnlyItsOwnRows() {
     }
     QVERIFY(count(m_office, "tovrel_plant_159_002", "SELECT count(*) FROM rand1") == 1);
     QVERIFY(officeLine("159/002").contains(" 11.00 m3 4 batches"));
+    QTRY_COMPARE_WITH_TIMEOUT(apiPlant("159/001").value("total_m3").toString(), QStringLiteral("7.00"), 5000);
+    QCOMPARE(apiPlant("159/002").value("total_m3").toString(), QStringLiteral("11.00"));
+    const QByteArray list = get(QStringLiteral("/?date=") + kDay);
+    QVERIFY(list.contains("href=\"/plant/159-001/day?date=2027.01.03\">A공장</a>"));
+    QVERIFY(list.contains("href=\"/plant/159-002/day?date=2027.01.03\">B공장</a>"));
 }
 
 void ReplicationTest::editsAtThePlantReachTheHeadOffice() {
@@ -273,6 +339,9 @@ void ReplicationTest::linkDownAndPlantRestartLoseNothing() {
     QVERIFY2(took >= 0, "the head office did not catch up with plant B");
     qInfo("plant B caught up at the head office %lld ms after its restart", took);
     QCOMPARE(officeLine("159/002"), QStringLiteral("159/002 B공장 21.00 m3 10 batches"));
+    // The web view, whose connections went with the head office's server, reads again.
+    QTRY_COMPARE_WITH_TIMEOUT(apiPlant("159/002").value("total_m3").toString(), QStringLiteral("21.00"),
+                              10000);
 }
 
 void ReplicationTest::tableMadeLaterJoinsTheLink() {
