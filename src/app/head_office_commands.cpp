@@ -188,7 +188,6 @@ int subscribe(const Invocation& inv, QStringList args) {
                        {QStringLiteral("CREATE DATABASE %1")
                             .arg(db::quoteIdentifier(db::Dialect::PostgreSql, database))},
                        printOnly);
-        if (!printOnly) registerPlant(office.qc, codes, name, database);
     }
     if (printOnly) {
         // What runs in the plant's database once it exists.
@@ -207,6 +206,11 @@ int subscribe(const Invocation& inv, QStringList args) {
         rowExists(plantDatabase.qc, QStringLiteral("SELECT 1 FROM pg_subscription WHERE subname = ?"),
                   {subscriptionName(codes)});
     runOrPrint(plantDatabase.qc, subscribeStatements(codes, plant, subscribed), false);
+    // Listed only once it is subscribed: a plant that could not be reached is not shown.
+    {
+        OpenDatabase office(settings, work);
+        registerPlant(office.qc, codes, name, database);
+    }
     print(QStringLiteral("plant %1: %2 %3 into database %4")
               .arg(codes.text(),
                    subscribed ? QStringLiteral("subscription refreshed:")
