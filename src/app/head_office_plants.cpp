@@ -1,6 +1,7 @@
 #include "app/head_office_plants.h"
 
 #include "app/headless_panel.h"
+#include "app/kept_message.h"
 #include "app/qc_session_open.h"
 
 #include "platform/core/clock.h"
@@ -19,16 +20,6 @@ namespace {
 QString quoted(const QString& name) {
     return db::quoteIdentifier(db::Dialect::PostgreSql, name);
 }
-
-// A plant whose tables cannot be read is one line of the list, not the end of it: its
-// connection failure is kept as that line's text.
-class KeptFailure final : public Dialogs {
-public:
-    void message(const QString& text, const QString&, Icon) override { kept = text; }
-    bool ask(const QString&, const QString&, Icon) override { return false; }
-    void notice(const QString&) override {}
-    QString kept;
-};
 
 } // namespace
 
@@ -95,7 +86,8 @@ const HeadOfficePlant* HeadOfficePlants::find(const PlantCodes& codes) const {
 
 PlantDay HeadOfficePlants::day(const HeadOfficePlant& plant, const QDate& date) const {
     PlantDay result{plant};
-    KeptFailure failure;
+    // A plant whose tables cannot be read is one line of the list, not the end of it.
+    KeptMessage failure;
     SystemClock clock;
     QString folder;
     try {

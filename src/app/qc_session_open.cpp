@@ -1,4 +1,5 @@
 #include "app/qc_session_open.h"
+#include "app/kept_message.h"
 
 #include "platform/core/clock.h"
 #include "qc/qc_session.h"
@@ -28,19 +29,6 @@ std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& c
     return std::make_unique<qc::QcSession>(
         qc::QcContext{state, connections, dialogs, clock, random, drives, workTables, std::move(reconnect)});
 }
-
-namespace {
-
-// Keeps the connect routine's failure message for the caller to show under its own title.
-class KeptMessage final : public Dialogs {
-public:
-    void message(const QString& text, const QString&, Icon) override { kept = text; }
-    bool ask(const QString&, const QString&, Icon) override { return false; }
-    void notice(const QString&) override {}
-    QString kept;
-};
-
-} // namespace
 
 std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder& work, RunState& state,
                                      db::Connections& connections) {

@@ -106,8 +106,10 @@ QByteArray plantsPage(const std::vector<OfficePlant>& plants, const QDate& day) 
                "</head>\n<body>\n<header><h1>본사 공장 현황 %1</h1></header>\n<main>\n"
                "<form class=\"picker\" method=\"get\" action=\"/\"><label>날짜 <input name=\"date\" "
                "value=\"%1\" required></label><button type=\"submit\">조회</button></form>\n"
-               "<table>\n<thead><tr><th>공장</th><th>코드</th><th>생산량 (m³)</th><th>배치</th>"
-               "<th>오차</th></tr></thead>\n<tbody>\n%2</tbody>\n</table>\n</main>\n</body>\n</html>\n")
+               "<section>\n<h2>공장별 출하</h2>\n<div class=\"grid-frame\"><table class=\"grid\">\n"
+               "<thead><tr><th>공장</th><th>코드</th><th>총 출하량 (m³)</th><th>배치 수</th>"
+               "<th>허용오차 초과</th></tr></thead>\n<tbody>\n%2</tbody>\n</table></div>\n</section>\n"
+               "</main>\n</body>\n</html>\n")
         .arg(dayText(day), rows)
         .toUtf8();
 }

@@ -66,6 +66,8 @@ private:
     void cluster(const QString& name, const QString& action);
     // The head office's web view: GET of a path, the body (empty when it failed).
     QByteArray get(const QString& path);
+    // The list page and a plant's day page in Chromium, when TOVREL_SCREENSHOTS names a folder.
+    void screenshots();
     // A plant's entry in /api/plants of the day.
     QJsonObject apiPlant(const QString& codes);
 
@@ -196,6 +198,27 @@ QJsonObject ReplicationTest::apiPlant(const QString& codes) {
     return {};
 }
 
+void ReplicationTest::screenshots() {
+    const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    const struct {
+        const char* file;
+        QString path;
+        const char* size;
+    } shots[] = {
+        {"head-office.png", QStringLiteral("/?date=") + kDay, "1920,600"},
+        {"head-office-phone.png", QStringLiteral("/?date=") + kDay, "390,600"},
+        {"head-office-plant.png", QStringLiteral("/plant/159-002/day?date=%1&unit=1").arg(kDay), "1920,900"}};
+    for (const auto& shot : shots) {
+        QProcess browser;
+        browser.start("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                   QStringLiteral("--window-size=%1").arg(QLatin1String(shot.size)),
+                                   QStringLiteral("--screenshot=%1/%2").arg(folder, QLatin1String(shot.file)),
+                                   QStringLiteral("http://127.0.0.1:%1%2").arg(m_servePort).arg(shot.path)});
+        QVERIFY(browser.waitForFinished(60000));
+    }
+}
+
 void ReplicationTest::cluster(const QString& name, const QString& action) {
     // The connections to a cluster that goes away are dropped with it.
     m_handles.removeIf([&name](const auto& entry) { return entry.key().startsWith(name + u'/'); });
@@ -296,6 +319,7 @@ void ReplicationTest::eachPlantSeesOnlyItsOwnRows() {
     QTRY_COMPARE_WITH_TIMEOUT(apiPlant("159/001").value("total_m3").toString(), QStringLiteral("7.00"), 5000);
     QCOMPARE(apiPlant("159/002").value("total_m3").toString(), QStringLiteral("11.00"));
     const QByteArray list = get(QStringLiteral("/?date=") + kDay);
+    screenshots();
     QVERIFY(list.contains("href=\"/plant/159-001/day?date=2027.01.03\">A공장</a>"));
     QVERIFY(list.contains("href=\"/plant/159-002/day?date=2027.01.03\">B공장</a>"));
 }
