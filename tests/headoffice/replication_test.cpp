@@ -103,8 +103,7 @@ db::Connection ReplicationTest::open(const Site& site, const QString& database) 
     if (!m_handles.contains(key)) {
         test::PostgresServer server{
             QStringLiteral("127.0.0.1"), site.port, m_user, m_password, database, database};
-        db::ConnectionRequest request = db::ConnectionRequest::odbc(server.connectionString(database));
-        m_handles[key] = m_connections.open(request);
+        m_handles[key] = m_connections.open(test::serverRequest(server.connectionString(database)));
     }
     return m_connections.connection(m_handles[key]);
 }
