@@ -5,6 +5,7 @@
 
 #include "platform/db/connections.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/paths/work_folder.h"
 #include "shell/head_office_replication.h"
 #include "shell/run_state.h"
@@ -118,8 +119,17 @@ int publish(const Invocation& inv, QStringList args) {
     }
 
     const QStringList statements = publishStatements(codes, wanted);
-    runOrPrint(open.qc, statements, printOnly);
-    if (printOnly) return 0;
+    if (printOnly) {
+        runOrPrint(open.qc, statements, true);
+        return 0;
+    }
+    {
+        // All or nothing: a refused statement (a login that may not create roles) leaves the
+        // plant as it was.
+        db::Transaction transaction(open.qc);
+        runOrPrint(open.qc, statements, false);
+        transaction.commit();
+    }
 
     print(QStringLiteral("plant %1: publication %2 of database %3")
               .arg(codes.text(), publicationName(codes), wanted.database));
