@@ -110,6 +110,21 @@ Commands:
                        the read-only web view of the plant (the day of a unit, the QC
                        day, the print pipeline's status; JSON under /api/) until stopped;
                        default 127.0.0.1:8470, any other address needs TLS and accounts
+  head-office publish [--role NAME] [--print]
+                       on a plant's working folder (QC database on PostgreSQL): make or
+                       bring up to date the plant's publication to the head office and its
+                       replication login (password from TOVREL_REPLICATION_PASSWORD);
+                       --print shows the statements instead of running them
+  head-office subscribe --plant CORP/PLANT --host HOST [--port N] --database DB
+                        [--role NAME] [--passfile FILE] [--name TEXT] [--print]
+                       on the head office's working folder: the plant's database at the
+                       head office, its tables and the subscription to the plant's
+                       publication (the password from the server's password file)
+  head-office plants [--date yyyy.mm.dd]
+                       list the plants the head office receives with the day's m3
+  serve --head-office [--listen ADDR:PORT]
+                       on the head office's working folder: the plants with the day's m3
+                       (/ and /api/plants), each plant's pages under /plant/CORP-PLANT/
 )";
 
 void printError(const QString& text) {
@@ -191,6 +206,7 @@ int runCommandLine(int argc, char* argv[]) {
         if (command == u"totals") return runTotalsCommand(argc, argv, inv);
         if (command == u"log") return runLogCommand(argc, argv, inv);
         if (command == u"serve") return runServeCommand(argc, argv, inv);
+        if (command == u"head-office") return runHeadOfficeCommand(argc, argv, inv);
         printError(QStringLiteral("unknown command \"%1\" (see tovrel --help)").arg(command));
         return 2;
     } catch (const UsageError& e) {

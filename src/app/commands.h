@@ -59,5 +59,6 @@ int runListingCommand(int argc, char* argv[], const Invocation& inv);
 int runTotalsCommand(int argc, char* argv[], const Invocation& inv);
 int runLogCommand(int argc, char* argv[], const Invocation& inv);
 int runServeCommand(int argc, char* argv[], const Invocation& inv);
+int runHeadOfficeCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

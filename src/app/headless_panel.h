@@ -20,8 +20,12 @@ class HeadlessPanel {
 public:
     HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock,
                   const QString& scratchRoot = {})
+        : HeadlessPanel(workdir, settingsOrThrow(workdir), dialogs, clock, scratchRoot) {}
+    // On other settings than the working folder's (the head office reading one plant).
+    HeadlessPanel(const QString& workdir, Settings settings, Dialogs& dialogs, const Clock& clock,
+                  const QString& scratchRoot = {})
         : m_work(workdir), m_scratch(scratchRoot.isEmpty() ? workdir : scratchRoot),
-          m_settings(settingsOrThrow(workdir)),
+          m_settings(std::move(settings)),
           m_session({m_state, m_connections, dialogs, clock, m_scratch, [this, &dialogs] {
                          m_connections.dropAll();
                          connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);

@@ -1,4 +1,5 @@
 #include "app/qc_session_open.h"
+#include "app/kept_message.h"
 
 #include "platform/core/clock.h"
 #include "qc/qc_session.h"
@@ -29,19 +30,6 @@ std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& c
         qc::QcContext{state, connections, dialogs, clock, drives, workTables, std::move(reconnect)});
 }
 
-namespace {
-
-// Keeps the connect routine's failure message for the caller to show under its own title.
-class KeptMessage final : public Dialogs {
-public:
-    void message(const QString& text, const QString&, Icon) override { kept = text; }
-    bool ask(const QString&, const QString&, Icon) override { return false; }
-    void notice(const QString&) override {}
-    QString kept;
-};
-
-} // namespace
-
 std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder& work, RunState& state,
                                      db::Connections& connections) {
     return [&settings, &work, &state, &connections] {
@@ -52,7 +40,11 @@ std::function<QString()> qcReconnect(const Settings& settings, const WorkFolder&
 }
 
 HeadlessQc::HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, bool reconnecting)
-    : m_work(workdir), m_settings(settingsOrThrow(workdir)), m_drives(m_settings.driveMap()),
+    : HeadlessQc(workdir, settingsOrThrow(workdir), dialogs, clock, reconnecting) {}
+
+HeadlessQc::HeadlessQc(const QString& workdir, Settings settings, Dialogs& dialogs, const Clock& clock,
+                       bool reconnecting)
+    : m_work(workdir), m_settings(std::move(settings)), m_drives(m_settings.driveMap()),
       m_workTables(m_work, clock) {
     m_state.setStartDay(clock.today());
     connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);

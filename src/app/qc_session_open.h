@@ -52,6 +52,9 @@ public:
     // `reconnecting`: a query after a lost connection opens it again, as the station does
     // (a long-running reader); a one-off command fails instead.
     HeadlessQc(const QString& workdir, Dialogs& dialogs, const Clock& clock, bool reconnecting = false);
+    // On other settings than the working folder's (the head office reading one plant).
+    HeadlessQc(const QString& workdir, Settings settings, Dialogs& dialogs, const Clock& clock,
+               bool reconnecting = false);
     ~HeadlessQc();
     HeadlessQc(const HeadlessQc&) = delete;
     HeadlessQc& operator=(const HeadlessQc&) = delete;

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/console_dialogs.h"
+#include "app/head_office_site.h"
 #include "app/os_signals.h"
 #include "app/qc_session_open.h"
 #include "app/served_plant.h"
@@ -26,7 +27,7 @@
 namespace tovrel {
 namespace {
 
-const char* const kServeUsage = "usage: tovrel serve [--listen ADDR:PORT]\n"
+const char* const kServeUsage = "usage: tovrel serve [--listen ADDR:PORT] [--head-office]\n"
                                 "       tovrel serve user add|remove NAME\n"
                                 "       tovrel serve user list";
 
@@ -148,6 +149,7 @@ int runServeCommand(int argc, char* argv[], const Invocation& inv) {
         return runUserCommand(args, inv);
     }
     QString listenText = takeOption(args, QStringLiteral("--listen"));
+    const bool headOffice = takeFlag(args, QStringLiteral("--head-office"));
     if (listenText.isEmpty()) listenText = kDefaultListen;
     expectNoMoreArguments(args);
     const ListenAddress listen = parseListen(listenText);
@@ -172,13 +174,22 @@ int runServeCommand(int argc, char* argv[], const Invocation& inv) {
 
     SystemClock clock;
     ConsoleDialogs dialogs;
-    ServedPlant plant(inv.workdir, dialogs, clock);
+    // One plant, or at the head office every plant it receives.
+    std::unique_ptr<ServedPlant> plant;
+    std::unique_ptr<HeadOfficeSite> office;
+    if (headOffice)
+        office = std::make_unique<HeadOfficeSite>(inv.workdir, dialogs, clock);
+    else
+        plant = std::make_unique<ServedPlant>(inv.workdir, dialogs, clock);
 
     web::Sessions sessions(clock);
     web::LoginThrottle throttle(clock);
     web::RouteTable routes;
     web::addSiteRoutes(routes, signIn ? web::SiteAccess{&sessions, &accounts, &throttle} : web::SiteAccess{});
-    web::addPlantRoutes(routes, plant);
+    if (office)
+        office->addRoutes(routes);
+    else
+        web::addPlantRoutes(routes, *plant);
     web::WebServer server(routes, signIn ? &sessions : nullptr);
     QString error;
     const std::optional<quint16> port =

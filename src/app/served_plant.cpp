@@ -67,8 +67,13 @@ web::Reading<QByteArray> readBack(const QString& pdf) {
 } // namespace
 
 ServedPlant::ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock)
-    : m_dialogs(dialogs), m_clock(clock), m_panel(workdir, dialogs, clock, scratchFolder(m_scratch)),
-      m_qc(workdir, dialogs, clock, true) {
+    : ServedPlant(workdir, settingsOrThrow(workdir), dialogs, clock) {}
+
+ServedPlant::ServedPlant(const QString& workdir, const Settings& settings, Dialogs& dialogs,
+                         const Clock& clock)
+    : m_dialogs(dialogs), m_clock(clock),
+      m_panel(workdir, settings, dialogs, clock, scratchFolder(m_scratch)),
+      m_qc(workdir, settings, dialogs, clock, true) {
     if (!m_reports.isValid()) throw std::runtime_error("no temporary folder for the reports");
     m_plantName = m_qc.state().회사명.trimmed();
 }

@@ -19,8 +19,13 @@ public:
     // Throws std::runtime_error with a clear text when the settings are refused or a
     // connection cannot be opened.
     ServedPlant(const QString& workdir, Dialogs& dialogs, const Clock& clock);
+    // A plant read on other settings than the working folder's (one plant at the head
+    // office), its work tables in `workdir`.
+    ServedPlant(const QString& workdir, const Settings& settings, Dialogs& dialogs, const Clock& clock);
 
     QString plantName() const override;
+    // The name the pages show, where the settings' company is not the plant's own.
+    void setPlantName(const QString& name) { m_plantName = name; }
     QDate today() const override;
     web::Reading<web::PlantDay> day(const QDate& day, int unit) override;
     web::Reading<web::QcDay> qcDay(const QDate& day, int unit) override;

@@ -62,6 +62,9 @@ struct Settings {
     ServerSettings panel1;
     ServerSettings panel2;
     QString companyName;
+    // The plant's identity on every record it writes and at the head office.
+    QString corporationCode = QStringLiteral("159");
+    QString plantCode = QStringLiteral("001");
     // The panel-status screen's three customer-print buttons, hidden and disabled unless a
     // plant with a panel server per unit turns them on.
     bool customerPrints = false;
@@ -99,7 +102,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
 // writable by its owner only. Returns an error text, empty on success.
 QString writeSettings(const Settings& settings);
 
-// The QC and silo server settings and the company name into the run-wide values.
+// The QC and silo server settings, the company name and the plant codes into the run-wide
+// values.
 void putSettings(const Settings& settings, RunState& state);
 
 } // namespace tovrel
