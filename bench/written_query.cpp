@@ -3,7 +3,8 @@
 // One job per process, so that the process's peak memory is the job's:
 //   bench_written_query --workdir DIR --job product|steps|baseline|baseline_odbc [--postgres]
 // The product hands its rows to the grid in pieces: its first screen is the first piece.
-// The baseline reads the same select into plain structs (SQLite C API, or libpq);
+// The baseline reads the same select into plain structs (SQLite C API, or libpq streaming
+// the rows in single-row mode so that the result is not held twice);
 // baseline_odbc, on PostgreSQL only, through raw ODBC with bound columns. The steps job
 // times the product's steps one by one: the fetch into rows through the row reader (texts
 // pooled), the moisture fill with the derived values, the work table.
@@ -29,6 +30,15 @@ using namespace tovrel;
 using namespace tovrel::bench;
 
 namespace {
+
+// The rows the select gives, counted by the server after the job.
+long long writtenRowCount(QcFixture& fixture, bool postgres) {
+    const QString sql = QStringLiteral("select count(*) from (%1) as counted")
+                            .arg(QString::fromStdString(writtenSelect(postgres ? 'o' : 's')));
+    QSqlQuery query = db::execute(fixture.silo(), sql, {1});
+    if (!query.next()) throw failure(QStringLiteral("cannot count the written rows"));
+    return query.value(0).toLongLong();
+}
 
 void run(const QStringList& args) {
     const bool postgres = args.contains(QStringLiteral("--postgres"));
@@ -80,6 +90,8 @@ void run(const QStringList& args) {
         sample(benchmark, QStringLiteral("part:fetch"), fetch, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:fill+derive"), fill, QStringLiteral("ms"));
         sample(benchmark, QStringLiteral("part:work_table"), table, QStringLiteral("ms"));
+        expectCount(benchmark + QStringLiteral(" steps: rows"), static_cast<long long>(filled.size()),
+                    writtenRowCount(fixture, postgres));
         note(QStringLiteral("%1 steps: %2 rows").arg(benchmark).arg(filled.size()));
         return;
     } else if (job == u"baseline_odbc") {
@@ -94,8 +106,8 @@ void run(const QStringList& args) {
     } else if (postgres) {
         RawPq pq(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_SILO_DB")));
         std::vector<PlainRow> plain;
-        ms =
-            millisecondsOf([&] { plain = pq.fetch(writtenSelect('p'), {1LL}, PlainLayout::writtenQuery()); });
+        ms = millisecondsOf(
+            [&] { plain = pq.fetchStreaming(writtenSelect('p'), {1LL}, PlainLayout::writtenQuery()); });
         rows = plain.size();
     } else {
         RawSqlite sqlite(fixture.settings().absolutePath(fixture.settings().silo.sqlite));
@@ -107,8 +119,11 @@ void run(const QStringList& args) {
     const QString variant = job == u"product"         ? QStringLiteral("product")
                             : job == u"baseline_odbc" ? QStringLiteral("baseline:odbc")
                                                       : QStringLiteral("baseline:raw");
+    const double memory = peakResidentMiB() - before;
+    expectCount(QStringLiteral("%1 %2: rows").arg(benchmark, job), static_cast<long long>(rows),
+                writtenRowCount(fixture, postgres));
     sample(benchmark, variant + QStringLiteral(":all_rows"), ms, QStringLiteral("ms"));
-    sample(benchmark, variant + QStringLiteral(":memory"), peakResidentMiB() - before, QStringLiteral("MiB"));
+    sample(benchmark, variant + QStringLiteral(":memory"), memory, QStringLiteral("MiB"));
     note(QStringLiteral("%1 %2: %3 rows").arg(benchmark, job).arg(rows));
 }
 
