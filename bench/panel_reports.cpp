@@ -149,6 +149,7 @@ void periodTotals(Fixture& fixture, bool postgres, int runs) {
     if (static_cast<std::size_t>(days) != rawDays)
         throw failure(QStringLiteral("the totals differ"),
                       QStringLiteral("%1 days against %2").arg(days).arg(rawDays));
+    expectAtLeast(QStringLiteral("%1: production days").arg(benchmark), days, 200);
     report(benchmark, QStringLiteral("product"), figures[0]);
     report(benchmark, postgres ? QStringLiteral("baseline:odbc_bound") : QStringLiteral("baseline:sqlite3"),
            figures[1]);
@@ -202,6 +203,9 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
         }
     };
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});
+    // Both read both units' day; the import keeps every panel row and adds the loads' rows.
+    expectAtLeast(QStringLiteral("%1: panel rows read").arg(benchmark), static_cast<long long>(fetched), 100);
+    expectAtLeast(QStringLiteral("%1: rows imported").arg(benchmark), rows, static_cast<long long>(fetched));
     // Where the product's time goes, each step once per run on the open connections.
     std::vector<double> fetch, merge, table, write;
     const db::Connection panels[] = {fixture.connections().connection(fixture.state().nhnd1),
