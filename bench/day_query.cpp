@@ -1,8 +1,9 @@
 // The production query of one day (the 생산조회 path without the screen): the item names, the
 // day's weighed batches of unit 1, the per-truck sums and derived values, the work tables.
-// Floors: the same select into plain structs on the raw APIs; on SQLite the floor also
-// writes the two work tables from those structs the plain way (the per-truck sums, 0.1 ms,
-// are the product's), and both tables must come out byte for byte as the product's.
+// Floors: the same select into plain structs on the raw APIs (SQLite C API; raw ODBC with
+// columns bound in blocks), then the two work tables written from those structs the plain
+// way (the per-truck sums, 0.1 ms, are the product's); both tables must come out byte for
+// byte as the product's. libpq's fetch alone is shown for comparison.
 //   bench_day_query --workdir DIR [--postgres] [--runs N]
 // With --postgres the working folder's settings reach the throwaway server through ODBC.
 #include "common/measure.h"
@@ -187,15 +188,22 @@ void run(const QStringList& args) {
     const QString productBatches = fixture.workTables().path(QStringLiteral("saveBps_E"));
     const QString productTrucks = fixture.workTables().path(QStringLiteral("saveBps"));
     std::unique_ptr<FloorWorkTables> floorTables;
+    // The floors write the same work tables as the product, from their own rows.
+    product();
+    floorTables = std::make_unique<FloorWorkTables>(session.rows(), QFileInfo(productBatches).absolutePath());
     if (postgres) {
         const QString database =
             QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_QC_DB"));
         odbc = std::make_unique<RawOdbc>(postgresOdbcString(database));
         pq = std::make_unique<RawPq>(database);
         const PlainLayout layout = PlainLayout::dayQuery();
-        jobs.push_back([&, layout] { rawRows = odbc->fetch(daySelect('o'), kDayParameters, layout).size(); });
+        jobs.push_back([&, layout] {
+            const std::vector<PlainRow> rows = odbc->fetch(daySelect('o'), kDayParameters, layout);
+            rawRows = rows.size();
+            floorTables->write(rows);
+        });
         jobs.push_back([&, layout] { rawRows = pq->fetch(daySelect('p'), kDayParameters, layout).size(); });
-        names << "baseline:odbc_bound"
+        names << "baseline:odbc_bound+work_tables"
               << "baseline:libpq";
     } else {
         sqlite = std::make_unique<RawSqlite>(fixture.settings().absolutePath(fixture.settings().qc.sqlite));

@@ -5,7 +5,7 @@
 //   totals     by mix over 365 days of unit 1's capture files (400–460 batches a day) as
 //              the simulator writes them; the floor reads the same files with stdio and
 //              writes the same TOTAL.TXT, typeTOT.DBF, typeTOT1.DBF and RETOT.TXT in C
-//   bench_listings [--batches N] [--days N] [--runs N]
+//   bench_listings [--batches N] [--days N] [--runs N] [--totals-only]
 #include "common/c_baselines.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
@@ -239,7 +239,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     return benchMain(argc, argv, "bench_listings", [](const QStringList& args) {
         const int runs = runsOption(args);
-        listingBenchmarks(option(args, QStringLiteral("--batches"), QStringLiteral("2000")).toInt(), runs);
+        if (!args.contains(QStringLiteral("--totals-only")))
+            listingBenchmarks(option(args, QStringLiteral("--batches"), QStringLiteral("2000")).toInt(),
+                              runs);
         totalsBenchmark(option(args, QStringLiteral("--days"), QStringLiteral("365")).toInt(), runs);
     });
 }

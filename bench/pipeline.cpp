@@ -6,7 +6,9 @@
 // transaction through the SQLite C API (the values the product stored in a first run),
 // then the three totals tables updated in place under their lock files with the line's
 // amounts; the same durability (WAL with synchronous=NORMAL, the tables not flushed).
-//   bench_pipeline [--lines N] [--runs N]
+//   bench_pipeline [--lines N] [--runs N] [--workdir DIR]
+// With --workdir the runs start from copies of DIR (a plant with years of records) instead
+// of the one-day demo folder: what the stored history costs a line.
 #include "app/qc_session_open.h"
 #include "common/c_totals_tables.h"
 #include "common/measure.h"
@@ -30,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -318,26 +321,30 @@ void run(const QStringList& args) {
     const int count = option(args, QStringLiteral("--lines"), QStringLiteral("3000")).toInt();
     const std::vector<QByteArray> lines = batchLines(count);
 
-    QTemporaryDir fresh;
-    if (!fresh.isValid()) throw failure(QStringLiteral("no temporary folder"));
-    sim::DemoOptions options;
-    options.workdir = fresh.path();
-    options.today = kDataSetToday;
-    options.days = 1;
-    sim::makeDemoFolder(options);
+    QTemporaryDir made;
+    const QString given = option(args, QStringLiteral("--workdir"));
+    if (given.isEmpty()) {
+        if (!made.isValid()) throw failure(QStringLiteral("no temporary folder"));
+        sim::DemoOptions options;
+        options.workdir = made.path();
+        options.today = kDataSetToday;
+        options.days = 1;
+        sim::makeDemoFolder(options);
+    }
+    const QString base = given.isEmpty() ? made.path() : QFileInfo(given).absoluteFilePath();
 
     // The warm-up keeps what the product stored, for the floor to store the same.
-    const long long dsBefore = lastRow(qcFile(fresh.path()), "ds1000000");
-    const long long daBefore = lastRow(qcFile(fresh.path()), "da1000000");
+    const long long dsBefore = lastRow(qcFile(base), "ds1000000");
+    const long long daBefore = lastRow(qcFile(base), "da1000000");
     StoredRecords stored;
-    replay(fresh.path(), lines,
+    replay(base, lines,
            [&](const QString& folder) { stored = storedRecords(folder, dsBefore, daBefore, lines.size()); });
-    floorReplay(fresh.path(), stored); // its warm-up
+    floorReplay(base, stored); // its warm-up
     std::vector<double> linesPerSecond, floorLinesPerSecond;
     const double lineCount = static_cast<double>(lines.size());
     for (int i = 0; i < runs; ++i) {
-        linesPerSecond.push_back(lineCount * 1000 / replay(fresh.path(), lines));
-        floorLinesPerSecond.push_back(lineCount * 1000 / floorReplay(fresh.path(), stored));
+        linesPerSecond.push_back(lineCount * 1000 / replay(base, lines));
+        floorLinesPerSecond.push_back(lineCount * 1000 / floorReplay(base, stored));
     }
     report(QStringLiteral("print_pipeline"), QStringLiteral("product"), figuresOf(linesPerSecond),
            QStringLiteral("lines/s"));

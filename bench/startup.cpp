@@ -84,6 +84,7 @@ int main(int argc, char* argv[]) {
             station->screen()->installEventFilter(&firstPaint);
         }
         if (!firstPaint.painted) app.exec();
+        if (!firstPaint.painted) throw failure(QStringLiteral("the window was never painted"));
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainEntered).count();
         const double fromExec = sinceProcessStart();
