@@ -20,6 +20,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
 #include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
 #include "platform/report/report_engine.h"
 
 #include <QApplication>
@@ -183,8 +184,8 @@ void run(const QStringList& args) {
                   static_cast<long long>(day.rows.size()));
     expectAtLeast(QStringLiteral("the loads of page 2"), tables.cnt_bat, 10);
     for (const QString& table : {panel::kPage2BatchesTable, panel::kPage2ErrorsTable})
-        expectAtLeast(QStringLiteral("%1: bytes").arg(table), QFileInfo(session.tablePath(table)).size(),
-                      1000);
+        expectAtLeast(QStringLiteral("%1: bytes").arg(table),
+                      QFileInfo(localtable::tableFilePath(session.tablePath(table))).size(), 1000);
     const QStringList names = {"product:page1",           "baseline:page1_" + baselineName,
                                "product:page2",           "baseline:page2_" + baselineName + "+tables",
                                "part:page1+reconnect",    "part:reconnect",
