@@ -207,9 +207,6 @@ void run(const QStringList& args) {
               << "baseline:libpq";
     } else {
         sqlite = std::make_unique<RawSqlite>(fixture.settings().absolutePath(fixture.settings().qc.sqlite));
-        product();
-        floorTables =
-            std::make_unique<FloorWorkTables>(session.rows(), QFileInfo(productBatches).absolutePath());
         const PlainLayout layout = PlainLayout::dayQuery();
         jobs.push_back([&, layout] {
             const std::vector<PlainRow> rows = sqlite->fetch(daySelect('s'), kDayParameters, layout);
@@ -228,14 +225,12 @@ void run(const QStringList& args) {
         expectCount(QLatin1String(what), static_cast<long long>(rows),
                     static_cast<long long>(batches.size()));
     expectAtLeast(QStringLiteral("the product's trucks"), static_cast<long long>(trucks), 50);
-    if (floorTables) {
-        // The sums draw random digits: the floor takes the last query's.
-        product();
-        floorTables =
-            std::make_unique<FloorWorkTables>(session.rows(), QFileInfo(productBatches).absolutePath());
-        floorTables->write(sqlite->fetch(daySelect('s'), kDayParameters, PlainLayout::dayQuery()));
-        floorTables->expectSameAs(productBatches, productTrucks);
-    }
+    // The sums draw random digits: the floor takes the last query's.
+    product();
+    floorTables = std::make_unique<FloorWorkTables>(session.rows(), QFileInfo(productBatches).absolutePath());
+    floorTables->write(postgres ? odbc->fetch(daySelect('o'), kDayParameters, PlainLayout::dayQuery())
+                                : sqlite->fetch(daySelect('s'), kDayParameters, PlainLayout::dayQuery()));
+    floorTables->expectSameAs(productBatches, productTrucks);
     for (std::size_t j = 0; j < figures.size(); ++j)
         report(benchmark, names[static_cast<qsizetype>(j)], figures[j]);
     note(QStringLiteral("%1: %2 batch rows (lean reader %3, baseline %4), %5 truck rows")
