@@ -136,6 +136,10 @@ ROWS = [
     ("period_totals_postgres", "product", "baseline:odbc_bound", "ratio", 1.25,
      "raw-material totals of a year, PostgreSQL (ODBC)",
      "The same grouped select through raw ODBC, connection included."),
+    ("panel_import_sqlite", "product", "baseline:sqlite3", "ratio", 1.25,
+     "import of both units' busiest day, 2 panel files (SQLite)",
+     "The same two day tables read through the SQLite C API into plain structs, connections "
+     "included; the product also merges them and writes its work table."),
     ("panel_import_postgres", "product", "baseline:odbc_bound", "ratio", 1.25,
      "import of both units' busiest day, 2 panel servers (ODBC)",
      "The same two day tables read through raw ODBC into plain structs, connections "
@@ -276,7 +280,7 @@ def draw(path, days, series):
         points = [(d, v) for d, v in zip(days, values) if v is not None]
         if not points:
             continue
-        label = caption.replace("(lines/s)", "(ms per 1,000 lines)")
+        label = caption.replace("(lines/s)", "(ms per line)")
         axes.plot([d for d, _ in points], [v for _, v in points], marker="o", label=label)
     axes.set_xscale("log")
     axes.set_yscale("log")
