@@ -76,11 +76,7 @@ public:
         for (int f = 2 + m_queryColumns; f < fields; ++f)
             m_batches.setNumber(f, 0);
         m_model = m_batches.lastRecord();
-        for (const qc::TruckRow& truck : trucks) {
-            std::vector<PlainParameter>& values = m_truckValues.emplace_back();
-            for (int f = 0; f < fields; ++f)
-                values.push_back(plainParameter(truck.value(f)));
-        }
+        m_truckValues = plainFieldValues(trucks);
     }
 
     void write(const std::vector<PlainRow>& rows) {
@@ -95,11 +91,8 @@ public:
         }
         m_batches.write(m_batchPath);
         m_trucks.clear();
-        for (const std::vector<PlainParameter>& values : m_truckValues) {
-            m_trucks.addRecord();
-            for (std::size_t f = 0; f < values.size(); ++f)
-                m_trucks.setValue(static_cast<int>(f), values[f]);
-        }
+        for (const std::vector<PlainParameter>& values : m_truckValues)
+            m_trucks.addValues(values);
         m_trucks.write(m_truckPath);
     }
 

@@ -188,21 +188,12 @@ void run(const QStringList& args) {
             .filePath(QStringLiteral("floor-saveValues.dbf"))
             .toStdString();
     // The selection table from the rows as plain values, made before the clock runs.
-    std::vector<std::vector<PlainParameter>> selected;
-    const int fields = static_cast<int>(qc::TruckRow::fields().size());
-    for (const qc::TruckRow& truck : trucks) {
-        std::vector<PlainParameter>& values = selected.emplace_back();
-        for (int f = 0; f < fields; ++f)
-            values.push_back(plainParameter(truck.value(f)));
-    }
+    const std::vector<std::vector<PlainParameter>> selected = plainFieldValues(trucks);
     PlainTable selection(qc::TruckRow::fields());
     const auto baseline = [&] {
         selection.clear();
-        for (const std::vector<PlainParameter>& values : selected) {
-            selection.addRecord();
-            for (std::size_t f = 0; f < values.size(); ++f)
-                selection.setValue(static_cast<int>(f), values[f]);
-        }
+        for (const std::vector<PlainParameter>& values : selected)
+            selection.addValues(values);
         selection.write(selectionPath);
         writeWithLibxlsxwriter(baselinePath, cells, session.itemNames());
     };

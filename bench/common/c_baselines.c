@@ -185,9 +185,7 @@ static void put_number(char* out, const struct c_field* f, double value) {
         memcpy(out, text, (size_t)f->width);
 }
 
-/* A number of a capture line (digits, a point, a sign; blanks around) as a double; the
- * capture files write nothing else into their number columns. */
-static double plain_number(const char* text, size_t n) {
+double c_plain_number(const char* text, size_t n) {
     double value = 0, scale = 0;
     int negative = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -336,7 +334,7 @@ double c_totals_job(const char* const* paths, size_t count, const char* folder) 
                 memcpy(out, slice, n);
             } else {
                 /* A column the line does not reach stays empty. */
-                values[f] = plain_number(slice, n);
+                values[f] = c_plain_number(slice, n);
                 if (strspn(slice, " ") == n)
                     memset(out, ' ', w);
                 else if (!copied_as_written(out, field, slice, n))

@@ -21,6 +21,10 @@ struct c_batch {
  * sums and error fields after each truck, the day summary) to `path`; its size in bytes. */
 long c_write_listing(const struct c_batch* batches, size_t count, int kan, const char* path);
 
+/* A number as the plant's files write it (digits, a point, a sign; blanks around) as a
+ * double; they write nothing else into their number columns. */
+double c_plain_number(const char* text, size_t n);
+
 /* What the totals job by mix does, plainly: reads the capture files, keeps columns 1-163
  * of every batch line into `folder`/TOTAL.TXT, fills `folder`/typeTOT.DBF with one record a
  * kept line (numbers parsed and written back with snprintf), sums the amounts per mix code

@@ -1,6 +1,8 @@
 #define _GNU_SOURCE /* F_OFD_SETLK */
 #include "c_totals_tables.h"
 
+#include "c_baselines.h"
+
 #include <fcntl.h>
 #include <math.h>
 #include <stdint.h>
@@ -16,22 +18,6 @@ static int lock_byte(int fd, off_t byte) {
     memset(&lock, 0, sizeof lock);
     lock.l_type = F_WRLCK, lock.l_whence = SEEK_SET, lock.l_start = byte, lock.l_len = 1;
     return fcntl(fd, F_OFD_SETLK, &lock);
-}
-
-static double field_number(const char* at, int width) {
-    double value = 0, scale = 0;
-    int negative = 0;
-    for (int i = 0; i < width; ++i) {
-        const char c = at[i];
-        if (c >= '0' && c <= '9')
-            value = value * 10 + (c - '0'), scale *= 10;
-        else if (c == '.')
-            scale = 1;
-        else if (c == '-')
-            negative = 1;
-    }
-    if (scale > 1) value /= scale;
-    return negative ? -value : value;
 }
 
 static void put_field_number(char* at, int width, int decimals, double value) {
@@ -89,7 +75,8 @@ int c_add_to_totals_table(const char* path, enum c_totals_record how, const char
     for (int f = keyed ? 2 : 0, k = 0; f < fields; ++f) {
         if (types[f] != 'N') continue;
         char* at = (char*)record + offsets[f];
-        put_field_number(at, widths[f], decimals[f], field_number(at, widths[f]) + amounts[(size_t)k++ % n]);
+        put_field_number(at, widths[f], decimals[f],
+                         c_plain_number(at, (size_t)widths[f]) + amounts[(size_t)k++ % n]);
     }
     const time_t now = time(NULL);
     const struct tm* day = localtime(&now);

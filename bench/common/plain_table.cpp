@@ -95,6 +95,12 @@ void PlainTable::setValue(int field, const PlainParameter& value) {
     }
 }
 
+void PlainTable::addValues(const std::vector<PlainParameter>& values) {
+    addRecord();
+    for (std::size_t f = 0; f < values.size(); ++f)
+        setValue(static_cast<int>(f), values[f]);
+}
+
 void PlainTable::write(const std::string& path) const {
     std::string header = m_header;
     const std::time_t now = std::time(nullptr);

@@ -34,6 +34,8 @@ public:
     void setCell(int field, const PlainRow& row, const PlainLayout& layout, std::size_t column);
     // A value (null, text, whole number, number; a date as ISO text) into `field`.
     void setValue(int field, const PlainParameter& value);
+    // A blank record at the end with `values` in its fields, in order.
+    void addValues(const std::vector<PlainParameter>& values);
 
     std::size_t records() const { return m_records.size() / static_cast<std::size_t>(m_width); }
     void write(const std::string& path) const;
