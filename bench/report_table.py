@@ -136,14 +136,16 @@ ROWS = [
     ("period_totals_postgres", "product", "baseline:odbc_bound", "ratio", 1.25,
      "raw-material totals of a year, PostgreSQL (ODBC)",
      "The same grouped select through raw ODBC, connection included."),
-    ("panel_import_sqlite", "product", "baseline:sqlite3", "ratio", 1.25,
+    ("panel_import_sqlite", "product", "baseline:sqlite3+table", "ratio", 1.25,
      "import of both units' busiest day, 2 panel files (SQLite)",
      "The same two day tables read through the SQLite C API into plain structs, connections "
-     "included; the product also merges them and writes its work table."),
-    ("panel_import_postgres", "product", "baseline:odbc_bound", "ratio", 1.25,
+     "included, then the same work table (pdata\\ger_da5, size checked) written from plain "
+     "values of the product's records; the merge with the load summaries (about 1 ms) is not "
+     "in the floor."),
+    ("panel_import_postgres", "product", "baseline:odbc_bound+table", "ratio", 1.25,
      "import of both units' busiest day, 2 panel servers (ODBC)",
-     "The same two day tables read through raw ODBC into plain structs, connections "
-     "included; the product also merges them and writes its work table."),
+     "The same two day tables read through raw ODBC with columns bound in blocks, connections "
+     "included, then the same work table written the same plain way."),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "ratio", 2.0,
      "start-up to the QC screen painted",
      "An empty Qt main window shown and painted, from the process's start, in the same kind of "
