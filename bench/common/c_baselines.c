@@ -1,3 +1,4 @@
+#define _GNU_SOURCE /* renameat2 */
 #include "c_baselines.h"
 
 #include <fcntl.h>
@@ -249,7 +250,13 @@ static int write_whole(const char* folder, const char* name, const char* bytes, 
         }
         done += (size_t)n;
     }
-    if ((durable && fsync(fd) != 0) || close(fd) != 0 || rename(temp, path) != 0) return -1;
+    if ((durable && fsync(fd) != 0) || close(fd) != 0) return -1;
+    /* A file that need not reach the disk is swapped with the old one (as the product's
+     * scratch files are): renaming over an old file makes ext4 write the new one at once. */
+    if (!durable && renameat2(AT_FDCWD, temp, AT_FDCWD, path, RENAME_EXCHANGE) == 0)
+        unlink(temp);
+    else if (rename(temp, path) != 0)
+        return -1;
     if (durable) {
         const int dir = open(folder, O_RDONLY | O_DIRECTORY);
         if (dir < 0 || fsync(dir) != 0) return -1;
