@@ -268,6 +268,16 @@ def scaling(sets, plot):
             values.append(1000 / product[1] if units[(benchmark, variant)] == "lines/s" else product[1])
         out.append(f"| {caption} | " + " | ".join(cells) + " |")
         series[caption] = values
+    grows, flat = [], []
+    for caption, values in series.items():
+        known = [v for v in values if v]
+        if len(known) >= 2:
+            (grows if known[-1] / known[0] > 2 else flat).append(caption)
+    out.append("")
+    if grows:
+        out.append(f"Growing more than twofold from the shortest history to the longest: {'; '.join(grows)}.")
+    if flat:
+        out.append(f"Within twofold over the whole range: {'; '.join(flat)}.")
     if plot:
         draw(plot, [days for days, _, _ in sets], series)
     return out
