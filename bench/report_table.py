@@ -36,22 +36,24 @@ ROWS = [
      "No floor: the time until the grid gets its first rows."),
     ("written_query_sqlite", "product:all_rows", "baseline:raw:all_rows", "ratio", 1.25,
      "written query, SQLite: all rows",
-     "The same select of all written rows through the SQLite C API into plain structs; the "
-     "row count is checked against the server's count on both sides."),
+     "The same select of all written rows through the SQLite C API into plain structs, then "
+     "the same work table saveBps written from them in pieces (its derived fields as 0, its "
+     "size checked against the product's); the row count is checked against the database's "
+     "count on both sides."),
     ("written_query_sqlite", "product:memory", "baseline:raw:memory", "ratio", 1.25,
      "written query, SQLite: peak memory",
-     "The peak resident memory the same fetch into plain structs adds to its process."),
+     "The peak resident memory the same fetch and table write add to their process."),
     ("written_query_postgres", "product:first_screen", None, "max", 100,
      "written query, PostgreSQL: first screen",
      "No floor: the time until the grid gets its first rows."),
     ("written_query_postgres", "product:all_rows", "baseline:odbc:all_rows", "ratio", 1.25,
      "written query, PostgreSQL: all rows (vs raw ODBC)",
      "The same select through raw ODBC with columns bound in blocks of 256 rows into plain "
-     "structs."),
+     "structs, then the same work table written the same way."),
     ("written_query_postgres", "product:all_rows", "baseline:raw:all_rows", None, None,
      "written query, PostgreSQL: all rows (vs libpq, information)",
-     "The same select through libpq in single-row mode into plain structs; through ODBC this "
-     "cannot be reached, so the row has no goal."),
+     "The same select through libpq in single-row mode into plain structs and the same work "
+     "table; through ODBC this cannot be reached, so the row has no goal."),
     ("written_query_postgres", "product:memory", "baseline:raw:memory", "ratio", 1.25,
      "written query, PostgreSQL: peak memory (vs streaming libpq)",
      "The peak memory of the libpq fetch in single-row mode: the rows taken as the server "

@@ -101,26 +101,37 @@ void PlainTable::addValues(const std::vector<PlainParameter>& values) {
         setValue(static_cast<int>(f), values[f]);
 }
 
-void PlainTable::write(const std::string& path) const {
+std::string PlainTable::header(std::size_t count) const {
     std::string header = m_header;
     const std::time_t now = std::time(nullptr);
     std::tm day{};
     localtime_r(&now, &day);
     header[1] = static_cast<char>(day.tm_year % 100), header[2] = static_cast<char>(day.tm_mon + 1);
     header[3] = static_cast<char>(day.tm_mday);
-    const auto count = static_cast<unsigned>(records());
-    for (int i = 0; i < 4; ++i)
-        header[4 + static_cast<std::size_t>(i)] = static_cast<char>((count >> (8 * i)) & 0xff);
+    for (std::size_t i = 0; i < 4; ++i)
+        header[4 + i] = static_cast<char>((count >> (8 * i)) & 0xff);
+    return header;
+}
+
+void PlainTable::write(const std::string& path) const {
+    std::string head = header(records());
     char end = 0x1a;
     iovec parts[] = {
-        {header.data(), header.size()}, {const_cast<char*>(m_records.data()), m_records.size()}, {&end, 1}};
-    const std::size_t size = header.size() + m_records.size() + 1;
+        {head.data(), head.size()}, {const_cast<char*>(m_records.data()), m_records.size()}, {&end, 1}};
+    const std::size_t size = head.size() + m_records.size() + 1;
     const std::string temp = path + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) throw failure(QStringLiteral("cannot make"), QString::fromStdString(temp));
     const ssize_t written = ::writev(fd, parts, 3);
-    if (::close(fd) != 0 || written != static_cast<ssize_t>(size) ||
-        std::rename(temp.c_str(), path.c_str()) != 0)
+    if (::close(fd) != 0 || written != static_cast<ssize_t>(size))
+        throw failure(QStringLiteral("cannot write"), QString::fromStdString(path));
+    swapInPlain(temp, path);
+}
+
+void swapInPlain(const std::string& temp, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+        ::unlink(temp.c_str());
+    else if (std::rename(temp.c_str(), path.c_str()) != 0)
         throw failure(QStringLiteral("cannot write"), QString::fromStdString(path));
 }
 

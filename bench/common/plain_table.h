@@ -40,6 +40,11 @@ public:
     std::size_t records() const { return m_records.size() / static_cast<std::size_t>(m_width); }
     void write(const std::string& path) const;
 
+    // The file in pieces, for tables too large to hold: the header for `count` records,
+    // then the records made since the last clear().
+    std::string header(std::size_t count) const;
+    const std::string& recordBytes() const { return m_records; }
+
 private:
     char* at(int field) {
         return m_records.data() + m_records.size() - static_cast<std::size_t>(m_width) +
@@ -52,5 +57,9 @@ private:
     std::string m_header;
     std::string m_records;
 };
+
+// `temp` takes the place of `path`: swapped with the old file when there is one (renaming
+// over an old file makes ext4 write the new one out at once), the old one then removed.
+void swapInPlain(const std::string& temp, const std::string& path);
 
 } // namespace tovrel::bench
