@@ -21,8 +21,8 @@ ROWS = [
      "day query, 1 unit, SQLite",
      "The same select through the SQLite C API into plain structs, then the two work tables "
      "(saveBps_E, saveBps) encoded from those structs field by field and written with one "
-     "write each into new files renamed over the old; their records are checked byte for byte "
-     "against the product's."),
+     "write each into new files swapped in for the old; their records are checked byte for "
+     "byte against the product's."),
     ("day_query_postgres", "product", "baseline:odbc_bound+work_tables", "ratio", 1.25,
      "day query, 1 unit, PostgreSQL (ODBC)",
      "The same select through raw ODBC with columns bound in blocks of 256 rows, then the same "
@@ -343,9 +343,16 @@ def document(figures, units, run, sets, plot_name):
     out = [INTRODUCTION, "## Figures", ""]
     load = ""
     if run.get("load_start"):
-        load = (f" Load average {run.get('load_start')} at the start and {run.get('load_end', '?')} "
-                "at the end: the machine was shared with other builds, so single times are noisy and "
-                "only the ratios, measured interleaved, are meant to be compared.")
+        load = f" Load average {run.get('load_start')} at the start and {run.get('load_end', '?')} at the end"
+        try:
+            busiest = max(float(run.get("load_start", 0)), float(run.get("load_end", 0)))
+            loaded = busiest >= float(run.get("cores", 1)) / 2
+        except ValueError:
+            loaded = True
+        load += (": the machine was loaded by other builds, so single times are noisy; the ratios, "
+                 "measured interleaved, hold better." if loaded else
+                 "; other builds shared the machine, so compare the ratios, measured interleaved, "
+                 "rather than single times.")
     out.append(f"`bench/run --runs {run.get('runs', '?')}` on {run.get('date', '?')}, "
                f"{run.get('cores', '?')} cores ({run.get('system', 'Linux')}).{load}")
     out.append("")
