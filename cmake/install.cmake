@@ -27,9 +27,18 @@ install(CODE "
 ")
 install(FILES ${unit_built} DESTINATION lib/systemd/system)
 
+# The web view as a service, the same way.
+set(serve_unit_source ${PROJECT_SOURCE_DIR}/assets/install/tovrel-serve@.service.in)
+set(serve_unit_built ${PROJECT_BINARY_DIR}/install/tovrel-serve@.service)
+install(CODE "
+    set(TOVREL_INSTALLED_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tovrel\")
+    configure_file(\"${serve_unit_source}\" \"${serve_unit_built}\" @ONLY)
+")
+install(FILES ${serve_unit_built} DESTINATION lib/systemd/system)
+
 # The installation notes, the settings and the user guides of the stations, with the
 # pictures the guides show.
-set(user_docs install settings qc-station panel panel-reports basedata listings reports)
+set(user_docs install settings qc-station panel panel-reports basedata listings reports web)
 list(TRANSFORM user_docs PREPEND ${PROJECT_SOURCE_DIR}/docs/)
 list(TRANSFORM user_docs APPEND .md)
 install(FILES ${user_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})

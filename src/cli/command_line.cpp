@@ -105,6 +105,25 @@ Commands:
                        print the change log of the QC database (who changed which basic
                        data, item name or saved QC value, when, from what to what), oldest
                        first; read only
+  serve [--listen ADDR:PORT]
+                       the read-only web view of the plant (the day of a unit, the QC
+                       day, the print pipeline's status; JSON under /api/) until stopped;
+                       default 127.0.0.1:8470, any other address needs TLS and accounts
+  head-office publish [--role NAME] [--print]
+                       on a plant's working folder (QC database on PostgreSQL): make or
+                       bring up to date the plant's publication to the head office and its
+                       replication login (password from TOVREL_REPLICATION_PASSWORD);
+                       --print shows the statements instead of running them
+  head-office subscribe --plant CORP/PLANT --host HOST [--port N] --database DB
+                        [--role NAME] [--passfile FILE] [--name TEXT] [--print]
+                       on the head office's working folder: the plant's database at the
+                       head office, its tables and the subscription to the plant's
+                       publication (the password from the server's password file)
+  head-office plants [--date yyyy.mm.dd]
+                       list the plants the head office receives with the day's m3
+  serve --head-office [--listen ADDR:PORT]
+                       on the head office's working folder: the plants with the day's m3
+                       (/ and /api/plants), each plant's pages under /plant/CORP-PLANT/
 )";
 
 void printError(const QString& text) {
@@ -127,9 +146,10 @@ const Command* chosenCommand(const std::vector<Command>& commands, const QString
 
 std::vector<Command> headlessCommands() {
     return {
-        {{"demo"}, runDemoCommand},         {{"db"}, runDbCommand},           {{"config"}, runConfigCommand},
-        {{"pipeline"}, runPipelineCommand}, {{"listing"}, runListingCommand}, {{"totals"}, runTotalsCommand},
-        {{"log"}, runLogCommand},
+        {{"demo"}, runDemoCommand},       {{"db"}, runDbCommand},
+        {{"config"}, runConfigCommand},   {{"pipeline"}, runPipelineCommand},
+        {{"listing"}, runListingCommand}, {{"totals"}, runTotalsCommand},
+        {{"log"}, runLogCommand},         {{"head-office"}, runHeadOfficeCommand},
     };
 }
 

@@ -60,5 +60,7 @@ int runReportCommand(int argc, char* argv[], const Invocation& inv);
 int runListingCommand(int argc, char* argv[], const Invocation& inv);
 int runTotalsCommand(int argc, char* argv[], const Invocation& inv);
 int runLogCommand(int argc, char* argv[], const Invocation& inv);
+int runServeCommand(int argc, char* argv[], const Invocation& inv);
+int runHeadOfficeCommand(int argc, char* argv[], const Invocation& inv);
 
 } // namespace tovrel

@@ -21,8 +21,11 @@ class QcSession;
 class HeadlessQc {
 public:
     // Throws RunOpenError when a connection fails (its message has been shown through
-    // `dialogs` as well).
-    HeadlessQc(const QString& workdir, const Settings& settings, Dialogs& dialogs, const Clock& clock);
+    // `dialogs` as well). `settings`: the working folder's, or another's (the head office
+    // reading one plant). `reconnecting`: a query after a lost connection opens it again, as
+    // the station does (a long-running reader); a one-off command fails instead.
+    HeadlessQc(const QString& workdir, const Settings& settings, Dialogs& dialogs, const Clock& clock,
+               bool reconnecting = false);
     ~HeadlessQc();
     HeadlessQc(const HeadlessQc&) = delete;
     HeadlessQc& operator=(const HeadlessQc&) = delete;

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/console_dialogs.h"
+#include "cli/error_rate_pdf.h"
 #include "cli/headless_panel.h"
 #include "cli/headless_qc.h"
 #include "cli/text_table.h"
@@ -117,17 +118,10 @@ int runPanelCommand(int argc, char* argv[], const Invocation& inv) {
         printLine(QStringLiteral("errors ") + QString::number(session.errorCount()));
         return 0;
     }
-    // Page 1 first, for the day's error chart in the report.
-    if (!session.disp_chul(request.date, QStringLiteral("A"), status)) loadFailed(status);
-    std::optional<localtable::TableData> rows = session.errorRateData(request.date);
-    if (!rows) throw std::runtime_error("the error-rate data could not be collected");
-    report::ReportEngine reports(panel.work(), dialogs, clock);
-    report::ReportValues values = panel::errorRateValues(panel.state(), request.date);
-    panel::addDayErrorChart(session, panel.state(), panel.work(), request.date, values);
     const QString pdf = QDir::current().absoluteFilePath(request.pdf);
-    if (!reports.writePdf(panel::kErrorRateLayout, report::ReportRows::fromData(std::move(*rows)), values,
-                          pdf))
-        throw std::runtime_error("the error-rate report was not written");
+    if (const QString failure = writeErrorRatePdf(panel, request.date, dialogs, clock, pdf);
+        !failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
     printLine(QDir::toNativeSeparators(pdf));
     return 0;
 }

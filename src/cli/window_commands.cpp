@@ -11,6 +11,7 @@ std::vector<Command> windowCommands() {
         {{"--screen"}, runScreenCommand, false, true},
         {{"chart"}, runChartCommand},
         {{"report"}, runReportCommand},
+        {{"serve"}, runServeCommand},
     };
 }
 

@@ -94,7 +94,7 @@ QChart* errorsByMaterialChart(std::span<const LoadErrorPoint> points, const QStr
             if (i > 0 || limit != band->lower) hideLegend(*chart, line);
         }
     }
-    charts::fitRange(*y, values);
+    charts::fitRoundTicks(*y, values);
     whenClicked(inside, chosen);
     whenClicked(outside, chosen);
     return chart;
@@ -129,7 +129,7 @@ QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material mate
                                                      QStringLiteral("허용범위"), charts::kBand));
         values.insert(values.end(), {band->lower, band->upper});
     }
-    charts::fitRange(*y, values);
+    charts::fitRoundTicks(*y, values);
     whenClicked(inside, chosen);
     whenClicked(outside, chosen);
     return chart;

@@ -76,20 +76,39 @@ void openCustomerForm(const PrintRequest& request, bool bothUnits) {
     form->show();
 }
 
+// The day's data collected into s_chul; whether the collection went through.
+bool collectDayData(const PrintRequest& request) {
+    CollectorRun run = collectorRun(request);
+    return 파일유무검사(run, request.workDate).has_value();
+}
+
+// What s_chul holds, if anything.
+report::ReportRows dayDataRows(const PrintRequest& request) {
+    localtable::LocalTables& tables = workingTables(request);
+    const int slot = tables.slotOf(kDayAlias);
+    return slot ? report::ReportRows::fromTable(tables.at(slot)) : report::ReportRows();
+}
+
 } // namespace
 
 void printDayData(const PrintRequest& request) {
-    CollectorRun run = collectorRun(request);
-    (void)파일유무검사(run, request.workDate);
+    (void)collectDayData(request);
     // After a collection that stopped the dialog shows what s_chul still holds, if anything.
-    localtable::LocalTables& tables = workingTables(request);
-    const int slot = tables.slotOf(kDayAlias);
-    const report::ReportRows rows =
-        slot ? report::ReportRows::fromTable(tables.at(slot)) : report::ReportRows();
+    const report::ReportRows rows = dayDataRows(request);
     auto* dialog =
         new DayPrintDialog(request.reports, dayLayout(request.state.구분), rows, dayValuesWithChart(request),
                            iconFolder(request), windowBeside(request));
     dialog->show();
+}
+
+bool writeDayDataPdf(const PrintRequest& request, const QString& pdf) {
+    if (!collectDayData(request)) return false;
+    const bool written = request.reports.writePdf(dayLayout(request.state.구분), dayDataRows(request),
+                                                  dayValuesWithChart(request), pdf);
+    // No dialog keeps the rows: s_chul is let go, so the next collection can open it again.
+    localtable::LocalTables& tables = workingTables(request);
+    if (const int slot = tables.slotOf(kDayAlias)) tables.close(slot);
+    return written;
 }
 
 void printRawMaterials(const PrintRequest& request) {

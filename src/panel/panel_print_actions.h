@@ -38,6 +38,9 @@ struct PrintRequest {
 
 // "자료인쇄(A4)": the day's data, then the print dialog.
 void printDayData(const PrintRequest& request);
+// The same day report without its dialog, written to the PDF file `pdf`: false when the day's
+// data could not be collected (its message shown) or the file was not written.
+bool writeDayDataPdf(const PrintRequest& request, const QString& pdf);
 // "원재료인쇄": the raw-material totals of the query period, previewed.
 void printRawMaterials(const PrintRequest& request);
 // The picture of the day's errors that the error-rate and day reports show.

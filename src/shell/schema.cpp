@@ -326,23 +326,40 @@ QStringList writtenCopyPath(Dialect dialect, const QString& qcDatabaseName) {
                                     : QStringList{qcDatabaseName, "dbo", "ds1000000"};
 }
 
+QList<Table> qcTables() {
+    return {batchRecordTable("ds1000000"),
+            batchRecordTable("da1000000"),
+            headersTable(),
+            mdesignTable(),
+            ppTable(1),
+            ppTable(2),
+            randTable(1),
+            randTable(2),
+            etcTable(1),
+            etcTable(2)};
+}
+
+QList<Table> tablesOf(SchemaPart part) {
+    switch (part) {
+    case SchemaPart::Qc:
+        return qcTables();
+    case SchemaPart::Silo:
+        return {writtenCopyTableLayout()};
+    case SchemaPart::Panel:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList schemaStatements(Dialect dialect, SchemaPart part, const QString& qcDatabaseName) {
     QStringList statements;
     switch (part) {
     case SchemaPart::Qc: {
-        const QList<Table> tables{batchRecordTable("ds1000000"),
-                                  batchRecordTable("da1000000"),
-                                  headersTable(),
-                                  mdesignTable(),
-                                  ppTable(1),
-                                  ppTable(2),
-                                  randTable(1),
-                                  randTable(2),
-                                  etcTable(1),
-                                  etcTable(2),
-                                  changeLogTable()};
+        // The plant's tables, which the head office receives, and the change log, which stays.
+        QList<Table> tables = qcTables();
+        tables << changeLogTable();
         for (const Table& table : tables)
             statements << createStatements(dialect, table, qcPath(dialect, table.name));
         break;
@@ -358,6 +375,19 @@ QStringList schemaStatements(Dialect dialect, SchemaPart part, const QString& qc
         break;
     }
     return statements;
+}
+
+QList<TableOutline> schemaTables(SchemaPart part) {
+    QList<TableOutline> outlines;
+    for (const Table& table : tablesOf(part)) {
+        TableOutline outline{table.name, {}, table.primaryKey};
+        for (const Column& column : table.columns) {
+            outline.columns << column.name;
+            if (column.kind == Kind::Identity) outline.key = {column.name};
+        }
+        outlines << outline;
+    }
+    return outlines;
 }
 
 const QStringList& batchRecordColumns() {

@@ -21,6 +21,15 @@ enum class SchemaPart {
 // silo server (see writtenCopyTable), so the silo part needs that name there.
 QStringList schemaStatements(db::Dialect dialect, SchemaPart part, const QString& qcDatabaseName = {});
 
+// A table of one part as set-up work needs to know it: its columns in table order and the
+// columns of its row key (the identity column where it has one, empty where it has none).
+struct TableOutline {
+    QString name;
+    QStringList columns;
+    QStringList key;
+};
+QList<TableOutline> schemaTables(SchemaPart part);
+
 // The columns of ds1000000, in table order; da1000000 and the written-data copy have the
 // same ones.
 const QStringList& batchRecordColumns();

@@ -142,6 +142,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
     }
 
     settings.companyName = text(ini, "plant", "company_name");
+    settings.corporationCode = text(ini, "plant", "corporation_code", settings.corporationCode);
+    settings.plantCode = text(ini, "plant", "plant_code", settings.plantCode);
     const QString customerPrints = text(ini, "panel", "customer_prints", QStringLiteral("off"));
     if (customerPrints.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
         settings.customerPrints = true;
@@ -173,6 +175,9 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
                                       .arg(path, QLatin1String(key))};
     if (QString problem = readPipelineWatch(ini, settings.pipelineWatch); !problem.isEmpty())
         return {std::nullopt, QStringLiteral("설정 파일 %1: [status] %2").arg(path, problem)};
+    settings.web.certificate = text(ini, "web", "certificate");
+    settings.web.key = text(ini, "web", "key");
+    settings.web.accounts = text(ini, "web", "accounts", settings.web.accounts);
     return {std::move(settings), {}};
 }
 
@@ -203,6 +208,8 @@ QString writeSettings(const Settings& settings) {
         set(g.group, QStringLiteral("sqlite"), s.sqlite);
     }
     set("plant", QStringLiteral("company_name"), settings.companyName);
+    set("plant", QStringLiteral("corporation_code"), settings.corporationCode);
+    set("plant", QStringLiteral("plant_code"), settings.plantCode);
     set("panel", QStringLiteral("customer_prints"),
         settings.customerPrints ? QStringLiteral("on") : QStringLiteral("off"));
     for (auto it = settings.drives.cbegin(); it != settings.drives.cend(); ++it)
@@ -236,6 +243,8 @@ void putSettings(const Settings& settings, RunState& state) {
     state.panbpid2 = settings.silo.user;
     state.panbppwd2 = settings.silo.password;
     state.회사명 = settings.companyName;
+    state.V_법인코드 = settings.corporationCode;
+    state.V_공장코드 = settings.plantCode;
 }
 
 } // namespace tovrel

@@ -38,6 +38,13 @@ struct PrinterSettings {
     QString lptQueue;    // "LPT1" as a CUPS queue printed raw; wins over lpt when set
 };
 
+// The web view on an address other than the loopback one: TLS and the accounts file.
+struct WebSettings {
+    QString certificate; // PEM, as written: relative paths lie under the working folder
+    QString key;         // PEM, owner-only
+    QString accounts = QStringLiteral("web_accounts");
+};
+
 // The settings of a station, from "tovrel.ini" in its working folder (docs/settings.md).
 // When the plant-room station calls the print pipeline silent: no panel line for more than
 // `silentMinutes` (0: never) while the plant works, between `workFrom` and `workTo`.
@@ -55,12 +62,16 @@ struct Settings {
     ServerSettings panel1;
     ServerSettings panel2;
     QString companyName;
+    // The plant's identity on every record it writes and at the head office.
+    QString corporationCode = QStringLiteral("159");
+    QString plantCode = QStringLiteral("001");
     // The panel-status screen's three customer-print buttons, hidden and disabled unless a
     // plant with a panel server per unit turns them on.
     bool customerPrints = false;
     DriveMap::Drives drives;
     PrinterSettings printer;
     PipelineWatchSettings pipelineWatch;
+    WebSettings web;
 
     // A path of the file made absolute against the working folder.
     QString absolutePath(const QString& path) const;
@@ -91,7 +102,8 @@ SettingsResult loadSettings(const QString& workFolder, const QProcessEnvironment
 // writable by its owner only. Returns an error text, empty on success.
 QString writeSettings(const Settings& settings);
 
-// The QC and silo server settings and the company name into the run-wide values.
+// The QC and silo server settings, the company name and the plant codes into the run-wide
+// values.
 void putSettings(const Settings& settings, RunState& state);
 
 } // namespace tovrel

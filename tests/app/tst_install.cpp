@@ -126,6 +126,29 @@ private slots:
                                            units.filePath("tovrel-pipeline@var-lib-tovrel-plant.service")});
         QVERIFY2(security.code == 0, qPrintable(security.out.right(400)));
     }
+
+    // The web view's unit: the installed program serving the instance's folder, confined to it.
+    void serveUnitVerifies() {
+        const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+        if (analyze.isEmpty()) QSKIP("systemd-analyze is not installed");
+        const QString unit = QDir(m_prefix).filePath("lib/systemd/system/tovrel-serve@.service");
+        QFile text(unit);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(text.readAll());
+        QVERIFY(content.contains("ExecStart=" + QDir(m_prefix).filePath("bin/tovrel") +
+                                 " --workdir %f serve --listen"));
+        for (const char* line :
+             {"NoNewPrivileges=yes", "ProtectSystem=strict", "ReadWritePaths=%f", "PrivateTmp=yes",
+              "ProtectHome=yes", "UMask=0077", "RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX",
+              "RestartPreventExitStatus=2"})
+            QVERIFY2(content.contains(QLatin1String(line)), line);
+        QVERIFY(QFileInfo::exists(QDir(m_prefix).filePath("share/doc/tovrel/web.md")));
+        QTemporaryDir units;
+        QVERIFY(QFile::copy(unit, units.filePath("tovrel-serve@.service")));
+        const Run verify =
+            run(analyze, {"verify", units.filePath("tovrel-serve@var-lib-tovrel-plant.service")});
+        QVERIFY2(verify.code == 0 && verify.out.trimmed().isEmpty(), qPrintable(verify.out));
+    }
 };
 
 QTEST_GUILESS_MAIN(InstallTest)

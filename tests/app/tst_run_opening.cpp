@@ -42,6 +42,12 @@ const QList<QStringList> kCommands = {
     {"listing", "sil", "--date", "2024.03.05"},
     {"totals", "by-date", "--from", "2024.03.01", "--to", "2024.03.05"},
     {"log"},
+    {"serve"},
+    {"serve", "--head-office"},
+    {"serve", "user", "list"},
+    {"head-office", "publish"},
+    {"head-office", "subscribe", "--plant", "159/001", "--host", "plant1", "--database", "qc"},
+    {"head-office", "plants"},
 };
 
 // The commands --help lists, by their leading words ("qc query", "listing", "panel").

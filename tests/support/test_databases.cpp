@@ -9,16 +9,6 @@
 #include <atomic>
 
 namespace tovrel::test {
-namespace {
-
-// A name no other test process picks at the same time (ctest runs tests in parallel).
-QString freshDatabaseName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("t_%1_%2_%3")
-        .arg(QCoreApplication::applicationPid())
-        .arg(++counter)
-        .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
-}
 
 // A test server's login, given more time than a plant's when the run is slow on purpose (the
 // sanitizer run sets TOVREL_TEST_LOGIN_TIMEOUT): the logins are fixtures, not what is tested.
@@ -28,6 +18,17 @@ db::ConnectionRequest serverRequest(const QString& connectionString) {
     const int seconds = qEnvironmentVariableIntValue("TOVREL_TEST_LOGIN_TIMEOUT", &ok);
     if (ok && seconds > 0) request.loginTimeoutSeconds = seconds;
     return request;
+}
+
+namespace {
+
+// A name no other test process picks at the same time (ctest runs tests in parallel).
+QString freshDatabaseName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("t_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter)
+        .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
 // Runs one administrative statement on the server's first database.

@@ -26,6 +26,9 @@ struct PostgresServer {
     QString connectionString(const QString& database) const;
 };
 
+// The login to a test server; the sanitizer run gives it more time (TOVREL_TEST_LOGIN_TIMEOUT).
+db::ConnectionRequest serverRequest(const QString& connectionString);
+
 // The back ends every database test runs on: "sqlite" and "postgres".
 const QStringList& backends();
 // For a test's _data(): the column "backend" and one row per back end.

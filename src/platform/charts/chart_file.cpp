@@ -1,5 +1,6 @@
 #include "platform/charts/chart_file.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -8,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSvgGenerator>
 
 namespace tovrel::charts {
 
@@ -52,6 +54,20 @@ std::optional<QString> saveChart(QChart& chart, const QString& path, QSize size)
         return std::nullopt;
     }
     return QStringLiteral("차트 파일은 .png 또는 .pdf 이어야 합니다: %1").arg(path);
+}
+
+QByteArray chartSvg(QChart& chart, QSize size) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::Antialiasing);
+    render(chart, painter, QRectF(QPointF(0, 0), QSizeF(size)), size);
+    painter.end();
+    return buffer.data();
 }
 
 } // namespace tovrel::charts

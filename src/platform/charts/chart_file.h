@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -15,5 +16,8 @@ inline constexpr QSize kFileSize{1400, 800};
 // ".png", a one-page landscape PDF for
 // ".pdf". The failure as a sentence naming the file, or nothing when it was written.
 [[nodiscard]] std::optional<QString> saveChart(QChart& chart, const QString& path, QSize size = kFileSize);
+
+// The same chart as an SVG document (Qt SVG), for pages that scale it to any screen.
+QByteArray chartSvg(QChart& chart, QSize size = kFileSize);
 
 } // namespace tovrel::charts

@@ -25,4 +25,13 @@ inline QString quoteIdentifier(Dialect dialect, const QString& name) {
     return u'"' + escaped + u'"';
 }
 
+// A text as a PostgreSQL string constant, for the few statements that take no parameters
+// (a publication's row filter, a subscription's connection, a role's password verifier).
+// With standard_conforming_strings, on since PostgreSQL 9.1, doubling the quote is all.
+inline QString postgresTextLiteral(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
 } // namespace tovrel::db
