@@ -57,7 +57,7 @@ QString plantWorkFolder(const QString& officeFolder, const PlantCodes& codes) {
 
 HeadOfficePlants::HeadOfficePlants(const QString& workdir, const Settings& settings, Dialogs& dialogs)
     : m_workdir(workdir), m_settings(settings) {
-    OpenRun run(workdir, m_settings, QDate::currentDate());
+    OpenRun run(workdir, m_settings, SystemClock().today());
     run.requireConnections(dialogs);
     {
         const db::Connection office = run.connections.connection(run.state.nhnd);
