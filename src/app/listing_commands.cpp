@@ -48,7 +48,7 @@ struct ReportRun {
         state.setStartDay(startDay(inv));
         Com_Ini(state, work, dialogs);
     }
-    LinePrinter lpt1() const { return LinePrinter(linePrinterTarget(settings)); }
+    LinePrinter lpt1() const { return LinePrinter(listings::linePrinterTarget(settings)); }
     QString superPrintFolder() const { return settings.driveMap().local(superPrintDataFolder(state)); }
 
     WorkFolder work;
