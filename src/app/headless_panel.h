@@ -18,8 +18,7 @@ public:
     HeadlessPanel(const QString& workdir, Dialogs& dialogs, const Clock& clock)
         : m_work(workdir), m_settings(settingsOrThrow(workdir)),
           m_session({m_state, m_connections, dialogs, clock, m_work, [this, &dialogs] {
-                         m_connections.dropAll();
-                         connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
+                         reconnectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
                      }}) {
         m_state.setStartDay(clock.today());
         putSettings(m_settings, m_state);

@@ -27,7 +27,6 @@
 #include "shell/run_state.h"
 #include "shell/settings.h"
 
-#include <QDir>
 #include <QProcessEnvironment>
 
 namespace tovrel {
@@ -53,7 +52,7 @@ struct ScreenRun {
     }
     ~ScreenRun() { cleanup.run(); }
 
-    QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
+    QString iconFolder() const { return plantIconFolder(work); }
 
     StartDayClock clock;
     WorkFolder work;

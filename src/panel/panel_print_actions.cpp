@@ -14,9 +14,9 @@
 #include "platform/report/report_designer.h"
 #include "platform/report/report_engine.h"
 #include "platform/text/date_text.h"
+#include "shell/plant_folders.h"
 #include "shell/run_state.h"
 
-#include <QDir>
 #include <QPushButton>
 
 namespace tovrel::panel {
@@ -40,9 +40,8 @@ CollectorRun collectorRun(const PrintRequest& request) {
             request.dialogs, request.work,        workingTables(request)};
 }
 
-// The plant's icons lie beside the working folder, as the screen finds them.
 QString iconFolder(const PrintRequest& request) {
-    return QDir(request.work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
+    return plantIconFolder(request.work);
 }
 
 // The windows the print actions open stand beside the screen, not in it: the
