@@ -27,8 +27,7 @@ public:
         : m_work(workdir), m_scratch(scratchRoot.isEmpty() ? workdir : scratchRoot),
           m_settings(std::move(settings)),
           m_session({m_state, m_connections, dialogs, clock, m_scratch, [this, &dialogs] {
-                         m_connections.dropAll();
-                         connectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
+                         reconnectQcDatabases(m_settings, m_work, m_state, m_connections, dialogs);
                      }}) {
         m_state.setStartDay(clock.today());
         putSettings(m_settings, m_state);

@@ -48,7 +48,7 @@ struct ReportRun {
         state.setStartDay(startDay(inv));
         Com_Ini(state, work, dialogs);
     }
-    LinePrinter lpt1() const { return LinePrinter(linePrinterTarget(settings)); }
+    LinePrinter lpt1() const { return LinePrinter(listings::linePrinterTarget(settings)); }
     QString superPrintFolder() const { return settings.driveMap().local(superPrintDataFolder(state)); }
 
     WorkFolder work;
@@ -94,7 +94,8 @@ int runListingCommand(int argc, char* argv[], const Invocation& inv) {
     print(*path);
     if (!toPrinter) return 0;
     if (!listings::listingMayBePrinted(request.kind, run.work)) {
-        std::fprintf(stderr, "test.txt: the synthesized listing is not copied to the printer\n");
+        std::fprintf(stderr, "%s: the synthesized listing is not copied to the printer\n",
+                     qPrintable(kTestStationMarker));
         return 0;
     }
     return listings::printReport(*path, run.dialogs, run.lpt1()) ? 0 : 1;

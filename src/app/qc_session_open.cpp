@@ -23,6 +23,12 @@ void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunSta
              [&work](const QString& name) { return !work.find(name).isEmpty(); });
 }
 
+void reconnectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
+                          db::Connections& connections, Dialogs& dialogs) {
+    connections.dropAll();
+    connectQcDatabases(settings, work, state, connections, dialogs);
+}
+
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,
                                              const Clock& clock, const DriveMap& drives,
                                              qc::WorkTables& workTables, std::function<QString()> reconnect) {

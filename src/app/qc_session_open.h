@@ -29,6 +29,11 @@ Settings settingsOrThrow(const QString& workdir);
 void connectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
                         db::Connections& connections, Dialogs& dialogs);
 
+// Every connection of the run dropped, then step 8 again: what a routine that found the
+// server gone asks for before it tries once more.
+void reconnectQcDatabases(const Settings& settings, const WorkFolder& work, RunState& state,
+                          db::Connections& connections, Dialogs& dialogs);
+
 // The QC routines over the run's values and connections, their work tables in `work`.
 // `reconnect`: how they open the connections again after a failed opening (none: never).
 std::unique_ptr<qc::QcSession> makeQcSession(RunState& state, db::Connections& connections, Dialogs& dialogs,

@@ -22,14 +22,13 @@
 #include "qc/work_tables.h"
 #include "shell/change_log.h"
 #include "shell/config_sup.h"
+#include "shell/plant_folders.h"
 #include "shell/program_launcher.h"
 #include "shell/update_check.h"
 #include "shell/update_source.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QShortcut>
 
@@ -38,7 +37,6 @@ namespace {
 
 // Erased at every end of the run; the application never makes it.
 const QString kIntegrationMarker = QStringLiteral("c:\\통합관리\\KS.$$$");
-const QString kTestMarker = QStringLiteral("test.txt");
 
 } // namespace
 
@@ -76,7 +74,7 @@ QcStation::Started QcStation::start() {
     m_tables->closeAll();
 
     // 2. One copy per machine, unless the working folder says this is a test station.
-    if (!QFileInfo::exists(m_work.path(kTestMarker))) {
+    if (!isTestStation(m_work)) {
         const QString folder =
             m_services.lockFolder.isEmpty() ? SingleInstance::defaultLockFolder() : m_services.lockFolder;
         m_instance = std::make_unique<SingleInstance>(folder, lockName(m_services.screen));
@@ -130,7 +128,7 @@ QcStation::Started QcStation::start() {
     m_state.setStartDay(m_services.clock.today());
 
     // 12. The main screen inside the main window, reachable as `tovrel`.
-    const QString iconFolder = QDir(m_work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
+    const QString iconFolder = plantIconFolder(m_work);
     if (m_services.screen == StationServices::Screen::PanelStatus)
         openPanelScreen(iconFolder);
     else
@@ -207,10 +205,7 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
     m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
     m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
         m_state, m_connections, m_services.dialogs, m_services.clock, m_work,
-        [this] {
-            m_connections.dropAll();
-            connectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs);
-        },
+        [this] { reconnectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs); },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, m_tables.get(),
         panel::panelServers(m_settings)});
     m_panelScreen = new panel::PanelScreen(*m_panelSession, m_services.dialogs, m_work, *m_reports,
@@ -224,13 +219,10 @@ void QcStation::openPanelScreen(const QString& iconFolder) {
 
     // The plant room's other screens, reached from a tool row over the panel-status screen.
     m_tools = std::make_unique<PlantRoomTools>(
-        PlantRoomContext{m_state, m_connections, *m_tables, m_work, m_drives, m_settings, m_services.dialogs,
-                         m_services.clock, m_services.random, iconFolder,
-                         [this] {
-                             m_connections.dropAll();
-                             connectQcDatabases(m_settings, m_work, m_state, m_connections,
-                                                m_services.dialogs);
-                         }},
+        PlantRoomContext{
+            m_state, m_connections, *m_tables, m_work, m_drives, m_settings, m_services.dialogs,
+            m_services.clock, m_services.random, iconFolder,
+            [this] { reconnectQcDatabases(m_settings, m_work, m_state, m_connections, m_services.dialogs); }},
         *m_panelScreen, m_panelScreen, m_window.get());
     m_plantRoom = new PlantRoomFrame(m_window.get());
     m_plantRoom->setUp(m_panelScreen, *m_panelScreen, *m_tools, m_work.path(printpipe::kListenerStateFile),

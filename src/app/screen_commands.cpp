@@ -9,6 +9,7 @@
 #include "basedata/production_browse_window.h"
 #include "basedata/super_screen.h"
 #include "listings/editor_report_viewer.h"
+#include "listings/report_printing.h"
 #include "listings/totals_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/os_user.h"
@@ -26,7 +27,6 @@
 #include "shell/run_state.h"
 #include "shell/settings.h"
 
-#include <QDir>
 #include <QProcessEnvironment>
 
 namespace tovrel {
@@ -52,7 +52,7 @@ struct ScreenRun {
     }
     ~ScreenRun() { cleanup.run(); }
 
-    QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
+    QString iconFolder() const { return plantIconFolder(work); }
 
     StartDayClock clock;
     WorkFolder work;
@@ -138,7 +138,7 @@ int runTotals(StationApplication& app, ScreenRun& run, QStringList& args) {
     listings::EditorReportViewer viewer(run.dialogs);
     auto* screen = new listings::TotalsScreen(
         {run.drives.local(superPrintDataFolder(run.state)), run.work, pp ? pp->mixNumber() : 0, run.clock,
-         run.dialogs, LinePrinter(linePrinterTarget(run.settings)), viewer, nullptr});
+         run.dialogs, LinePrinter(listings::linePrinterTarget(run.settings)), viewer, nullptr});
     screen->setAttribute(Qt::WA_DeleteOnClose);
     run.dialogs.setParent(screen);
     viewer.setParent(screen);

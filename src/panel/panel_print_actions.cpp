@@ -10,6 +10,7 @@
 #include "platform/report/report_designer.h"
 #include "platform/report/report_engine.h"
 #include "platform/text/date_text.h"
+#include "shell/plant_folders.h"
 #include "shell/run_state.h"
 
 #include <QPushButton>
@@ -26,7 +27,7 @@ QWidget* windowBeside(const PrintRequest& request) {
 void openCustomerForm(const PrintRequest& request, bool bothUnits) {
     auto* form =
         new CustomerForm({request.state, request.session.workingTables(), request.work, request.reports,
-                          request.dialogs, request.workDate, bothUnits, iconFolder(request.work)},
+                          request.dialogs, request.workDate, bothUnits, plantIconFolder(request.work)},
                          windowBeside(request));
     form->show();
 }
@@ -37,7 +38,7 @@ void printDayData(const PrintRequest& request) {
     PrintJob job = dayPrintJob(request.session, request.workDate);
     addDayErrorChart(request.session, request.state, request.work, request.workDate, job.values);
     auto* dialog = new DayPrintDialog(request.reports, job.layout, job.rows, job.values,
-                                      iconFolder(request.work), windowBeside(request));
+                                      plantIconFolder(request.work), windowBeside(request));
     dialog->show();
 }
 

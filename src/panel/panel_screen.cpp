@@ -13,10 +13,10 @@
 #include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
+#include "shell/plant_folders.h"
 #include "shell/run_state.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +38,6 @@ const QString kBothUnitsQuestion =
     QStringLiteral("1호기+2호기 거래처별 인쇄하시겠습니까?\r※네개 판넬 데이터 취합에 시간이 걸립니다※");
 const QString kBothUnitsTitle = QStringLiteral("인쇄확인");
 const QString kSinglePanel = QStringLiteral("이 공장은 판넬이 하나입니다.");
-const QString kTestMarker = QStringLiteral("test.txt");
 const QString kBatchCountTip = QStringLiteral("총 배치수: 그날 마지막 배치의 번호 (BNO)");
 const QString kErrorCountTip = QStringLiteral("총 오류수: 허용범위 밖 재료가 있는 하중(차량) 수");
 
@@ -234,7 +233,7 @@ QHBoxLayout* PanelScreen::makeButtons() {
         button->hide();
         button->setEnabled(false);
     }
-    if (QFileInfo::exists(m_work.path(kTestMarker))) {
+    if (isTestStation(m_work)) {
         dataA->show();
         dataB->show();
     }

@@ -8,7 +8,6 @@
 #include "platform/paths/work_folder.h"
 #include "shell/run_state.h"
 
-#include <QDir>
 
 namespace tovrel::panel {
 namespace {
@@ -32,10 +31,6 @@ report::ReportValues dayValues(const RunState& state, const QDate& from, const Q
 report::ReportValues errorRateValues(const RunState& s, const QDate& day) {
     return {{"company", s.회사명}, {"unit", s.v_bp},       {"date_from", day},      {"date_to", day},
             {"tot_m3", s.tot_m3},  {"cnt_bat", s.cnt_bat}, {"ocha_cnt", s.ocha_cnt}};
-}
-
-QString iconFolder(const WorkFolder& work) {
-    return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
 }
 
 namespace {

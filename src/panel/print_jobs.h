@@ -37,8 +37,6 @@ QString dayLayout(const QString& kind);
 report::ReportValues dayValues(const RunState& state, const QDate& from, const QDate& to);
 // The run values the error-rate report reads: company, unit, the day, tot_m3, cnt_bat, ocha_cnt.
 report::ReportValues errorRateValues(const RunState& state, const QDate& day);
-// The plant's icons lie beside the working folder, as the screen finds them.
-QString iconFolder(const WorkFolder& work);
 
 // "자료인쇄(A4)": the work date's rows collected into s_chul, which stays open for the next
 // print: after a collection that stopped, the job holds what s_chul still has, if anything.
