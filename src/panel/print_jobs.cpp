@@ -8,7 +8,6 @@
 #include "platform/paths/work_folder.h"
 #include "shell/run_state.h"
 
-
 namespace tovrel::panel {
 namespace {
 
