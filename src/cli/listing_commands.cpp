@@ -42,7 +42,7 @@ struct ReportRun {
     explicit ReportRun(const Invocation& inv) : run(inv.workdir, inv.settings, startDay(inv)) {
         run.readConfigSup(dialogs);
     }
-    LinePrinter lpt1() const { return LinePrinter(linePrinterTarget(run.settings)); }
+    LinePrinter lpt1() const { return LinePrinter(listings::linePrinterTarget(run.settings)); }
     QString superPrintFolder() const {
         return run.settings.driveMap().local(superPrintDataFolder(run.state));
     }
@@ -84,7 +84,8 @@ int runListingCommand(int argc, char* argv[], const Invocation& inv) {
     print(*path);
     if (!toPrinter) return 0;
     if (!listings::listingMayBePrinted(request.kind, job.run.work)) {
-        std::fprintf(stderr, "test.txt: the synthesized listing is not copied to the printer\n");
+        std::fprintf(stderr, "%s: the synthesized listing is not copied to the printer\n",
+                     qPrintable(kTestStationMarker));
         return 0;
     }
     return listings::printReport(*path, job.dialogs, job.lpt1()) ? 0 : 1;

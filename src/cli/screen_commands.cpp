@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/station_application.h"
 #include "listings/editor_report_viewer.h"
+#include "listings/report_printing.h"
 #include "listings/totals_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/os_user.h"
@@ -22,8 +23,6 @@
 #include "shell/plant_tables.h"
 #include "shell/run_cleanup.h"
 #include "shell/run_opening.h"
-
-#include <QDir>
 
 namespace tovrel {
 namespace {
@@ -42,7 +41,7 @@ struct ScreenRun {
     }
     ~ScreenRun() { cleanup.run(); }
 
-    QString iconFolder() const { return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico")); }
+    QString iconFolder() const { return plantIconFolder(work); }
 
     StartDayClock clock;
     OpenRun run;
@@ -127,7 +126,7 @@ int runTotals(StationApplication& app, ScreenRun& run, QStringList& args) {
     listings::EditorReportViewer viewer(run.dialogs);
     auto* screen = new listings::TotalsScreen(
         {run.drives.local(superPrintDataFolder(run.state)), run.work, pp ? pp->mixNumber() : 0, run.clock,
-         run.dialogs, LinePrinter(linePrinterTarget(run.settings)), viewer, nullptr});
+         run.dialogs, LinePrinter(listings::linePrinterTarget(run.settings)), viewer, nullptr});
     screen->setAttribute(Qt::WA_DeleteOnClose);
     run.dialogs.setParent(screen);
     viewer.setParent(screen);

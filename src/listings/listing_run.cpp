@@ -4,9 +4,8 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
+#include "shell/plant_folders.h"
 #include "shell/plant_tables.h"
-
-#include <QFileInfo>
 
 namespace tovrel::listings {
 namespace {
@@ -28,7 +27,7 @@ std::optional<std::vector<DayBatchRecord>> recordsFromFile(const QString& file, 
 } // namespace
 
 bool listingMayBePrinted(ListingKind kind, const WorkFolder& work) {
-    return kind == ListingKind::Sil || !QFileInfo::exists(work.path(QStringLiteral("test.txt")));
+    return kind == ListingKind::Sil || !isTestStation(work);
 }
 
 std::optional<QString> makeListing(const ListingRequest& request, const db::Connection& qc,

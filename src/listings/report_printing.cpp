@@ -2,6 +2,16 @@
 
 namespace tovrel::listings {
 
+LinePrinterTarget linePrinterTarget(const Settings& settings) {
+    using Kind = LinePrinterTarget::Kind;
+    const PrinterSettings& printer = settings.printer;
+    if (!printer.lptQueue.trimmed().isEmpty()) return {Kind::Queue, printer.lptQueue.trimmed()};
+    const QString path = printer.lpt.trimmed();
+    if (path.isEmpty()) return {};
+    if (path.startsWith(u"/dev/")) return {Kind::Device, path};
+    return {Kind::File, settings.absolutePath(path)};
+}
+
 bool printReport(const QString& path, Dialogs& dialogs, const LinePrinter& printer) {
     if (const QString error = printer.copyFile(path); !error.isEmpty()) {
         dialogs.message(error, kPrintQuestionTitle, Icon::Stop);

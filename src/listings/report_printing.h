@@ -2,6 +2,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/devices/line_printer.h"
+#include "shell/settings.h"
 
 #include <QString>
 
@@ -14,6 +15,10 @@ public:
     virtual ~ReportViewer() = default;
     virtual void show(const QString& path) = 0;
 };
+
+// Where "LPT1" goes, from [printer] lptqueue, else lpt: a path under /dev is a device,
+// any other a file (relative to the working folder).
+LinePrinterTarget linePrinterTarget(const Settings& settings);
 
 inline const QString kPrintQuestion = QStringLiteral("인쇄하시겠습니까?");
 inline const QString kPrintQuestionTitle = QStringLiteral("인쇄 확인");

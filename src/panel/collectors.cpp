@@ -26,8 +26,8 @@ QStringList dayTableColumns() {
     QStringList names;
     for (const QString& name : dayRecordColumns())
         if (name != u"identity_column") names << name;
-    for (Material m : allMaterials())
-        if (m != Material::W4 && m != Material::W5) names << setColumn(m);
+    for (BatchRecordMaterial m : allMaterials())
+        if (m != BatchRecordMaterial::W4 && m != BatchRecordMaterial::W5) names << setColumn(m);
     names << "batch"
           << "cust_name"
           << "hogi"

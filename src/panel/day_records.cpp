@@ -9,7 +9,8 @@
 namespace tovrel::panel {
 namespace {
 
-using Member = std::variant<QDate DayRow::*, QString DayRow::*, OptionalNumber DayRow::*, Material>;
+using Member =
+    std::variant<QDate DayRow::*, QString DayRow::*, OptionalNumber DayRow::*, BatchRecordMaterial>;
 struct Column {
     const char* name;
     Member member;
@@ -31,7 +32,7 @@ const std::vector<Column>& columns() {
             {"s1g3", &DayRow::s1g3},         {"s2g1", &DayRow::s2g1},         {"s2g3", &DayRow::s2g3},
             {"s3g1", &DayRow::s3g1},         {"s3g2", &DayRow::s3g2},         {"s3g3", &DayRow::s3g3},
         };
-        for (Material m : allMaterials())
+        for (BatchRecordMaterial m : allMaterials())
             c.push_back({nullptr, m});
         const std::vector<Column> rest = {
             {"msx", &DayRow::msx},
@@ -59,7 +60,8 @@ const std::vector<Column>& columns() {
 }
 
 QString columnName(const Column& column) {
-    if (const Material* m = std::get_if<Material>(&column.member)) return weighedColumn(*m);
+    if (const BatchRecordMaterial* m = std::get_if<BatchRecordMaterial>(&column.member))
+        return weighedColumn(*m);
     return QString::fromUtf8(column.name);
 }
 
@@ -96,7 +98,7 @@ DayRecords readDayRecords(const db::Connection& connection, const QString& table
             std::visit(
                 [&](auto member) {
                     using Value = decltype(member);
-                    if constexpr (std::is_same_v<Value, Material>)
+                    if constexpr (std::is_same_v<Value, BatchRecordMaterial>)
                         row.amounts[member] = reader.number(c);
                     else if constexpr (std::is_same_v<Value, OptionalNumber DayRow::*>)
                         row.*member = reader.number(c);

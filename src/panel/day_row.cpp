@@ -5,11 +5,14 @@
 namespace tovrel::panel {
 namespace {
 
-constexpr std::array<Material, kMaterialCount> kAll = {
-    Material::G1,  Material::G2,  Material::G3,  Material::G4,  Material::S1,  Material::S2,  Material::S3,
-    Material::S4,  Material::C1,  Material::C2,  Material::C3,  Material::C4,  Material::C5,  Material::W1,
-    Material::W2,  Material::W3,  Material::W4,  Material::W5,  Material::AD1, Material::AD2, Material::AD3,
-    Material::AD4, Material::AD5, Material::AD6, Material::AD7,
+constexpr std::array<BatchRecordMaterial, kMaterialCount> kAll = {
+    BatchRecordMaterial::G1,  BatchRecordMaterial::G2,  BatchRecordMaterial::G3,  BatchRecordMaterial::G4,
+    BatchRecordMaterial::S1,  BatchRecordMaterial::S2,  BatchRecordMaterial::S3,  BatchRecordMaterial::S4,
+    BatchRecordMaterial::C1,  BatchRecordMaterial::C2,  BatchRecordMaterial::C3,  BatchRecordMaterial::C4,
+    BatchRecordMaterial::C5,  BatchRecordMaterial::W1,  BatchRecordMaterial::W2,  BatchRecordMaterial::W3,
+    BatchRecordMaterial::W4,  BatchRecordMaterial::W5,  BatchRecordMaterial::AD1, BatchRecordMaterial::AD2,
+    BatchRecordMaterial::AD3, BatchRecordMaterial::AD4, BatchRecordMaterial::AD5, BatchRecordMaterial::AD6,
+    BatchRecordMaterial::AD7,
 };
 
 const QStringList& weighedNames() {
@@ -21,15 +24,15 @@ const QStringList& weighedNames() {
 
 } // namespace
 
-std::span<const Material> allMaterials() {
+std::span<const BatchRecordMaterial> allMaterials() {
     return kAll;
 }
 
-QString weighedColumn(Material material) {
+QString weighedColumn(BatchRecordMaterial material) {
     return weighedNames()[static_cast<qsizetype>(material)];
 }
 
-QString setColumn(Material material) {
+QString setColumn(BatchRecordMaterial material) {
     return u's' + weighedColumn(material);
 }
 

@@ -12,7 +12,7 @@
 namespace tovrel::panel {
 
 // The materials of a batch record, in the order of its columns.
-enum class Material : std::size_t {
+enum class BatchRecordMaterial : std::size_t {
     G1,
     G2,
     G3,
@@ -42,20 +42,22 @@ enum class Material : std::size_t {
 inline constexpr std::size_t kMaterialCount = 25;
 
 // Every material, in column order.
-std::span<const Material> allMaterials();
+std::span<const BatchRecordMaterial> allMaterials();
 // The weighed column of a material ("g1", "ad7") and the joined set column ("sg1", "ss1",
 // "sc1", "sw1", "sad1").
-QString weighedColumn(Material material);
-QString setColumn(Material material);
+QString weighedColumn(BatchRecordMaterial material);
+QString setColumn(BatchRecordMaterial material);
 
 // One quantity per material, kg; a null is a quantity the record left empty.
 struct Amounts {
     std::array<OptionalNumber, kMaterialCount> values;
 
-    OptionalNumber& operator[](Material m) { return values[static_cast<std::size_t>(m)]; }
-    const OptionalNumber& operator[](Material m) const { return values[static_cast<std::size_t>(m)]; }
+    OptionalNumber& operator[](BatchRecordMaterial m) { return values[static_cast<std::size_t>(m)]; }
+    const OptionalNumber& operator[](BatchRecordMaterial m) const {
+        return values[static_cast<std::size_t>(m)];
+    }
     // The quantity, an empty one counted as 0.
-    double kg(Material m) const { return (*this)[m].value_or(0.0); }
+    double kg(BatchRecordMaterial m) const { return (*this)[m].value_or(0.0); }
 };
 
 // What a row of the day's table is: a batch as recorded, or one of the three rows placed

@@ -8,12 +8,12 @@ namespace tovrel::panel {
 
 namespace {
 
-using M = Material;
+using M = BatchRecordMaterial;
 
 constexpr std::array kCharted{M::G1, M::G2, M::S1, M::S2, M::S3, M::C1, M::C2, M::C3, M::C4, M::W1, M::AD1};
 
 // The set sum the error of `material` was taken over (the groups for W1 and AD1).
-double setSum(const DayRow& setSums, Material material) {
+double setSum(const DayRow& setSums, BatchRecordMaterial material) {
     if (material == M::W1) return setSums.amounts.kg(M::W1) + setSums.amounts.kg(M::W2);
     if (material == M::AD1) {
         double sum = 0;
@@ -26,11 +26,11 @@ double setSum(const DayRow& setSums, Material material) {
 
 } // namespace
 
-std::span<const Material> chartedMaterials() {
+std::span<const BatchRecordMaterial> chartedMaterials() {
     return kCharted;
 }
 
-QString chartedMaterialName(Material material) {
+QString chartedMaterialName(BatchRecordMaterial material) {
     if (material == M::W1) return QStringLiteral("W1+W2");
     if (material == M::AD1) return QStringLiteral("AD");
     return weighedColumn(material).toUpper();

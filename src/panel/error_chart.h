@@ -14,16 +14,16 @@ struct LoadErrorPoint {
     int errorRow = 0; // the load's error row among the summarized rows (0-based)
     QString time;     // of the load's last batch
     QString truck;    // of the load's last batch
-    Material material = Material::G1;
+    BatchRecordMaterial material = BatchRecordMaterial::G1;
     double error = 0; // percent, as on the error row
     bool outside = false;
 };
 
 // The materials the charts show: those the error row carries on their own (W1 stands for
 // the waters together, AD1 for the admixtures together) and that have a tolerance band.
-std::span<const Material> chartedMaterials();
+std::span<const BatchRecordMaterial> chartedMaterials();
 // "G1", "S2", "AD1" …; W1 and AD1 say that they stand for their group.
-QString chartedMaterialName(Material material);
+QString chartedMaterialName(BatchRecordMaterial material);
 
 // The error of every charted material of every load of the day's summarized rows (as
 // withLoadSummaries leaves them). A material the load did not use (its set sum 0) has no

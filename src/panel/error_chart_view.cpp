@@ -42,9 +42,9 @@ void whenClicked(const Drawn& drawn, const LoadChosen& chosen) {
                      });
 }
 
-std::vector<double> bandValues(std::span<const Material> materials) {
+std::vector<double> bandValues(std::span<const BatchRecordMaterial> materials) {
     std::vector<double> values;
-    for (Material m : materials)
+    for (BatchRecordMaterial m : materials)
         if (const auto band = toleranceBand(m)) values.insert(values.end(), {band->lower, band->upper});
     return values;
 }
@@ -65,7 +65,7 @@ QChart* errorsByMaterialChart(std::span<const LoadErrorPoint> points, const QStr
     chart->addAxis(x, Qt::AlignBottom);
     QValueAxis* y = charts::addValueAxis(*chart, QStringLiteral("계량오차 %"), Qt::AlignLeft);
 
-    const std::span<const Material> materials = chartedMaterials();
+    const std::span<const BatchRecordMaterial> materials = chartedMaterials();
     for (std::size_t i = 0; i < materials.size(); ++i)
         x->append(chartedMaterialName(materials[i]), static_cast<double>(i) + 1.5);
     x->setRange(0.5, static_cast<double>(materials.size()) + 0.5);
@@ -100,8 +100,8 @@ QChart* errorsByMaterialChart(std::span<const LoadErrorPoint> points, const QStr
     return chart;
 }
 
-QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material material, const QString& title,
-                           const LoadChosen& chosen) {
+QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, BatchRecordMaterial material,
+                           const QString& title, const LoadChosen& chosen) {
     QChart* chart = charts::newChart(title + QStringLiteral(" · ") + chartedMaterialName(material));
     QValueAxis* x = charts::addValueAxis(*chart, QStringLiteral("하중 순번 (시간순)"), Qt::AlignBottom);
     QValueAxis* y = charts::addValueAxis(*chart, QStringLiteral("계량오차 %"), Qt::AlignLeft);
@@ -148,7 +148,7 @@ charts::ChartWindow* openErrorCharts(std::vector<LoadErrorPoint> points, const Q
     auto shared = std::make_shared<const std::vector<LoadErrorPoint>>(std::move(points));
     auto* material = new QComboBox(window);
     material->setObjectName(QStringLiteral("material"));
-    for (Material m : chartedMaterials())
+    for (BatchRecordMaterial m : chartedMaterials())
         material->addItem(chartedMaterialName(m), static_cast<int>(m));
     window->controls().addWidget(new QLabel(QStringLiteral("시간별 오차의 재료"), window));
     window->controls().addWidget(material);
@@ -157,7 +157,7 @@ charts::ChartWindow* openErrorCharts(std::vector<LoadErrorPoint> points, const Q
                      [shared, title, chosen] { return errorsByMaterialChart(*shared, title, chosen); });
     window->addChart(QStringLiteral("시간별 오차"), QStringLiteral("errors_timeline"),
                      [shared, title, chosen, material] {
-                         const auto m = static_cast<Material>(material->currentData().toInt());
+                         const auto m = static_cast<BatchRecordMaterial>(material->currentData().toInt());
                          return errorTimelineChart(*shared, m, title, chosen);
                      });
     // Choosing a material only redraws; nothing is written.

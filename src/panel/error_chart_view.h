@@ -26,8 +26,8 @@ using LoadChosen = std::function<void(int errorRow)>;
 QChart* errorsByMaterialChart(std::span<const LoadErrorPoint> points, const QString& title,
                               const LoadChosen& chosen = {});
 // One material's errors load by load over the day, with its band; outside points red.
-QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, Material material, const QString& title,
-                           const LoadChosen& chosen = {});
+QChart* errorTimelineChart(std::span<const LoadErrorPoint> points, BatchRecordMaterial material,
+                           const QString& title, const LoadChosen& chosen = {});
 
 // The panel-status screen's error charts: both charts in one window, the timeline's
 // material chosen above it. A click on a point hands its load to `chosen`.

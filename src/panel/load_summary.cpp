@@ -9,20 +9,20 @@
 namespace tovrel::panel {
 namespace {
 
-using M = Material;
+using M = BatchRecordMaterial;
 
 constexpr std::array kPanelStatusMaterials = {M::G1,  M::G2,  M::S1,  M::S2,  M::S3, M::C1,  M::C2,
                                               M::C3,  M::C4,  M::W1,  M::W2,  M::W3, M::AD1, M::AD2,
                                               M::AD3, M::AD4, M::AD5, M::AD6, M::AD7};
 
-bool isWater(Material m) {
+bool isWater(BatchRecordMaterial m) {
     return m >= M::W1 && m <= M::W5;
 }
-bool isAdmixture(Material m) {
+bool isAdmixture(BatchRecordMaterial m) {
     return m >= M::AD1;
 }
 
-bool contains(std::span<const Material> materials, Material m) {
+bool contains(std::span<const BatchRecordMaterial> materials, BatchRecordMaterial m) {
     return std::find(materials.begin(), materials.end(), m) != materials.end();
 }
 
@@ -41,7 +41,7 @@ DayRow summaryRow(const DayRow& last, RowKind kind) {
     for (OptionalNumber* zero :
          {&row.m3, &row.smg1, &row.smg2, &row.sms1, &row.sms2, &row.g1s1, &row.g2s2, &row.s1g1, &row.s2g2})
         *zero = 0.0;
-    for (Material m : allMaterials())
+    for (BatchRecordMaterial m : allMaterials())
         row.amounts[m] = 0.0;
     row.g5 = static_cast<double>(kind);
     return row;
@@ -53,23 +53,23 @@ struct LoadSums {
     Amounts weighed;
     bool setMissing = false;
 
-    void add(const DayRow& row, std::span<const Material> materials) {
-        for (Material m : materials) {
+    void add(const DayRow& row, std::span<const BatchRecordMaterial> materials) {
+        for (BatchRecordMaterial m : materials) {
             set[m] = set.kg(m) + row.setAmounts.kg(m);
             weighed[m] = weighed.kg(m) + row.amounts.kg(m);
         }
         setMissing = setMissing || row.setMissing;
     }
 
-    double setTotal(std::span<const Material> group) const {
+    double setTotal(std::span<const BatchRecordMaterial> group) const {
         double total = 0;
-        for (Material m : group)
+        for (BatchRecordMaterial m : group)
             total += set.kg(m);
         return total;
     }
-    double weighedTotal(std::span<const Material> group) const {
+    double weighedTotal(std::span<const BatchRecordMaterial> group) const {
         double total = 0;
-        for (Material m : group)
+        for (BatchRecordMaterial m : group)
             total += weighed.kg(m);
         return total;
     }
@@ -77,15 +77,15 @@ struct LoadSums {
 
 // The error row's value of a summed material: waters W1 + W2 in W1, all admixtures in AD1,
 // every other summed material on its own.
-double errorOf(Material m, const LoadSums& sums, std::span<const Material> materials) {
-    std::vector<Material> group;
+double errorOf(BatchRecordMaterial m, const LoadSums& sums, std::span<const BatchRecordMaterial> materials) {
+    std::vector<BatchRecordMaterial> group;
     if (isWater(m)) {
         if (m != M::W1) return 0;
-        for (Material w : {M::W1, M::W2})
+        for (BatchRecordMaterial w : {M::W1, M::W2})
             if (contains(materials, w)) group.push_back(w);
     } else if (isAdmixture(m)) {
         if (m != M::AD1) return 0;
-        for (Material a : {M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
+        for (BatchRecordMaterial a : {M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
             if (contains(materials, a)) group.push_back(a);
     } else {
         group.push_back(m);
@@ -99,7 +99,7 @@ void appendSummaryRows(std::vector<DayRow>& out, const DayRow& last, const LoadS
     DayRow weighedSum = summaryRow(last, RowKind::WeighedSum);
     DayRow error = summaryRow(last, RowKind::Error);
     error.sl = 1.0;
-    for (Material m : rules.materials) {
+    for (BatchRecordMaterial m : rules.materials) {
         setSum.amounts[m] = sums.set.kg(m);
         weighedSum.amounts[m] = sums.weighed.kg(m);
         error.amounts[m] = errorOf(m, sums, rules.materials);
@@ -131,7 +131,7 @@ bool endsOnTruckChange(const DayRow& current, const DayRow* next) {
     return !next || next->cno.trimmed() != current.cno.trimmed();
 }
 
-std::span<const Material> panelStatusMaterials() {
+std::span<const BatchRecordMaterial> panelStatusMaterials() {
     return kPanelStatusMaterials;
 }
 
@@ -159,7 +159,7 @@ std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSu
     return out;
 }
 
-std::optional<ToleranceBand> toleranceBand(Material m) {
+std::optional<ToleranceBand> toleranceBand(BatchRecordMaterial m) {
     switch (m) {
     case M::G1:
     case M::G2:
@@ -192,7 +192,7 @@ std::optional<ToleranceBand> toleranceBand(Material m) {
     }
 }
 
-bool outsideBand(Material material, double error) {
+bool outsideBand(BatchRecordMaterial material, double error) {
     const std::optional<ToleranceBand> band = toleranceBand(material);
     return band && !band->contains(error);
 }

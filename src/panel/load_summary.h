@@ -27,11 +27,11 @@ bool endsOnTruckChange(const DayRow& current, const DayRow* next);
 
 // The materials summed per load on the panel-status screen: G1, G2, S1–S3, C1–C4, W1–W3
 // and AD1–AD7 (G3, G4 and S4 are not).
-std::span<const Material> panelStatusMaterials();
+std::span<const BatchRecordMaterial> panelStatusMaterials();
 
 struct LoadSummaryRules {
     LoadBoundary endsLoad = endsPanelStatusLoad;
-    std::span<const Material> materials = panelStatusMaterials();
+    std::span<const BatchRecordMaterial> materials = panelStatusMaterials();
     // Called on each of a load's three summary rows with the load's last batch, for
     // columns a caller's table carries beyond the common ones.
     std::function<void(const DayRow& lastBatch, DayRow& summary)> decorate;
@@ -59,9 +59,9 @@ struct ToleranceBand {
 };
 // G and S ±3; C1 −1…+2; C2–C4 ±2; W −2…+1; AD ±3. Materials without a band (S4, C5, W4,
 // W5) are never outside.
-std::optional<ToleranceBand> toleranceBand(Material material);
+std::optional<ToleranceBand> toleranceBand(BatchRecordMaterial material);
 // True when the error lies outside the material's band.
-bool outsideBand(Material material, double error);
+bool outsideBand(BatchRecordMaterial material, double error);
 
 // The left join of the day's weighed records with its set records (their quantities in
 // `amounts`, as read) on equal bno and time,

@@ -21,7 +21,7 @@
 namespace tovrel::panel {
 namespace {
 
-using M = Material;
+using M = BatchRecordMaterial;
 
 // The materials summed per load of the import: G4 (the panel's AD9) is, G3 and S3 are not.
 constexpr std::array kImportMaterials = {M::G1,  M::G2,  M::G4,  M::S1,  M::S2, M::C1,  M::C2,
@@ -34,7 +34,7 @@ Amounts panelAmounts(const std::array<double, 3>& g, const std::array<double, 3>
                      const std::array<double, 4>& c, const std::array<double, 3>& w,
                      const std::array<double, 6>& ad, double ad9) {
     Amounts a;
-    for (Material m : allMaterials())
+    for (BatchRecordMaterial m : allMaterials())
         a[m] = 0.0;
     a[M::G1] = g[0];
     a[M::G2] = g[1];
@@ -161,8 +161,9 @@ DayRow kindBRecord(const db::RowReader& in) {
                                       &DayRow::g5, &DayRow::g1s1, &DayRow::g2s2, &DayRow::s1g1, &DayRow::s2g2,
                                       &DayRow::g4s4, &DayRow::g5s5, &DayRow::s4g4, &DayRow::s5g5})
         r.*m = in.number(c++);
-    for (Material m : {M::G1, M::G2, M::G3, M::G4, M::S1,  M::S2,  M::C1,  M::C2,  M::C3,  M::C4,  M::W1,
-                       M::W2, M::W3, M::W4, M::W5, M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
+    for (BatchRecordMaterial m :
+         {M::G1, M::G2, M::G3, M::G4, M::S1,  M::S2,  M::C1,  M::C2,  M::C3,  M::C4,  M::W1,
+          M::W2, M::W3, M::W4, M::W5, M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
         r.amounts[m] = in.number(c++);
     r.hcode = in.text(c++);
     r.bp = in.number(c++);

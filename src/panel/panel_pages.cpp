@@ -11,7 +11,7 @@
 namespace tovrel::panel {
 namespace {
 
-using M = Material;
+using M = BatchRecordMaterial;
 using localtable::Field;
 using localtable::FieldType;
 
@@ -247,7 +247,7 @@ const QStringList& page1Headers() {
     return headers;
 }
 
-QString materialCell(Material m, const OptionalNumber& value, RowKind kind) {
+QString materialCell(BatchRecordMaterial m, const OptionalNumber& value, RowKind kind) {
     if (!value) return {};
     if (kind == RowKind::Error) return numberField(*value, 4, 1);
     if (m == M::C2 || m == M::C3) return numberField(*value, 6, 1);

@@ -28,7 +28,7 @@ const QStringList& page1Headers();
 Page1 page1Display(std::vector<DayRow> summarized);
 // A material's cell: width 4 / 6 / 5 on batch and sum rows, width 4 with one decimal on
 // error rows; fewer decimals when they do not fit, asterisks when the integer part does not.
-QString materialCell(Material material, const OptionalNumber& value, RowKind kind);
+QString materialCell(BatchRecordMaterial material, const OptionalNumber& value, RowKind kind);
 // The row the page starts on: the last, or the 16th from the end past 20 rows.
 int startRow(int rowCount);
 

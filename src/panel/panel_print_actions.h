@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/print_jobs.h"
 #include "platform/report/report_values.h"
 
 #include <QDate>
@@ -43,16 +44,10 @@ void printDayData(const PrintRequest& request);
 bool writeDayDataPdf(const PrintRequest& request, const QString& pdf);
 // "원재료인쇄": the raw-material totals of the query period, previewed.
 void printRawMaterials(const PrintRequest& request);
-// The picture of the day's errors that the error-rate and day reports show.
-inline const QString kDayErrorChartFile = QStringLiteral("excel/ocha_chart.png");
 // The day's weighing errors per material drawn for the reports that show them (the value
 // `chart`), from the session's page 1 when it holds that day; nothing otherwise.
 void addDayErrorChart(const PanelSession& session, const RunState& state, const WorkFolder& work,
                       const QDate& day, report::ReportValues& values);
-// The layout of the error-rate report.
-inline const QString kErrorRateLayout = QStringLiteral("OCHAPRT");
-// The run values the error-rate report reads: company, unit, the day, tot_m3, cnt_bat, ocha_cnt.
-report::ReportValues errorRateValues(const RunState& state, const QDate& day);
 // "오차율인쇄": the loads outside the bands of the work date, previewed maximized.
 void printErrorRate(const PrintRequest& request);
 // "거래처별인쇄": the per-customer form of the current unit (hogi_prt 0).

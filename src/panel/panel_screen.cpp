@@ -13,10 +13,10 @@
 #include "platform/ui/date_field.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
+#include "shell/plant_folders.h"
 #include "shell/run_state.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +38,6 @@ const QString kBothUnitsQuestion =
     QStringLiteral("1호기+2호기 거래처별 인쇄하시겠습니까?\r※네개 판넬 데이터 취합에 시간이 걸립니다※");
 const QString kBothUnitsTitle = QStringLiteral("인쇄확인");
 const QString kSinglePanel = QStringLiteral("이 공장은 판넬이 하나입니다.");
-const QString kTestMarker = QStringLiteral("test.txt");
 const QString kBatchCountTip = QStringLiteral("총 배치수: 그날 마지막 배치의 번호 (BNO)");
 const QString kErrorCountTip = QStringLiteral("총 오류수: 허용범위 밖 재료가 있는 하중(차량) 수");
 
@@ -83,9 +82,29 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     setObjectName(QStringLiteral("panelStatus"));
     setWindowTitle(kCaption);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    RunState& s = m_session.state();
-    const QDate today = m_session.today();
+    QHBoxLayout* fields = makeFields();
+    QVBoxLayout* statuses = makeStatusLines();
+    QHBoxLayout* buttons = makeButtons();
+    makePages();
+    // Apart from the screen's own buttons, at the row's far end.
+    buttons->addWidget(makeChartsButton());
 
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addLayout(buttons);
+    top->addLayout(left, 3);
+    top->addLayout(statuses, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_pages, 1);
+
+    openPages();
+}
+
+QHBoxLayout* PanelScreen::makeFields() {
+    const QDate today = m_session.today();
     const auto dateField = [this, today](const QString& name) {
         auto* field = new DateField(today, m_dialogs, kCaption, this);
         field->setObjectName(name);
@@ -111,6 +130,32 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
         w->setEnabled(false);
     }
 
+    makeFigures();
+
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(new QLabel(QStringLiteral("작업일자"), this));
+    fields->addWidget(m_workDate);
+    fields->addSpacing(12);
+    fields->addWidget(new QLabel(QStringLiteral("조회일자"), this));
+    fields->addWidget(m_from);
+    fields->addWidget(new QLabel(QStringLiteral("~"), this));
+    fields->addWidget(m_to);
+    fields->addSpacing(12);
+    fields->addWidget(new QLabel(QStringLiteral("호기"), this));
+    fields->addWidget(m_unit);
+    fields->addWidget(kindLabel);
+    fields->addWidget(m_kind);
+    fields->addSpacing(12);
+    fields->addWidget(new QLabel(QStringLiteral("총 생산량"), this));
+    fields->addWidget(m_total);
+    for (QWidget* w : m_counts)
+        fields->addWidget(w);
+    fields->addStretch();
+    return fields;
+}
+
+// The production figures of the work date beside the fields.
+void PanelScreen::makeFigures() {
     m_total = new QLabel(QStringLiteral("0"), this);
     m_total->setObjectName(QStringLiteral("totalM3"));
     m_batches = new QLabel(QStringLiteral("0"), this);
@@ -132,7 +177,9 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
         figure->setFrameShadow(QFrame::Sunken);
         figure->setStyleSheet(QStringLiteral("font-weight: bold; color: #1030a0; padding: 2px 6px;"));
     }
+}
 
+QVBoxLayout* PanelScreen::makeStatusLines() {
     auto* statusLabel = new QLabel(this);
     statusLabel->setObjectName(QStringLiteral("status"));
     auto* status2Label = new QLabel(this);
@@ -145,6 +192,13 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     m_status = std::make_unique<StatusLine>(statusLabel);
     m_status2 = std::make_unique<StatusLine>(status2Label);
 
+    auto* statuses = new QVBoxLayout;
+    statuses->addWidget(statusLabel);
+    statuses->addWidget(status2Label);
+    return statuses;
+}
+
+QHBoxLayout* PanelScreen::makeButtons() {
     QPushButton* dayPrint = addButton(QStringLiteral("자료인쇄(A4)"), "dayPrint", "printer.ico",
                                       "document-print", QStyle::SP_FileDialogDetailedView);
     QPushButton* rawPrint = addButton(QStringLiteral("원재료인쇄"), "rawMaterialPrint", "printer.ico",
@@ -179,11 +233,19 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
         button->hide();
         button->setEnabled(false);
     }
-    if (QFileInfo::exists(m_work.path(kTestMarker))) {
+    if (isTestStation(m_work)) {
         dataA->show();
         dataB->show();
     }
 
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {dayPrint, rawPrint, errorPrint, customer, perUnit, both, dataA, dataB, exit})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    return buttons;
+}
+
+void PanelScreen::makePages() {
     m_grid1 = makeGrid(m_page1, this, QStringLiteral("grid1"));
     // C2 and C3 hold six characters on page 1.
     for (const char* wide : {"C2", "C3"})
@@ -206,32 +268,9 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
     m_pages->addTab(m_grid1, QStringLiteral("판넬계량공정관리"));
     m_pages->addTab(m_grid2, QStringLiteral("실시간자동공정관리"));
     connect(m_pages->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) { clickPage(index + 1); });
+}
 
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(new QLabel(QStringLiteral("작업일자"), this));
-    fields->addWidget(m_workDate);
-    fields->addSpacing(12);
-    fields->addWidget(new QLabel(QStringLiteral("조회일자"), this));
-    fields->addWidget(m_from);
-    fields->addWidget(new QLabel(QStringLiteral("~"), this));
-    fields->addWidget(m_to);
-    fields->addSpacing(12);
-    fields->addWidget(new QLabel(QStringLiteral("호기"), this));
-    fields->addWidget(m_unit);
-    fields->addWidget(kindLabel);
-    fields->addWidget(m_kind);
-    fields->addSpacing(12);
-    fields->addWidget(new QLabel(QStringLiteral("총 생산량"), this));
-    fields->addWidget(m_total);
-    for (QWidget* w : m_counts)
-        fields->addWidget(w);
-    fields->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {dayPrint, rawPrint, errorPrint, customer, perUnit, both, dataA, dataB, exit})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    // Apart from the screen's own buttons, at the row's far end.
+QToolButton* PanelScreen::makeChartsButton() {
     auto* chartsButton = new QToolButton(this);
     chartsButton->setObjectName(QStringLiteral("errorCharts"));
     chartsButton->setText(QStringLiteral("오차 차트"));
@@ -240,23 +279,11 @@ PanelScreen::PanelScreen(PanelSession& session, Dialogs& dialogs, const WorkFold
                        "하루 추이로 허용범위와 함께 봅니다. 점을 누르면 1쪽에서 그 하중을 "
                        "찾아 줍니다."));
     connect(chartsButton, &QToolButton::clicked, this, &PanelScreen::pressErrorCharts);
-    buttons->addWidget(chartsButton);
+    return chartsButton;
+}
 
-    auto* statuses = new QVBoxLayout;
-    statuses->addWidget(statusLabel);
-    statuses->addWidget(status2Label);
-
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(buttons);
-    top->addLayout(left, 3);
-    top->addLayout(statuses, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_pages, 1);
-
+void PanelScreen::openPages() {
+    RunState& s = m_session.state();
     // Opening: both pages loaded once as their grids are made, then the run-wide values of the
     // screen, the timer, and page 1 again.
     s.v_bp = 1;

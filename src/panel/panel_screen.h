@@ -10,10 +10,13 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
+class QVBoxLayout;
 
 namespace tovrel {
 class Clock;
@@ -92,6 +95,15 @@ private:
 
     QPushButton* addButton(const QString& caption, const QString& objectName, const QString& iconFile,
                            const QString& themeIcon, int fallback);
+    // The parts of the form, made in the order the focus moves through them.
+    QHBoxLayout* makeFields();
+    void makeFigures();
+    QVBoxLayout* makeStatusLines();
+    QHBoxLayout* makeButtons();
+    void makePages();
+    QToolButton* makeChartsButton();
+    // Both pages loaded once, the run-wide values of the screen, the timer.
+    void openPages();
     void loadPage1();
     void loadPage2();
     void showCounts(bool shown);

@@ -96,6 +96,12 @@ public:
     // The path a local table of the working folder is written to.
     QString tablePath(const QString& table) const;
 
+    // Where the report collectors open their working tables: the run's, or for a session
+    // made without them (the command line, a tool) its own, closed with the session.
+    localtable::LocalTables& workingTables() {
+        return m_ctx.workingTables ? *m_ctx.workingTables : m_ownTables;
+    }
+
 private:
     struct Day {
         bool ok = false;
@@ -107,6 +113,7 @@ private:
     QString statusLine(const QString& phrase) const;
 
     PanelContext m_ctx;
+    localtable::LocalTables m_ownTables;
     std::shared_ptr<const Page1> m_page1 = std::make_shared<const Page1>();
     localtable::TableData m_page2;
     double m_totalM3 = 0;

@@ -89,7 +89,7 @@ const QHash<QString, Accessor>& accessors() {
 
 std::function<QVariant(const DayRow&)> byName(const QString& name) {
     const QString key = name.toLower();
-    for (Material m : allMaterials()) {
+    for (BatchRecordMaterial m : allMaterials()) {
         if (key == weighedColumn(m)) return [m](const DayRow& r) { return number(r.amounts[m]); };
         if (key == setColumn(m)) return [m](const DayRow& r) { return number(r.setAmounts[m]); };
     }
@@ -134,7 +134,7 @@ ReportColumn batchRowColumn(const QString& name) {
     if (const auto t = textWidths.constFind(key); t != textWidths.cend()) return textColumn(name, *t);
     if (const auto n = numbers.constFind(key); n != numbers.cend())
         return numberColumn(name, n->first, n->second);
-    for (Material m : allMaterials())
+    for (BatchRecordMaterial m : allMaterials())
         if (key == weighedColumn(m) || key == setColumn(m)) return amountColumn(name);
     return numberColumn(name, 6, 2); // moistures and grading shares, percent
 }

@@ -11,7 +11,7 @@
 namespace tovrel::printpipe {
 namespace {
 
-const char* binName(Material bin) {
+const char* binName(PrintMaterial bin) {
     static const char* const names[] = {"G1", "G2", "G3", "G4", "S1", "S2"};
     return names[indexOf(bin)];
 }

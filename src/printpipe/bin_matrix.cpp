@@ -12,8 +12,8 @@ constexpr std::size_t kFirstSand = kGravels;
 // Shares are entered with two decimals; anything closer to zero than this is zero.
 constexpr double kLeastShare = 1e-9;
 
-Material binOf(std::size_t index) {
-    return static_cast<Material>(index);
+PrintMaterial binOf(std::size_t index) {
+    return static_cast<PrintMaterial>(index);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ BinMatrix binMatrix(const CorrectionReadings& readings, const BinAmounts& design
 struct BinRefusal {
     enum class Reason { OwnShareNotPositive, NoSolution };
     Reason reason = Reason::OwnShareNotPositive;
-    Material bin = Material::G1;
+    PrintMaterial bin = PrintMaterial::G1;
     double share = 0; // the bin's own share, or the pivot the elimination met, percent
 
     bool operator==(const BinRefusal&) const = default;

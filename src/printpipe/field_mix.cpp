@@ -33,7 +33,7 @@ std::variant<FieldMix, BinRefusal> 현장배합보정(CorrectionMode mode, const
         mix.dry[bin] = roundHalfAway(mix.exact[bin], 0);
         mix.surfaceWater[bin] = mix.dry[bin] * moistures[bin] / 100;
         mix.totalSurfaceWater += mix.surfaceWater[bin];
-        mix.perM3[static_cast<Material>(bin)] =
+        mix.perM3[static_cast<PrintMaterial>(bin)] =
             roundHalfAway(mix.exact[bin] + roundHalfAway(mix.surfaceWater[bin], 1), 0);
     }
 
@@ -49,23 +49,23 @@ std::variant<FieldMix, BinRefusal> 현장배합보정(CorrectionMode mode, const
         mix.sludgeWater = roundHalfAway(mix.w2Split * sl / 100, 1);
         w1 = roundHalfAway(w1 + mix.sludgeWater, 0);
     }
-    mix.perM3[Material::W1] = w1;
-    mix.perM3[Material::W2] = mix.w2Split;
+    mix.perM3[PrintMaterial::W1] = w1;
+    mix.perM3[PrintMaterial::W2] = mix.w2Split;
 
-    mix.perM3[Material::C1] = design.cement;
-    mix.perM3[Material::C2] = design.cement2;
-    mix.perM3[Material::C3] = design.cement3;
-    mix.perM3[Material::AD1] = design.adm;
-    mix.perM3[Material::AD2] = design.adm1;
-    mix.perM3[Material::AD3] = design.adm2;
-    mix.perM3[Material::AD4] = design.adm3;
-    mix.perM3[Material::AD5] = design.adm4;
+    mix.perM3[PrintMaterial::C1] = design.cement;
+    mix.perM3[PrintMaterial::C2] = design.cement2;
+    mix.perM3[PrintMaterial::C3] = design.cement3;
+    mix.perM3[PrintMaterial::AD1] = design.adm;
+    mix.perM3[PrintMaterial::AD2] = design.adm1;
+    mix.perM3[PrintMaterial::AD3] = design.adm2;
+    mix.perM3[PrintMaterial::AD4] = design.adm3;
+    mix.perM3[PrintMaterial::AD5] = design.adm4;
     return mix;
 }
 
 MaterialAmounts batchAmounts(const MaterialAmounts& perM3, double volume) {
     MaterialAmounts out;
-    for (Material material : kMaterials)
+    for (PrintMaterial material : kMaterials)
         out[material] = perM3[material] * volume;
     return out;
 }

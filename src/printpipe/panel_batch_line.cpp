@@ -72,14 +72,14 @@ std::optional<PanelBatchLine> parsePanelBatchLine(const QByteArray& received) {
 
     // Column 132 stands between W1 and W2 and is read by no field.
     struct Weighed {
-        Material material;
+        PrintMaterial material;
         int from, to;
     };
     static constexpr Weighed kWeighed[] = {
-        {Material::G1, 92, 96},    {Material::G2, 97, 101},   {Material::S1, 102, 106},
-        {Material::S2, 107, 111},  {Material::C1, 112, 116},  {Material::C2, 117, 121},
-        {Material::C3, 122, 126},  {Material::W1, 127, 131},  {Material::W2, 133, 137},
-        {Material::AD1, 138, 143}, {Material::AD2, 144, 149}, {Material::AD3, 150, 155}};
+        {PrintMaterial::G1, 92, 96},    {PrintMaterial::G2, 97, 101},   {PrintMaterial::S1, 102, 106},
+        {PrintMaterial::S2, 107, 111},  {PrintMaterial::C1, 112, 116},  {PrintMaterial::C2, 117, 121},
+        {PrintMaterial::C3, 122, 126},  {PrintMaterial::W1, 127, 131},  {PrintMaterial::W2, 133, 137},
+        {PrintMaterial::AD1, 138, 143}, {PrintMaterial::AD2, 144, 149}, {PrintMaterial::AD3, 150, 155}};
     for (const Weighed& w : kWeighed)
         out.weighed[w.material] = numberAt(w.from, w.to);
     return out;

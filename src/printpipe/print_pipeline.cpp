@@ -169,11 +169,12 @@ void applyImage(const TableImage& image, localtable::Table& table) {
 void addTo(DayTotals& t, const LineWork& work) {
     const MaterialAmounts& a = work.amounts;
     t.tm3 += work.m3;
-    t.hg1 += a[Material::G1], t.hg2 += a[Material::G2], t.hs1 += a[Material::S1], t.hs2 += a[Material::S2];
-    t.hc1 += a[Material::C1], t.hc2 += a[Material::C2], t.hc3 += a[Material::C3];
-    t.hw1 += a[Material::W1], t.hw2 += a[Material::W2];
-    t.ha1 += a[Material::AD1], t.ha2 += a[Material::AD2], t.ha3 += a[Material::AD3],
-        t.ha4 += a[Material::AD4];
+    t.hg1 += a[PrintMaterial::G1], t.hg2 += a[PrintMaterial::G2], t.hs1 += a[PrintMaterial::S1],
+        t.hs2 += a[PrintMaterial::S2];
+    t.hc1 += a[PrintMaterial::C1], t.hc2 += a[PrintMaterial::C2], t.hc3 += a[PrintMaterial::C3];
+    t.hw1 += a[PrintMaterial::W1], t.hw2 += a[PrintMaterial::W2];
+    t.ha1 += a[PrintMaterial::AD1], t.ha2 += a[PrintMaterial::AD2], t.ha3 += a[PrintMaterial::AD3],
+        t.ha4 += a[PrintMaterial::AD4];
 }
 
 bool holdsStep(const LineWork& work, LocalStep step) {

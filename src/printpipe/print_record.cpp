@@ -27,14 +27,15 @@ RecordValues leadingColumns(const RecordKeys& keys, const PanelBatchLine& batch,
 
 // g1, g2, the markers g3 and g4, then s1 … ad4.
 void appendAmounts(RecordValues& row, const MaterialAmounts& amounts, int g3, int g4) {
-    row.append({"g1", amounts[Material::G1]});
-    row.append({"g2", amounts[Material::G2]});
+    row.append({"g1", amounts[PrintMaterial::G1]});
+    row.append({"g2", amounts[PrintMaterial::G2]});
     row.append({"g3", g3});
     row.append({"g4", g4});
-    const std::pair<const char*, Material> rest[] = {
-        {"s1", Material::S1},   {"s2", Material::S2},   {"c1", Material::C1},  {"c2", Material::C2},
-        {"c3", Material::C3},   {"w1", Material::W1},   {"w2", Material::W2},  {"ad1", Material::AD1},
-        {"ad2", Material::AD2}, {"ad3", Material::AD3}, {"ad4", Material::AD4}};
+    const std::pair<const char*, PrintMaterial> rest[] = {
+        {"s1", PrintMaterial::S1},   {"s2", PrintMaterial::S2},   {"c1", PrintMaterial::C1},
+        {"c2", PrintMaterial::C2},   {"c3", PrintMaterial::C3},   {"w1", PrintMaterial::W1},
+        {"w2", PrintMaterial::W2},   {"ad1", PrintMaterial::AD1}, {"ad2", PrintMaterial::AD2},
+        {"ad3", PrintMaterial::AD3}, {"ad4", PrintMaterial::AD4}};
     for (const auto& [column, material] : rest)
         row.append({column, amounts[material]});
 }
@@ -45,7 +46,7 @@ RecordValues fieldCorrectedRecord(const RecordKeys& keys, const PanelBatchLine& 
     const MaterialAmounts amounts = batchAmounts(mix.perM3, batch.m3);
     RecordValues row = leadingColumns(keys, batch, mix.readings);
     appendAmounts(row, amounts, 2, 1);
-    row.append({"ad5", amounts[Material::AD5]});
+    row.append({"ad5", amounts[PrintMaterial::AD5]});
     row.append({"msx", keys.msx});
     row.append({"g5", mix.readings.hoy1 * 10});
     return row;
@@ -57,7 +58,7 @@ RecordValues synthesizedRecord(const RecordKeys& keys, const PanelBatchLine& bat
     const bool printed = mode == PrintMode::Synthesized;
     RecordValues row = leadingColumns(keys, batch, dsReadings);
     appendAmounts(row, synthesized, 1, printed ? 1 : 0);
-    if (printed) row.append({"ad5", synthesized[Material::AD5]});
+    if (printed) row.append({"ad5", synthesized[PrintMaterial::AD5]});
     row.append({"msx", keys.msx});
     if (printed) row.append({"g5", batch.sl * 10});
     return row;
@@ -73,7 +74,7 @@ RecordValues actualRecord(const RecordKeys& keys, const PanelBatchLine& batch) {
     // The actual record keeps B.NO as the panel's number without any blank ("1 2" → "12").
     row[4].second = QString(batch.bno).remove(u' ');
     MaterialAmounts weighed = batch.weighed;
-    weighed[Material::AD4] = 0;
+    weighed[PrintMaterial::AD4] = 0;
     appendAmounts(row, weighed, 1, 0);
     row.append({"msx", keys.msx});
     return row;

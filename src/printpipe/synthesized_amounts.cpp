@@ -4,32 +4,32 @@
 
 namespace tovrel::printpipe {
 
-double incrementFor(Material material, double stored, PrintMode mode) {
+double incrementFor(PrintMaterial material, double stored, PrintMode mode) {
     if (stored != 0) return stored;
     switch (material) {
-    case Material::W1:
-    case Material::W2:
+    case PrintMaterial::W1:
+    case PrintMaterial::W2:
         return 0.5;
-    case Material::AD1:
-    case Material::AD2:
-    case Material::AD3:
-    case Material::AD4:
-    case Material::AD5:
+    case PrintMaterial::AD1:
+    case PrintMaterial::AD2:
+    case PrintMaterial::AD3:
+    case PrintMaterial::AD4:
+    case PrintMaterial::AD5:
         return mode == PrintMode::Synthesized ? 0.02 : stored;
     default:
         return stored;
     }
 }
 
-int decimalsOf(Material material) {
+int decimalsOf(PrintMaterial material) {
     switch (material) {
-    case Material::C3:
+    case PrintMaterial::C3:
         return 1;
-    case Material::AD1:
-    case Material::AD2:
-    case Material::AD3:
-    case Material::AD4:
-    case Material::AD5:
+    case PrintMaterial::AD1:
+    case PrintMaterial::AD2:
+    case PrintMaterial::AD3:
+    case PrintMaterial::AD4:
+    case PrintMaterial::AD5:
         return 2;
     default:
         return 0;
@@ -39,8 +39,8 @@ int decimalsOf(Material material) {
 MaterialAmounts synthesizedAmounts(const MaterialAmounts& perM3, double volume,
                                    const ToleranceSettings& settings, PrintMode mode, Random& random) {
     MaterialAmounts out;
-    for (Material material : kMaterials) {
-        if (material == Material::AD5 && mode == PrintMode::Actual) continue;
+    for (PrintMaterial material : kMaterials) {
+        if (material == PrintMaterial::AD5 && mode == PrintMode::Actual) continue;
         out[material] =
             F_RAND(perM3[material], volume, settings.tolerance[material],
                    incrementFor(material, settings.increment[material], mode), decimalsOf(material), random);

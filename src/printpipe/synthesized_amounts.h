@@ -21,10 +21,10 @@ struct ToleranceSettings {
 
 // The increment a material is snapped to: a stored 0 is 0.5 for the waters, and 0.02 for
 // the admixtures when printing synthesized values; otherwise the stored one.
-double incrementFor(Material material, double stored, PrintMode mode);
+double incrementFor(PrintMaterial material, double stored, PrintMode mode);
 
 // Decimals of a material's synthesized amount: C3 one, the admixtures two, the rest none.
-int decimalsOf(Material material);
+int decimalsOf(PrintMaterial material);
 
 // The synthesized amounts of one batch of `volume` m³, drawn with F_RAND from the per-m³
 // amounts in the order G1–G4, S1, S2, C1–C3, W1, W2, AD1–AD5; in the actual print mode

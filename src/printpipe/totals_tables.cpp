@@ -21,29 +21,31 @@ using localtable::OpenMode;
 using localtable::Table;
 
 // A sum column and the material whose amount it adds up.
-using SumColumn = std::pair<const char*, Material>;
+using SumColumn = std::pair<const char*, PrintMaterial>;
 
 const std::vector<SumColumn>& shabSums() {
     static const std::vector<SumColumn> columns{
-        {"g1", Material::G1},   {"g2", Material::G2},  {"g3", Material::G3}, {"g4", Material::G4},
-        {"s1", Material::S1},   {"s2", Material::S2},  {"c1", Material::C1}, {"c2", Material::C2},
-        {"c3", Material::C3},   {"w1", Material::W1},  {"w2", Material::W2}, {"ad1", Material::AD1},
-        {"ad2", Material::AD2}, {"ad3", Material::AD3}};
+        {"g1", PrintMaterial::G1},   {"g2", PrintMaterial::G2},  {"g3", PrintMaterial::G3},
+        {"g4", PrintMaterial::G4},   {"s1", PrintMaterial::S1},  {"s2", PrintMaterial::S2},
+        {"c1", PrintMaterial::C1},   {"c2", PrintMaterial::C2},  {"c3", PrintMaterial::C3},
+        {"w1", PrintMaterial::W1},   {"w2", PrintMaterial::W2},  {"ad1", PrintMaterial::AD1},
+        {"ad2", PrintMaterial::AD2}, {"ad3", PrintMaterial::AD3}};
     return columns;
 }
 
 std::vector<SumColumn> habSums() {
     std::vector<SumColumn> columns = shabSums();
-    columns.push_back({"ad4", Material::AD4});
+    columns.push_back({"ad4", PrintMaterial::AD4});
     return columns;
 }
 
 const std::vector<SumColumn>& dayhabSums() {
     static const std::vector<SumColumn> columns{
-        {"hg1", Material::G1},  {"hg2", Material::G2},  {"hg3", Material::G3}, {"hg4", Material::G4},
-        {"hs1", Material::S1},  {"hs2", Material::S2},  {"hc1", Material::C1}, {"hc2", Material::C2},
-        {"hc3", Material::C3},  {"hw1", Material::W1},  {"hw2", Material::W2}, {"ha1", Material::AD1},
-        {"ha2", Material::AD2}, {"ha3", Material::AD3}, {"ha4", Material::AD4}};
+        {"hg1", PrintMaterial::G1},  {"hg2", PrintMaterial::G2},  {"hg3", PrintMaterial::G3},
+        {"hg4", PrintMaterial::G4},  {"hs1", PrintMaterial::S1},  {"hs2", PrintMaterial::S2},
+        {"hc1", PrintMaterial::C1},  {"hc2", PrintMaterial::C2},  {"hc3", PrintMaterial::C3},
+        {"hw1", PrintMaterial::W1},  {"hw2", PrintMaterial::W2},  {"ha1", PrintMaterial::AD1},
+        {"ha2", PrintMaterial::AD2}, {"ha3", PrintMaterial::AD3}, {"ha4", PrintMaterial::AD4}};
     return columns;
 }
 

@@ -4,10 +4,8 @@
 #include "platform/charts/chart_window.h"
 #include "platform/charts/control_limits.h"
 #include "platform/core/dialogs.h"
-#include "platform/db/db_error.h"
 #include "platform/text/date_text.h"
 #include "qc/qc_session.h"
-#include "shell/plant_tables.h"
 #include "shell/run_state.h"
 
 #include <QChart>
@@ -191,20 +189,6 @@ QChart* strengthControlChart(std::span<const StrengthPoint> points, const QStrin
     range.push_back(limits.upper(3));
     fitRange(*y, range);
     return chart;
-}
-
-ChartMixSet readChartMixSet(const db::Connection& qc, const RunState& state) {
-    if (!qc.isOpen())
-        return {{}, QStringLiteral("QC 데이터베이스에 연결되어 있지 않아 배합 기준선을 그릴 수 없습니다.")};
-    try {
-        const std::optional<PpSettings> settings = readPpSettings(qc, state, state.v_bp);
-        const int mixNumber = settings ? settings->mixNumber() : state.i_msx;
-        return {readMixSet(qc, state, mixNumber), std::nullopt};
-    } catch (const db::DbException& e) {
-        return {
-            {},
-            QStringLiteral("배합을 읽지 못해 배합 기준선을 그릴 수 없습니다: %1").arg(e.error().summary())};
-    }
 }
 
 charts::ChartWindow* openTruckCharts(std::vector<TruckChartPoint> points, const QString& day,

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/db/connections.h"
+#include "qc/chart_mix_set.h"
 #include "qc/item_names.h"
 #include "qc/strength_chart.h"
 #include "qc/truck_chart.h"
 #include "qc/truck_row.h"
 
 #include <QString>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,7 +16,6 @@ class QWidget;
 
 namespace tovrel {
 class Dialogs;
-struct RunState;
 namespace charts {
 class ChartWindow;
 }
@@ -31,14 +30,6 @@ QChart* truckRatioChart(std::span<const TruckChartPoint> points, const QString& 
 QChart* truckMoistureChart(std::span<const TruckChartPoint> points, const QString& day);
 QChart* strengthScatterChart(std::span<const StrengthPoint> points, const QString& mix);
 QChart* strengthControlChart(std::span<const StrengthPoint> points, const QString& mix);
-
-// The mix set the unit works to now (the current mix number of its pp row), for the
-// design lines of the trucks chart; the failure's text when it cannot be read.
-struct ChartMixSet {
-    std::vector<MixDesign> designs;
-    std::optional<QString> failure;
-};
-ChartMixSet readChartMixSet(const db::Connection& qc, const RunState& state);
 
 // The windows the QC screen opens: the day's trucks after a production query, the
 // strength charts of the written data after a written-data query (with a mix filter).

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/paths/work_folder.h"
 #include "shell/run_state.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace tovrel {
@@ -19,6 +22,18 @@ inline QString superPrintDataFolder(const ConfigSupFields& config) {
 }
 inline QString superPrintDataFolder(const RunState& state) {
     return superPrintDataFolder(state.config);
+}
+
+// The plant's icons lie beside the working folder ("..\bmpico").
+inline QString plantIconFolder(const WorkFolder& work) {
+    return QDir(work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
+}
+
+// A working folder holding this file is a test station: several copies may run, the panel
+// screen offers its data buttons, and the synthesized listing never goes to the printer.
+inline const QString kTestStationMarker = QStringLiteral("test.txt");
+inline bool isTestStation(const WorkFolder& work) {
+    return QFileInfo::exists(work.path(kTestStationMarker));
 }
 
 } // namespace tovrel

@@ -80,16 +80,6 @@ QString Settings::absolutePath(const QString& path) const {
     return QDir::cleanPath(QDir(workFolder).absoluteFilePath(path));
 }
 
-LinePrinterTarget linePrinterTarget(const Settings& settings) {
-    using Kind = LinePrinterTarget::Kind;
-    const PrinterSettings& printer = settings.printer;
-    if (!printer.lptQueue.trimmed().isEmpty()) return {Kind::Queue, printer.lptQueue.trimmed()};
-    const QString path = printer.lpt.trimmed();
-    if (path.isEmpty()) return {};
-    if (path.startsWith(u"/dev/")) return {Kind::Device, path};
-    return {Kind::File, settings.absolutePath(path)};
-}
-
 Settings defaultSettings(const QString& workFolder) {
     Settings settings;
     settings.workFolder = QDir(workFolder).absolutePath();

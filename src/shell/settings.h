@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/devices/line_printer.h"
 #include "platform/paths/drive_map.h"
 
 #include <QProcessEnvironment>
@@ -79,10 +78,6 @@ struct Settings {
 };
 
 inline const QString settingsFileName = QStringLiteral("tovrel.ini");
-
-// Where "LPT1" goes, from [printer] lptqueue, else lpt: a path under /dev is a device,
-// any other a file (relative to the working folder).
-LinePrinterTarget linePrinterTarget(const Settings& settings);
 
 // Every key at its default.
 Settings defaultSettings(const QString& workFolder);

@@ -198,7 +198,7 @@ QWidget* PlantRoomTools::openListing() {
     if (path) {
         m_viewer->setParent(m_window);
         listings::showAndOfferPrint(*path, *m_viewer, m_ctx.dialogs,
-                                    LinePrinter(linePrinterTarget(m_ctx.settings)),
+                                    LinePrinter(listings::linePrinterTarget(m_ctx.settings)),
                                     listings::listingMayBePrinted(request.kind, m_ctx.work));
     }
     m_mainScreen.startRefreshTimer();
@@ -212,9 +212,10 @@ QWidget* PlantRoomTools::openTotals() {
         m_totals->activateWindow();
         return m_totals;
     }
-    auto* screen = new listings::TotalsScreen(
-        {m_ctx.drives.local(superPrintDataFolder(m_ctx.state)), m_ctx.work, m_ctx.state.i_msx, m_ctx.clock,
-         m_ctx.dialogs, LinePrinter(linePrinterTarget(m_ctx.settings)), *m_viewer, m_mainScreenWidget});
+    auto* screen = new listings::TotalsScreen({m_ctx.drives.local(superPrintDataFolder(m_ctx.state)),
+                                               m_ctx.work, m_ctx.state.i_msx, m_ctx.clock, m_ctx.dialogs,
+                                               LinePrinter(listings::linePrinterTarget(m_ctx.settings)),
+                                               *m_viewer, m_mainScreenWidget});
     // Not the panel-status screen's child: it would be disabled with its opener.
     screen->setParent(m_window, screen->windowFlags() | Qt::Window);
     m_totals = screen;

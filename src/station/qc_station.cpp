@@ -15,6 +15,7 @@
 #include "qc/qc_session.h"
 #include "qc/work_tables.h"
 #include "shell/change_log.h"
+#include "shell/plant_folders.h"
 #include "shell/run_opening.h"
 #include "shell/station_start.h"
 #include "station/about_box.h"
@@ -23,7 +24,6 @@
 #include "station/plant_room_tools.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
@@ -33,7 +33,6 @@ namespace {
 
 // Erased at every end of the run; the application never makes it.
 const QString kIntegrationMarker = QStringLiteral("c:\\통합관리\\KS.$$$");
-const QString kTestMarker = QStringLiteral("test.txt");
 
 } // namespace
 
@@ -71,7 +70,7 @@ QcStation::Started QcStation::start() {
     m_tables->closeAll();
 
     // 2. One copy per machine, unless the working folder says this is a test station.
-    if (!QFileInfo::exists(m_work.path(kTestMarker))) {
+    if (!isTestStation(m_work)) {
         const QString folder =
             m_services.lockFolder.isEmpty() ? SingleInstance::defaultLockFolder() : m_services.lockFolder;
         m_instance = std::make_unique<SingleInstance>(folder, lockName(m_services.screen));
@@ -103,7 +102,7 @@ QcStation::Started QcStation::start() {
     }
 
     // 12. The main screen inside the main window, reachable as `tovrel`.
-    const QString iconFolder = QDir(m_work.root()).absoluteFilePath(QStringLiteral("../bmpico"));
+    const QString iconFolder = plantIconFolder(m_work);
     if (m_services.screen == StationServices::Screen::PanelStatus)
         openPanelScreen(iconFolder);
     else

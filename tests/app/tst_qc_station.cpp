@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -59,6 +60,15 @@ QProcess* startStation(const QString& workdir, const QString& runtime, QObject* 
     process->setProcessEnvironment(env);
     process->start(tovrelBinary(), {"--workdir", workdir});
     return process;
+}
+
+// True once the QC station's lock file in `runtime` names `process` as its holder: that copy
+// has got past its one-copy check and runs.
+bool holdsStationLock(const QString& runtime, const QProcess& process) {
+    const QLockFile lock(QDir(runtime).filePath(QcStation::lockName(StationServices::Screen::Qc) + ".lock"));
+    qint64 pid = 0;
+    QString host, application;
+    return lock.getLockInfo(&pid, &host, &application) && pid == process.processId();
 }
 
 } // namespace
@@ -205,7 +215,8 @@ private slots:
 
         QProcess* first = startStation(m_work, runtime.path(), this);
         QVERIFY(first->waitForStarted());
-        QTest::qWait(1500);
+        // A test station takes no lock, so there is nothing to wait for.
+        if (!testMarker) QTRY_VERIFY_WITH_TIMEOUT(holdsStationLock(runtime.path(), *first), 10000);
         QCOMPARE(first->state(), QProcess::Running);
 
         QProcess* second = startStation(m_work, runtime.path(), this);
@@ -237,12 +248,13 @@ private slots:
         QTemporaryDir runtime;
         QProcess* crashed = startStation(m_work, runtime.path(), this);
         QVERIFY(crashed->waitForStarted());
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsStationLock(runtime.path(), *crashed), 10000);
         crashed->kill();
         QVERIFY(crashed->waitForFinished(5000));
 
         QProcess* next = startStation(m_work, runtime.path(), this);
-        QVERIFY(!next->waitForFinished(2000));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsStationLock(runtime.path(), *next), 10000);
+        QCOMPARE(next->state(), QProcess::Running);
         next->terminate();
         QVERIFY(next->waitForFinished(5000));
     }

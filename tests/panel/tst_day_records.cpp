@@ -7,7 +7,7 @@
 
 using namespace tovrel;
 using namespace tovrel::panel;
-using M = Material;
+using M = BatchRecordMaterial;
 
 class DayRecordsTest : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 
 using namespace tovrel;
 using namespace tovrel::panel;
-using M = Material;
+using M = BatchRecordMaterial;
 
 namespace {
 
@@ -225,7 +225,7 @@ private slots:
                                            {2, {{M::G4, 10}}, {{M::G4, 11}}},
                                            {3, {{M::G4, 10}}, {{M::G4, 12}}}});
         byTruck[2].cno = QStringLiteral("3022 ");
-        std::vector<Material> withG4(panelStatusMaterials().begin(), panelStatusMaterials().end());
+        std::vector<BatchRecordMaterial> withG4(panelStatusMaterials().begin(), panelStatusMaterials().end());
         withG4.push_back(M::G4);
         LoadSummaryRules rules{endsOnTruckChange, withG4,
                                [](const DayRow& last, DayRow& summary) { summary.cust_name = last.cno; }};

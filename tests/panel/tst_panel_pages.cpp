@@ -5,7 +5,7 @@
 
 using namespace tovrel;
 using namespace tovrel::panel;
-using M = Material;
+using M = BatchRecordMaterial;
 
 namespace {
 

@@ -281,7 +281,7 @@ private slots:
             s.station.panelSession()->page1().rows.at(static_cast<std::size_t>(row));
         QCOMPARE(chosen.kind(), panel::RowKind::Error);
         bool outOfBand = false;
-        for (panel::Material m : panel::chartedMaterials())
+        for (panel::BatchRecordMaterial m : panel::chartedMaterials())
             outOfBand = outOfBand || panel::outsideBand(m, chosen.amounts.kg(m));
         QVERIFY(outOfBand);
         const QString screenshots = qEnvironmentVariable("TOVREL_SCREENSHOTS");

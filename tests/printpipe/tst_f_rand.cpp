@@ -9,7 +9,7 @@ using namespace tovrel;
 using namespace tovrel::printpipe;
 using tovrel::test::FixedRandom;
 
-Q_DECLARE_METATYPE(tovrel::printpipe::Material)
+Q_DECLARE_METATYPE(tovrel::printpipe::PrintMaterial)
 Q_DECLARE_METATYPE(tovrel::printpipe::PrintMode)
 
 namespace {
@@ -97,23 +97,23 @@ private slots:
     }
 
     void incrementDefaults_data() {
-        QTest::addColumn<Material>("material");
+        QTest::addColumn<PrintMaterial>("material");
         QTest::addColumn<double>("stored");
         QTest::addColumn<PrintMode>("mode");
         QTest::addColumn<double>("expected");
-        QTest::newRow("W1 0") << Material::W1 << 0.0 << PrintMode::Synthesized << 0.5;
-        QTest::newRow("W2 0, actual") << Material::W2 << 0.0 << PrintMode::Actual << 0.5;
-        QTest::newRow("W1 stored") << Material::W1 << 2.0 << PrintMode::Synthesized << 2.0;
-        QTest::newRow("AD1 0") << Material::AD1 << 0.0 << PrintMode::Synthesized << 0.02;
-        QTest::newRow("AD4 0") << Material::AD4 << 0.0 << PrintMode::Synthesized << 0.02;
-        QTest::newRow("AD5 0") << Material::AD5 << 0.0 << PrintMode::Synthesized << 0.02;
-        QTest::newRow("AD1 0, actual") << Material::AD1 << 0.0 << PrintMode::Actual << 0.0;
-        QTest::newRow("AD2 stored") << Material::AD2 << 0.05 << PrintMode::Synthesized << 0.05;
-        QTest::newRow("G1 0") << Material::G1 << 0.0 << PrintMode::Synthesized << 0.0;
-        QTest::newRow("C3 0") << Material::C3 << 0.0 << PrintMode::Synthesized << 0.0;
+        QTest::newRow("W1 0") << PrintMaterial::W1 << 0.0 << PrintMode::Synthesized << 0.5;
+        QTest::newRow("W2 0, actual") << PrintMaterial::W2 << 0.0 << PrintMode::Actual << 0.5;
+        QTest::newRow("W1 stored") << PrintMaterial::W1 << 2.0 << PrintMode::Synthesized << 2.0;
+        QTest::newRow("AD1 0") << PrintMaterial::AD1 << 0.0 << PrintMode::Synthesized << 0.02;
+        QTest::newRow("AD4 0") << PrintMaterial::AD4 << 0.0 << PrintMode::Synthesized << 0.02;
+        QTest::newRow("AD5 0") << PrintMaterial::AD5 << 0.0 << PrintMode::Synthesized << 0.02;
+        QTest::newRow("AD1 0, actual") << PrintMaterial::AD1 << 0.0 << PrintMode::Actual << 0.0;
+        QTest::newRow("AD2 stored") << PrintMaterial::AD2 << 0.05 << PrintMode::Synthesized << 0.05;
+        QTest::newRow("G1 0") << PrintMaterial::G1 << 0.0 << PrintMode::Synthesized << 0.0;
+        QTest::newRow("C3 0") << PrintMaterial::C3 << 0.0 << PrintMode::Synthesized << 0.0;
     }
     void incrementDefaults() {
-        QFETCH(Material, material);
+        QFETCH(PrintMaterial, material);
         QFETCH(double, stored);
         QFETCH(PrintMode, mode);
         QFETCH(double, expected);
@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, draws);
         MaterialAmounts perM3;
         ToleranceSettings settings;
-        for (Material material : kMaterials) {
+        for (PrintMaterial material : kMaterials) {
             perM3[material] = 1000;
             settings.tolerance[material] = 100;
             settings.increment[material] = 1;
@@ -161,12 +161,12 @@ private slots:
         QFETCH(PrintMode, mode);
         QFETCH(double, expected);
         MaterialAmounts perM3;
-        perM3[Material::AD1] = 1.2;
+        perM3[PrintMaterial::AD1] = 1.2;
         ToleranceSettings settings;
-        settings.tolerance[Material::AD1] = 3;
+        settings.tolerance[PrintMaterial::AD1] = 3;
         FixedRandom random{0.5};
         const MaterialAmounts amounts = synthesizedAmounts(perM3, 6, settings, mode, random);
-        QVERIFY2(amounts[Material::AD1] == expected, qPrintable(exact(amounts[Material::AD1])));
+        QVERIFY2(amounts[PrintMaterial::AD1] == expected, qPrintable(exact(amounts[PrintMaterial::AD1])));
     }
 };
 

@@ -79,14 +79,14 @@ private slots:
         QCOMPARE(mix.sludgeWater, sludgeWater);
 
         MaterialAmounts perM3;
-        perM3[Material::G1] = 974; // 964.7 + 9.7
-        perM3[Material::S1] = 877; // 835.3 + 41.8
-        perM3[Material::W1] = w1;
-        perM3[Material::W2] = w2Split;
-        perM3[Material::C1] = 300;
-        perM3[Material::C3] = 12.5;
-        perM3[Material::AD1] = 1.5;
-        perM3[Material::AD5] = 0.3;
+        perM3[PrintMaterial::G1] = 974; // 964.7 + 9.7
+        perM3[PrintMaterial::S1] = 877; // 835.3 + 41.8
+        perM3[PrintMaterial::W1] = w1;
+        perM3[PrintMaterial::W2] = w2Split;
+        perM3[PrintMaterial::C1] = 300;
+        perM3[PrintMaterial::C3] = 12.5;
+        perM3[PrintMaterial::AD1] = 1.5;
+        perM3[PrintMaterial::AD5] = 0.3;
         QCOMPARE(mix.perM3.values, perM3.values);
     }
 
@@ -121,8 +121,8 @@ private slots:
         QCOMPARE(readingsInUse(CorrectionMode::Ds, misread, previous, batch), misread);
 
         const FieldMix mix = corrected(workedDesign(), misread, CorrectionMode::Da, batch);
-        QCOMPARE(mix.perM3[Material::G1], 974.0);
-        QCOMPARE(mix.perM3[Material::S1], 877.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G1], 974.0);
+        QCOMPARE(mix.perM3[PrintMaterial::S1], 877.0);
     }
 
     // Outside every band: no bin contents, the moistures and SL the last run used; the
@@ -190,9 +190,9 @@ private slots:
         band.smg2 = 3;
         DesignAmounts design = workedDesign();
         const FieldMix mix = corrected(design, band);
-        QCOMPARE(mix.perM3[Material::G2], 0.0);
-        QCOMPARE(mix.perM3[Material::G1], 974.0);
-        QCOMPARE(mix.perM3[Material::S1], 877.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G2], 0.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G1], 974.0);
+        QCOMPARE(mix.perM3[PrintMaterial::S1], 877.0);
         QCOMPARE(mix.availableWater, 118.6);
     }
 
@@ -220,14 +220,14 @@ private slots:
         design.water = water;
         design.water2 = water2;
         const FieldMix mix = corrected(design, CorrectionReadings{});
-        QCOMPARE(mix.perM3[Material::G1], 1000.0);
-        QCOMPARE(mix.perM3[Material::G2], 201.0);
-        QCOMPARE(mix.perM3[Material::G3], 0.0);
-        QCOMPARE(mix.perM3[Material::G4], 100.0);
-        QCOMPARE(mix.perM3[Material::S1], 750.0);
-        QCOMPARE(mix.perM3[Material::S2], 48.0);
-        QCOMPARE(mix.perM3[Material::W1], w1);
-        QCOMPARE(mix.perM3[Material::W2], w2);
+        QCOMPARE(mix.perM3[PrintMaterial::G1], 1000.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G2], 201.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G3], 0.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G4], 100.0);
+        QCOMPARE(mix.perM3[PrintMaterial::S1], 750.0);
+        QCOMPARE(mix.perM3[PrintMaterial::S2], 48.0);
+        QCOMPARE(mix.perM3[PrintMaterial::W1], w1);
+        QCOMPARE(mix.perM3[PrintMaterial::W2], w2);
     }
 
     // Every bin holding foreign material: the weighed bins deliver exactly the design.
@@ -271,19 +271,20 @@ private slots:
         full.ejg1s1 = 60;
         full.ejg1s2 = 40;
         QTest::newRow("own share 0") << full
-                                     << BinRefusal{BinRefusal::Reason::OwnShareNotPositive, Material::G1, 0};
+                                     << BinRefusal{BinRefusal::Reason::OwnShareNotPositive, PrintMaterial::G1,
+                                                   0};
         CorrectionReadings over = workedBand();
         over.ejs2g1 = 50;
         over.ejs2g2 = 30;
         over.ejs2g3 = 30;
         QTest::newRow("own share below 0")
-            << over << BinRefusal{BinRefusal::Reason::OwnShareNotPositive, Material::S2, -10};
+            << over << BinRefusal{BinRefusal::Reason::OwnShareNotPositive, PrintMaterial::S2, -10};
         // Both bins half gravel 1, half sand 1: no weighing tells them apart.
         CorrectionReadings halves = workedBand();
         halves.ejg1s1 = 50;
         halves.ejs1g1 = 50;
         QTest::newRow("indistinct bins")
-            << halves << BinRefusal{BinRefusal::Reason::NoSolution, Material::S1, 0};
+            << halves << BinRefusal{BinRefusal::Reason::NoSolution, PrintMaterial::S1, 0};
     }
     void refusesBinsWithoutASolution() {
         QFETCH(CorrectionReadings, band);
@@ -304,17 +305,17 @@ private slots:
         CorrectionReadings band = workedBand();
         band.ejg2s1 = 100;
         const FieldMix mix = corrected(workedDesign(), band);
-        QCOMPARE(mix.perM3[Material::G1], 974.0);
+        QCOMPARE(mix.perM3[PrintMaterial::G1], 974.0);
     }
 
     void batchAmountsScaleEveryMaterial() {
         MaterialAmounts perM3;
-        perM3[Material::G1] = 974;
-        perM3[Material::AD5] = 0.35;
+        perM3[PrintMaterial::G1] = 974;
+        perM3[PrintMaterial::AD5] = 0.35;
         const MaterialAmounts batch = batchAmounts(perM3, 2.5);
-        QCOMPARE(batch[Material::G1], 2435.0);
-        QCOMPARE(batch[Material::AD5], 0.875);
-        QCOMPARE(batch[Material::S1], 0.0);
+        QCOMPARE(batch[PrintMaterial::G1], 2435.0);
+        QCOMPARE(batch[PrintMaterial::AD5], 0.875);
+        QCOMPARE(batch[PrintMaterial::S1], 0.0);
     }
 };
 

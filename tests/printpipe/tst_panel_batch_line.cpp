@@ -46,16 +46,16 @@ private slots:
         QCOMPARE(parsed->s2g2, 8.0);
 
         MaterialAmounts weighed;
-        weighed[Material::G1] = 5850;
-        weighed[Material::S1] = 5262;
-        weighed[Material::S2] = 1204;
-        weighed[Material::C1] = 1980;
-        weighed[Material::C2] = 210;
-        weighed[Material::C3] = 65;
-        weighed[Material::W1] = 513; // not 5139: column 132 belongs to no field
-        weighed[Material::W2] = 204;
-        weighed[Material::AD1] = 11.88;
-        weighed[Material::AD3] = 2.40;
+        weighed[PrintMaterial::G1] = 5850;
+        weighed[PrintMaterial::S1] = 5262;
+        weighed[PrintMaterial::S2] = 1204;
+        weighed[PrintMaterial::C1] = 1980;
+        weighed[PrintMaterial::C2] = 210;
+        weighed[PrintMaterial::C3] = 65;
+        weighed[PrintMaterial::W1] = 513; // not 5139: column 132 belongs to no field
+        weighed[PrintMaterial::W2] = 204;
+        weighed[PrintMaterial::AD1] = 11.88;
+        weighed[PrintMaterial::AD3] = 2.40;
         QCOMPARE(parsed->weighed.values, weighed.values);
     }
 
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(parsed->type, QStringLiteral("보통25-240  "));
         QCOMPARE(parsed->cno, "1234");
         QCOMPARE(parsed->m3, 6.0);
-        QCOMPARE(parsed->weighed[Material::AD3], 2.40);
+        QCOMPARE(parsed->weighed[PrintMaterial::AD3], 2.40);
     }
 
     void timeTakesATwoDigitHour_data() {
@@ -105,9 +105,9 @@ private slots:
         const auto parsed = parsePanelBatchLine(line);
         QVERIFY(parsed);
         QCOMPARE(parsed->s2g2, 8.0);
-        QCOMPARE(parsed->weighed[Material::G1], 58.0);
-        QCOMPARE(parsed->weighed[Material::W1], 0.0);
-        QCOMPARE(parsed->weighed[Material::AD3], 0.0);
+        QCOMPARE(parsed->weighed[PrintMaterial::G1], 58.0);
+        QCOMPARE(parsed->weighed[PrintMaterial::W1], 0.0);
+        QCOMPARE(parsed->weighed[PrintMaterial::AD3], 0.0);
 
         const auto cut = parsePanelBatchLine(samplePanelLine().left(39) + "\n"); // inside C.NO
         QVERIFY(cut);

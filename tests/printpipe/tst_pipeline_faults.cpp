@@ -118,6 +118,9 @@ class TestPipelineFaults : public QObject {
     Q_OBJECT
 
 private slots:
+    // Tables held on purpose are refused after a few short tries, not after two seconds.
+    void initTestCase() { localtable::LockRetry::setStandard({5, std::chrono::milliseconds(1)}); }
+
     // Another connection holds SQLite's write lock (reads still work): every line is
     // printed when it comes, the day total at once from the sums of the work still waiting;
     // nothing is stored until the lock goes, then everything once.

@@ -30,9 +30,9 @@ const QByteArray kDayTotal = " D.TOTAL                    6.00\n";
 // The batch of the sample line on the plant: per m³ 974 G1, 877 S1, 118.6 W1; 6 m³.
 MaterialAmounts sampleAmounts() {
     MaterialAmounts a;
-    a[Material::G1] = 5844;
-    a[Material::S1] = 5262;
-    a[Material::W1] = 712; // 711.6 in whole kg
+    a[PrintMaterial::G1] = 5844;
+    a[PrintMaterial::S1] = 5262;
+    a[PrintMaterial::W1] = 712; // 711.6 in whole kg
     return a;
 }
 

@@ -84,14 +84,14 @@ private slots:
     void fieldCorrectedRecord() {
         FieldMix mix;
         mix.readings = readings();
-        mix.perM3[Material::G1] = 974;
-        mix.perM3[Material::G3] = 500; // not stored: g3 holds the marker
-        mix.perM3[Material::S1] = 877;
-        mix.perM3[Material::C1] = 300;
-        mix.perM3[Material::W1] = 85;
-        mix.perM3[Material::W2] = 34.9;
-        mix.perM3[Material::AD1] = 1.55;
-        mix.perM3[Material::AD5] = 0.3;
+        mix.perM3[PrintMaterial::G1] = 974;
+        mix.perM3[PrintMaterial::G3] = 500; // not stored: g3 holds the marker
+        mix.perM3[PrintMaterial::S1] = 877;
+        mix.perM3[PrintMaterial::C1] = 300;
+        mix.perM3[PrintMaterial::W1] = 85;
+        mix.perM3[PrintMaterial::W2] = 34.9;
+        mix.perM3[PrintMaterial::AD1] = 1.55;
+        mix.perM3[PrintMaterial::AD5] = 0.3;
 
         RecordValues expected = leading();
         expected << std::pair<QString, QVariant>{"g1", 1948.0} << std::pair<QString, QVariant>{"g2", 0.0}
@@ -118,11 +118,11 @@ private slots:
         QFETCH(PrintMode, mode);
         const bool printed = mode == PrintMode::Synthesized;
         MaterialAmounts amounts;
-        amounts[Material::G1] = 1950;
-        amounts[Material::G3] = 1000; // totals only
-        amounts[Material::W2] = 69.5;
-        amounts[Material::AD4] = 0.62;
-        amounts[Material::AD5] = 0.6;
+        amounts[PrintMaterial::G1] = 1950;
+        amounts[PrintMaterial::G3] = 1000; // totals only
+        amounts[PrintMaterial::W2] = 69.5;
+        amounts[PrintMaterial::AD4] = 0.62;
+        amounts[PrintMaterial::AD5] = 0.6;
 
         RecordValues expected = leading();
         expected << std::pair<QString, QVariant>{"g1", 1950.0} << std::pair<QString, QVariant>{"g2", 0.0}

@@ -27,19 +27,19 @@ CorrectionReadings bandReadings() {
 
 MaterialAmounts synthesized() {
     MaterialAmounts a;
-    a[Material::G1] = 5845;
-    a[Material::G3] = 999; // G3 and G4 are not printed
-    a[Material::S1] = 5260;
-    a[Material::S2] = 1205;
-    a[Material::C1] = 1980;
-    a[Material::C2] = 210;
-    a[Material::C3] = 62.5;
-    a[Material::W1] = 513;
-    a[Material::W2] = 204.5;
-    a[Material::AD1] = 11.88;
-    a[Material::AD3] = 2.4;
-    a[Material::AD4] = 0.02;
-    a[Material::AD5] = 123.456; // too wide for two decimals: one is shown
+    a[PrintMaterial::G1] = 5845;
+    a[PrintMaterial::G3] = 999; // G3 and G4 are not printed
+    a[PrintMaterial::S1] = 5260;
+    a[PrintMaterial::S2] = 1205;
+    a[PrintMaterial::C1] = 1980;
+    a[PrintMaterial::C2] = 210;
+    a[PrintMaterial::C3] = 62.5;
+    a[PrintMaterial::W1] = 513;
+    a[PrintMaterial::W2] = 204.5;
+    a[PrintMaterial::AD1] = 11.88;
+    a[PrintMaterial::AD3] = 2.4;
+    a[PrintMaterial::AD4] = 0.02;
+    a[PrintMaterial::AD5] = 123.456; // too wide for two decimals: one is shown
     return a;
 }
 

@@ -81,7 +81,8 @@ private slots:
         panelSide.waitForBytesWritten(1000);
 
         MaterialAmounts amounts;
-        amounts[Material::G1] = 5844, amounts[Material::S1] = 5262, amounts[Material::W1] = 712;
+        amounts[PrintMaterial::G1] = 5844, amounts[PrintMaterial::S1] = 5262,
+        amounts[PrintMaterial::W1] = 712;
         CorrectionReadings band;
         band.smg1 = 1, band.sms1 = 5, band.ejg1s1 = 5, band.ejs1g1 = 10;
         const QByteArray notWeighed = toCp949(u" * 배합설계 기준 산출값 - 계량값이 아닙니다 *"_qs) + "\n\r";

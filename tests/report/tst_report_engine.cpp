@@ -258,6 +258,18 @@ private slots:
         // 80 × 40 mm fitted to its 2:1 shape: x 30–110 mm, y 25.5–65.5 mm.
         QCOMPARE(colourAt(page, 70, 45), QColor(0xd0, 0x10, 0x10));
         QCOMPARE(colourAt(page, 70, 70), QColor(Qt::white));
+
+        // One run draws the picture it read first: a chart rewritten between the preview and
+        // the print (the next run's) does not change the pages of this one.
+        std::optional<ReportDocument> document =
+            engine().document("IMAGE", fixtureRows(1), {{"chart", chart}});
+        QVERIFY(document);
+        QCOMPARE(colourAt(pageImage(*document, 0, 50), 70, 45), QColor(0xd0, 0x10, 0x10));
+        red.fill(QColor(0x10, 0x10, 0xd0));
+        QVERIFY(red.save(chart));
+        QCOMPARE(colourAt(pageImage(*document, 0, 50), 70, 45), QColor(0xd0, 0x10, 0x10));
+        QCOMPARE(colourAt(firstPage("IMAGE", fixtureRows(1), {{"chart", chart}}), 70, 45),
+                 QColor(0x10, 0x10, 0xd0));
     }
 
     void brokenLayout_data() {

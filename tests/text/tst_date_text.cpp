@@ -1,5 +1,6 @@
 #include "platform/text/date_text.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace tovrel;
@@ -35,6 +36,28 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QDate, expected);
         QCOMPARE(parseDateText(text), expected);
+    }
+
+    // What a database or a table cell hands over as a date; text is left to its reader.
+    void readsHeldDates_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("no value") << QVariant() << true << QDate();
+        QTest::newRow("null date") << QVariant(QMetaType(QMetaType::QDate)) << true << QDate();
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << true << QDate(2024, 3, 5);
+        QTest::newRow("late in the day")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))) << true << QDate(2024, 3, 5);
+        QTest::newRow("text") << QVariant(QStringLiteral("2024.03.05")) << false << QDate();
+        QTest::newRow("number") << QVariant(20240305) << false << QDate();
+    }
+    void readsHeldDates() {
+        QFETCH(QVariant, value);
+        QFETCH(bool, held);
+        QFETCH(QDate, expected);
+        const std::optional<QDate> date = heldDate(value);
+        QCOMPARE(date.has_value(), held);
+        if (held) QCOMPARE(*date, expected);
     }
 };
 

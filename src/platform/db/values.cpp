@@ -1,5 +1,7 @@
 #include "platform/db/values.h"
 
+#include "platform/text/date_text.h"
+
 #include <cmath>
 
 namespace tovrel::db {
@@ -27,15 +29,8 @@ QString readText(const QVariant& value) {
 }
 
 QDate readDate(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    default:
-        return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-    }
+    if (const std::optional<QDate> date = heldDate(value)) return *date;
+    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
 }
 
 bool isBlank(const QVariant& value) {

@@ -45,23 +45,14 @@ std::optional<double> numberOf(const Field& field, const QVariant& value) {
 }
 
 QDate dateOf(const Field& field, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty()) return {};
-        QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-        if (!date.isValid()) date = parseDateText(text);
-        if (!date.isValid()) badValue(field, value);
-        return date;
-    }
-    default:
-        badValue(field, value);
-    }
+    if (const std::optional<QDate> date = heldDate(value)) return *date;
+    if (value.typeId() != QMetaType::QString) badValue(field, value);
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return {};
+    QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!date.isValid()) date = parseDateText(text);
+    if (!date.isValid()) badValue(field, value);
+    return date;
 }
 
 char logicalOf(const Field& field, const QVariant& value) {

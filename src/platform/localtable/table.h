@@ -18,7 +18,7 @@ struct OpenOptions {
     OpenMode mode = OpenMode::Shared;
     // Buffered: edits stay in memory until commit(). Unbuffered: each edit is written at once.
     bool buffered = false;
-    LockRetry retry;
+    LockRetry retry = LockRetry::standard();
     // The date written into file headers; the system clock when null.
     const Clock* clock = nullptr;
     // Only the fields are read, no record: for a table that is to be replaced whole
@@ -158,7 +158,7 @@ private:
 // table rebuilt from a server query), written to a temporary file and renamed, so a crash
 // never leaves half a table. Refused (Locked) while another opening holds it exclusively.
 // Scratch tables, rebuilt at every use, need not wait for the disk (see Durability).
-void writeTable(const QString& name, const TableData& data, LockRetry retry = {},
+void writeTable(const QString& name, const TableData& data, LockRetry retry = LockRetry::standard(),
                 const Clock* clock = nullptr, Durability durability = Durability::Durable);
 
 } // namespace tovrel::localtable

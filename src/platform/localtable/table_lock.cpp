@@ -24,7 +24,20 @@ bool tryLock(int fd, short type, qint64 byte) {
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+LockRetry& standardRetry() {
+    static LockRetry retry;
+    return retry;
+}
+
 } // namespace
+
+LockRetry LockRetry::standard() {
+    return standardRetry();
+}
+
+void LockRetry::setStandard(LockRetry retry) {
+    standardRetry() = retry;
+}
 
 TableLock::TableLock(const QString& tablePath, OpenMode mode, LockRetry retry)
     : m_path(tablePath), m_mode(mode), m_retry(retry) {

@@ -31,6 +31,12 @@ enum class OpenMode { Shared, Exclusive };
 struct LockRetry {
     int attempts = 1000;
     std::chrono::milliseconds wait{2};
+
+    // What an opening that names no retry of its own uses: the values above unless the
+    // run sets others (a test that holds tables on purpose need not wait two seconds for
+    // each refusal). Set it before any table opens; it is read without a lock.
+    static LockRetry standard();
+    static void setStandard(LockRetry retry);
 };
 
 class TableLock {

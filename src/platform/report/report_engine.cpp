@@ -1,15 +1,9 @@
 #include "platform/report/report_engine.h"
 
-#include "platform/report/layout_reader.h"
 #include "platform/report/report_designer.h"
-#include "platform/report/report_document.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -17,8 +11,6 @@
 
 namespace tovrel::report {
 namespace {
-
-const QString kPrintTitle = QStringLiteral("인쇄");
 
 // The application's one printer, kept for the run so the set-up dialog's choice holds. It
 // goes with the application object, before the print system it talks to is torn down.
@@ -34,54 +26,7 @@ QPrinter& applicationPrinter() {
     return *g_printer;
 }
 
-// Paints pages first to last (0-based, both included) on a paged device; false when the
-// device cannot be painted on.
-bool paintPages(const ReportDocument& document, QPagedPaintDevice& device, int first, int last) {
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage()) return false;
-        document.paintPage(painter, page);
-    }
-    return painter.end();
-}
-
 } // namespace
-
-ReportEngine::ReportEngine(WorkFolder work, Dialogs& dialogs, const Clock& clock)
-    : m_work(std::move(work)), m_dialogs(dialogs), m_clock(clock) {}
-
-QString ReportEngine::layoutFolder() const {
-    return m_work.path(u"super1\\print");
-}
-
-QString ReportEngine::layoutPath(const QString& name) const {
-    const QString file = QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".xml") : name;
-    return m_work.path(QStringLiteral("super1\\print\\") + file);
-}
-
-std::optional<ReportDocument> ReportEngine::document(const QString& layout, const ReportRows& rows,
-                                                     const ReportValues& values) {
-    std::variant<Layout, LayoutError> read = readLayoutFile(layoutPath(layout));
-    if (auto* error = std::get_if<LayoutError>(&read)) {
-        m_dialogs.message(error->text(), kLayoutErrorTitle, Icon::Stop);
-        return std::nullopt;
-    }
-    std::variant<ReportDocument, LayoutError> made =
-        ReportDocument::make(std::move(std::get<Layout>(read)), rows, values, m_clock.now());
-    if (auto* error = std::get_if<LayoutError>(&made)) {
-        m_dialogs.message(error->text(), kLayoutErrorTitle, Icon::Stop);
-        return std::nullopt;
-    }
-    return std::move(std::get<ReportDocument>(made));
-}
-
-std::optional<int> ReportEngine::pageCount(const QString& layout, const ReportRows& rows,
-                                           const ReportValues& values) {
-    const std::optional<ReportDocument> doc = document(layout, rows, values);
-    if (!doc) return std::nullopt;
-    return doc->pageCount();
-}
 
 bool ReportEngine::preview(const QString& layout, const ReportRows& rows, const ReportValues& values,
                            QWidget* parent, PreviewWindow window) {
@@ -114,14 +59,14 @@ bool ReportEngine::printOn(const ReportDocument& doc, int first, int last) {
         fileTarget.setOutputFileName(m_printerFile);
         target = &fileTarget;
     } else if (target->outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
-        m_dialogs.message(QStringLiteral("연결된 프린터가 없습니다."), kPrintTitle, Icon::Stop);
+        m_dialogs.message(QStringLiteral("연결된 프린터가 없습니다."), kReportOutputTitle, Icon::Stop);
         return false;
     }
     target->setFullPage(true);
     target->setPageLayout(doc.pageLayout());
     if (!paintPages(doc, *target, first, last)) {
         m_dialogs.message(QStringLiteral("프린터로 보낼 수 없습니다: %1").arg(target->printerName()),
-                          kPrintTitle, Icon::Stop);
+                          kReportOutputTitle, Icon::Stop);
         return false;
     }
     return true;
@@ -151,58 +96,6 @@ bool ReportEngine::printerSetup(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool ReportEngine::writePdf(const QString& layout, const ReportRows& rows, const ReportValues& values,
-                            const QString& file, int first, int last) {
-    const std::optional<ReportDocument> doc = document(layout, rows, values);
-    if (!doc) return false;
-    const int from = first > 0 ? first : 1;
-    const int to = last > 0 ? std::min(last, doc->pageCount()) : doc->pageCount();
-    const QString partial = file + QStringLiteral(".part");
-    bool painted = false;
-    {
-        QPdfWriter writer(partial);
-        writer.setResolution(600);
-        writer.setPageLayout(doc->pageLayout());
-        writer.setTitle(QFileInfo(layoutPath(layout)).completeBaseName());
-        writer.setCreator(QStringLiteral("tovrel"));
-        painted = from <= to && paintPages(*doc, writer, from - 1, to - 1);
-    }
-    // The finished file replaces any older one only once it is whole.
-    if (!painted || QFileInfo(partial).size() == 0 || (QFile::exists(file) && !QFile::remove(file)) ||
-        !QFile::rename(partial, file)) {
-        QFile::remove(partial);
-        m_dialogs.message(QStringLiteral("PDF 파일을 쓸 수 없습니다: %1").arg(file), kPrintTitle, Icon::Stop);
-        return false;
-    }
-    return true;
-}
-
-std::optional<QStringList> ReportEngine::writePng(const QString& layout, const ReportRows& rows,
-                                                  const ReportValues& values, const QString& folder, int dpi,
-                                                  int first, int last) {
-    const std::optional<ReportDocument> doc = document(layout, rows, values);
-    if (!doc) return std::nullopt;
-    if (!QDir().mkpath(folder)) {
-        m_dialogs.message(QStringLiteral("폴더를 만들 수 없습니다: %1").arg(folder), kPrintTitle, Icon::Stop);
-        return std::nullopt;
-    }
-    const int from = first > 0 ? first : 1;
-    const int to = last > 0 ? std::min(last, doc->pageCount()) : doc->pageCount();
-    const QString base = QFileInfo(layoutPath(layout)).completeBaseName();
-    QStringList written;
-    for (int page = from; page <= to; ++page) {
-        const QImage image = pageImage(*doc, page - 1, dpi);
-        const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(base).arg(page));
-        if (!image.save(file, "PNG")) {
-            m_dialogs.message(QStringLiteral("그림 파일을 쓸 수 없습니다: %1").arg(file), kPrintTitle,
-                              Icon::Stop);
-            return std::nullopt;
-        }
-        written.append(file);
-    }
-    return written;
-}
-
 ReportDesigner* ReportEngine::openDesigner(const QString& layout, const ReportRows& rows,
                                            const ReportValues& values, QWidget* parent) {
     // A window of its own, not the opener's child: an opener disabled later (by a form that
@@ -211,20 +104,6 @@ ReportDesigner* ReportEngine::openDesigner(const QString& layout, const ReportRo
     if (parent) QObject::connect(parent, &QObject::destroyed, designer, &QWidget::close);
     designer->show();
     return designer;
-}
-
-QImage pageImage(const ReportDocument& document, int page, int dpi) {
-    const QSizeF mm = document.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    QImage image(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    document.paintPage(painter, page);
-    return image;
 }
 
 } // namespace tovrel::report

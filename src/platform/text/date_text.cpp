@@ -25,4 +25,16 @@ QDate parseDateText(QStringView text) {
     return QDate(year, month, day); // invalid when the day does not exist
 }
 
+std::optional<QDate> heldDate(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QDate();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace tovrel

@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
+
+#include <optional>
 
 namespace tovrel {
 
@@ -14,5 +17,10 @@ QString dateText(const QDate& date);
 // Exactly "yyyy.mm.dd" with two-digit month and day and a date that exists; anything else
 // (blanks, other separators, 2024.02.30) gives an invalid QDate.
 QDate parseDateText(QStringView text);
+
+// The date a value holds as a date: an invalid date for a null value, a QDate, a QDateTime's
+// date. nullopt for any other type (text above all), which each reader parses in the forms
+// its source writes.
+std::optional<QDate> heldDate(const QVariant& value);
 
 } // namespace tovrel
