@@ -1,10 +1,14 @@
 // The production query of one day (the 생산조회 path without the screen): the item names, the
 // day's weighed batches of unit 1, the per-truck sums and derived values, the work tables.
-// Baselines: the same select into plain structs on the raw APIs.
+// Floors: the same select into plain structs on the raw APIs (SQLite C API; raw ODBC with
+// columns bound in blocks), then the two work tables written from those structs the plain
+// way (the per-truck sums, 0.1 ms, are the product's); both tables must come out byte for
+// byte as the product's. libpq's fetch alone is shown for comparison.
 //   bench_day_query --workdir DIR [--postgres] [--runs N]
 // With --postgres the working folder's settings reach the throwaway server through ODBC.
 #include "common/measure.h"
 #include "common/plain_rows.h"
+#include "common/plain_table.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
 #include "common/raw_odbc.h"
@@ -15,6 +19,9 @@
 #include "qc/truck_sum.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <stdexcept>
 
@@ -51,6 +58,89 @@ std::vector<qc::BatchRow> fetchBatchesLean(const db::Connection& connection, con
     return batches;
 }
 
+// The floor's two work tables: the batches straight from the fetched rows, the trucks from
+// the product's sums as plain values.
+class FloorWorkTables {
+public:
+    FloorWorkTables(const std::vector<qc::TruckRow>& trucks, const QString& folder)
+        : m_batches(qc::TruckRow::fields()), m_trucks(qc::TruckRow::fields()),
+          m_batchPath(QDir(folder).filePath(QStringLiteral("floor-saveBps_E.dbf")).toStdString()),
+          m_truckPath(QDir(folder).filePath(QStringLiteral("floor-saveBps.dbf")).toStdString()) {
+        const QStringList names = qc::BatchRow::columnNames();
+        m_bno = static_cast<std::size_t>(names.indexOf(QStringLiteral("bno")));
+        m_cno = static_cast<std::size_t>(names.indexOf(QStringLiteral("cno")));
+        m_queryColumns = static_cast<int>(names.size());
+        // A batch record's derived fields are 0 in every record: a model record holds them.
+        const int fields = static_cast<int>(qc::TruckRow::fields().size());
+        m_batches.addRecord();
+        for (int f = 2 + m_queryColumns; f < fields; ++f)
+            m_batches.setNumber(f, 0);
+        m_model = m_batches.lastRecord();
+        m_truckValues = plainFieldValues(trucks);
+    }
+
+    void write(const std::vector<PlainRow>& rows) {
+        const PlainLayout& layout = m_layout;
+        m_batches.clear();
+        for (const PlainRow& row : rows) {
+            m_batches.addRecord(m_model);
+            m_batches.setText(0, trimmed(row.texts[static_cast<std::size_t>(layout.slot[m_bno])]));
+            m_batches.setText(1, trimmed(row.texts[static_cast<std::size_t>(layout.slot[m_cno])]));
+            for (int c = 0; c < m_queryColumns; ++c)
+                m_batches.setCell(2 + c, row, layout, static_cast<std::size_t>(c));
+        }
+        m_batches.write(m_batchPath);
+        m_trucks.clear();
+        for (const std::vector<PlainParameter>& values : m_truckValues)
+            m_trucks.addValues(values);
+        m_trucks.write(m_truckPath);
+    }
+
+    // The floor's files against the product's: the same records.
+    void expectSameAs(const QString& productBatches, const QString& productTrucks) const {
+        for (const auto& [product, floor] :
+             {std::pair{productBatches, m_batchPath}, std::pair{productTrucks, m_truckPath}}) {
+            const QByteArray mine = bytesOf(QString::fromStdString(floor)), theirs = bytesOf(product);
+            const int header = static_cast<unsigned char>(theirs[8]) | static_cast<unsigned char>(theirs[9])
+                                                                           << 8;
+            expectCount(QStringLiteral("the floor's %1: bytes").arg(QString::fromStdString(floor)),
+                        mine.size(), theirs.size());
+            if (mine.sliced(header) != theirs.sliced(header)) {
+                qsizetype at = header;
+                while (mine[at] == theirs[at])
+                    ++at;
+                throw failure(QStringLiteral("the floor's %1 differs from %2 at %3: %4 | %5")
+                                  .arg(QString::fromStdString(floor), product)
+                                  .arg(at)
+                                  .arg(QString::fromLatin1(mine.mid(at - 30, 60)),
+                                       QString::fromLatin1(theirs.mid(at - 30, 60))));
+            }
+        }
+    }
+
+private:
+    static std::string_view trimmed(std::string_view text) {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) throw failure(QStringLiteral("cannot read"), path);
+        return file.readAll();
+    }
+
+    PlainLayout m_layout = PlainLayout::dayQuery();
+    PlainTable m_batches, m_trucks;
+    std::string m_model;
+    std::vector<std::vector<PlainParameter>> m_truckValues;
+    std::string m_batchPath, m_truckPath;
+    std::size_t m_bno = 0, m_cno = 0;
+    int m_queryColumns = 0;
+};
+
 void run(const QStringList& args) {
     const int runs = runsOption(args);
     const bool postgres = args.contains(QStringLiteral("--postgres"));
@@ -86,26 +176,52 @@ void run(const QStringList& args) {
     std::unique_ptr<RawPq> pq;
     std::unique_ptr<RawOdbc> odbc;
     std::size_t rawRows = 0;
+    const QString productBatches = fixture.workTables().path(QStringLiteral("saveBps_E"));
+    const QString productTrucks = fixture.workTables().path(QStringLiteral("saveBps"));
+    std::unique_ptr<FloorWorkTables> floorTables;
+    // The floors write the same work tables as the product, from their own rows.
+    product();
+    floorTables = std::make_unique<FloorWorkTables>(session.rows(), QFileInfo(productBatches).absolutePath());
     if (postgres) {
         const QString database =
             QProcessEnvironment::systemEnvironment().value(QStringLiteral("TOVREL_PG_QC_DB"));
         odbc = std::make_unique<RawOdbc>(postgresOdbcString(database));
         pq = std::make_unique<RawPq>(database);
         const PlainLayout layout = PlainLayout::dayQuery();
-        jobs.push_back([&, layout] { rawRows = odbc->fetch(daySelect('o'), kDayParameters, layout).size(); });
+        jobs.push_back([&, layout] {
+            const std::vector<PlainRow> rows = odbc->fetch(daySelect('o'), kDayParameters, layout);
+            rawRows = rows.size();
+            floorTables->write(rows);
+        });
         jobs.push_back([&, layout] { rawRows = pq->fetch(daySelect('p'), kDayParameters, layout).size(); });
-        names << "baseline:odbc_bound"
+        names << "baseline:odbc_bound+work_tables"
               << "baseline:libpq";
     } else {
         sqlite = std::make_unique<RawSqlite>(fixture.settings().absolutePath(fixture.settings().qc.sqlite));
         const PlainLayout layout = PlainLayout::dayQuery();
-        jobs.push_back(
-            [&, layout] { rawRows = sqlite->fetch(daySelect('s'), kDayParameters, layout).size(); });
-        names << "baseline:sqlite3";
+        jobs.push_back([&, layout] {
+            const std::vector<PlainRow> rows = sqlite->fetch(daySelect('s'), kDayParameters, layout);
+            rawRows = rows.size();
+            floorTables->write(rows);
+        });
+        names << "baseline:sqlite3+work_tables";
     }
 
     const std::vector<Figures> figures = timeInTurn(runs, jobs);
     fixture.expectNoMessages("the day query");
+    // Every job read the day's batches; the product's tables are its last query's.
+    expectAtLeast(QStringLiteral("the day's batches"), static_cast<long long>(batches.size()), 100);
+    for (const auto& [what, rows] :
+         {std::pair{"the lean reader's rows", leanRows}, {"the floor's rows", rawRows}})
+        expectCount(QLatin1String(what), static_cast<long long>(rows),
+                    static_cast<long long>(batches.size()));
+    expectAtLeast(QStringLiteral("the product's trucks"), static_cast<long long>(trucks), 50);
+    // The sums draw random digits: the floor takes the last query's.
+    product();
+    floorTables = std::make_unique<FloorWorkTables>(session.rows(), QFileInfo(productBatches).absolutePath());
+    floorTables->write(postgres ? odbc->fetch(daySelect('o'), kDayParameters, PlainLayout::dayQuery())
+                                : sqlite->fetch(daySelect('s'), kDayParameters, PlainLayout::dayQuery()));
+    floorTables->expectSameAs(productBatches, productTrucks);
     for (std::size_t j = 0; j < figures.size(); ++j)
         report(benchmark, names[static_cast<qsizetype>(j)], figures[j]);
     note(QStringLiteral("%1: %2 batch rows (lean reader %3, baseline %4), %5 truck rows")

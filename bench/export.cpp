@@ -1,9 +1,12 @@
 // The spreadsheet export (the 엑셀 path without the screen) of 150 truck rows and of 100,000:
 // the selection table, then the rows with a real surface moisture into a copy of the
-// template. The rows are the query day's trucks, repeated up to the count. Baseline:
-// libxlsxwriter writing the same cells into a new workbook.
+// template. The rows are the query day's trucks, repeated up to the count. Floor: the same
+// selection table written the plain way, then libxlsxwriter writing the same cells into a
+// new workbook, its deflate level held at the product's (libxlsxwriter always asks
+// minizip for the default level; the call is caught on its way to minizip).
 //   bench_export --workdir DIR --rows N [--runs N]
 #include "common/measure.h"
+#include "common/plain_table.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
 #include "platform/db/statement.h"
@@ -18,12 +21,38 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 using namespace tovrel;
 using namespace tovrel::bench;
+
+// The deflate level the product packs a workbook's parts at (platform/xlsx).
+constexpr int kProductDeflateLevel = 1;
+// The level libxlsxwriter last asked for (-2 before its first part).
+int g_askedLevel = -2;
+
+// minizip's call that opens a part of the package, as libxlsxwriter makes it (the types
+// as the library's header declares them); the level goes through as the product's.
+extern "C" int zipOpenNewFileInZip4_64(void* file, const char* filename, const void* zipfi,
+                                       const void* extrafield_local, unsigned size_extrafield_local,
+                                       const void* extrafield_global, unsigned size_extrafield_global,
+                                       const char* comment, int method, int level, int raw, int windowBits,
+                                       int memLevel, int strategy, const char* password,
+                                       unsigned long crcForCrypting, unsigned long versionMadeBy,
+                                       unsigned long flagBase, int zip64) {
+    using Open =
+        int (*)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned, const char*,
+                int, int, int, int, int, int, const char*, unsigned long, unsigned long, unsigned long, int);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    g_askedLevel = level;
+    return real(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+                size_extrafield_global, comment, method, kProductDeflateLevel, raw, windowBits, memLevel,
+                strategy, password, crcForCrypting, versionMadeBy, flagBase, zip64);
+}
 
 namespace {
 
@@ -154,16 +183,47 @@ void run(const QStringList& args) {
     QTemporaryDir scratch;
     const std::string baselinePath =
         QDir(scratch.path()).filePath(QStringLiteral("baseline.xlsx")).toStdString();
-    const auto baseline = [&] { writeWithLibxlsxwriter(baselinePath, cells, session.itemNames()); };
+    const std::string selectionPath =
+        QDir(QFileInfo(fixture.workTables().path(QStringLiteral("saveValues"))).absolutePath())
+            .filePath(QStringLiteral("floor-saveValues.dbf"))
+            .toStdString();
+    // The selection table from the rows as plain values, made before the clock runs.
+    const std::vector<std::vector<PlainParameter>> selected = plainFieldValues(trucks);
+    PlainTable selection(qc::TruckRow::fields());
+    const auto baseline = [&] {
+        selection.clear();
+        for (const std::vector<PlainParameter>& values : selected)
+            selection.addValues(values);
+        selection.write(selectionPath);
+        writeWithLibxlsxwriter(baselinePath, cells, session.itemNames());
+    };
 
     const std::vector<Figures> figures = timeInTurn(runs, {product, xlsxPart, baseline});
     report(benchmark, QStringLiteral("product"), figures[0]);
     report(benchmark, QStringLiteral("part:xlsx"), figures[1]);
-    report(benchmark, QStringLiteral("baseline:libxlsxwriter"), figures[2]);
-    note(QStringLiteral("%1: %2 rows into %3")
+    report(benchmark, QStringLiteral("baseline:table+libxlsxwriter"), figures[2]);
+    if (g_askedLevel == -2) throw failure(QStringLiteral("libxlsxwriter's parts did not pass the level"));
+    // Both wrote the rows: the workbooks' sizes (packed at the same level) and the tables'.
+    const qint64 productSize = QFileInfo(written).size();
+    const qint64 floorSize = QFileInfo(QString::fromStdString(baselinePath)).size();
+    expectAtLeast(QStringLiteral("the product's workbook: bytes"), productSize,
+                  static_cast<long long>(count) * 20);
+    expectAtLeast(QStringLiteral("the floor's workbook: bytes"), floorSize,
+                  static_cast<long long>(count) * 20);
+    expectCount(QStringLiteral("the floor's selection table: bytes"),
+                QFileInfo(QString::fromStdString(selectionPath)).size(),
+                QFileInfo(fixture.workTables().path(QStringLiteral("saveValues"))).size());
+    report(benchmark, QStringLiteral("size:workbook"), {productSize / 1024.0, productSize / 1024.0},
+           QStringLiteral("KiB"));
+    report(benchmark, QStringLiteral("baseline:size:workbook"), {floorSize / 1024.0, floorSize / 1024.0},
+           QStringLiteral("KiB"));
+    note(QStringLiteral("%1: %2 rows into %3 (%4 KiB; libxlsxwriter's %5 KiB at the same deflate level %6)")
              .arg(benchmark)
              .arg(trucks.size())
-             .arg(QFileInfo(written).fileName()));
+             .arg(QFileInfo(written).fileName())
+             .arg(productSize / 1024)
+             .arg(floorSize / 1024)
+             .arg(kProductDeflateLevel));
 }
 
 } // namespace

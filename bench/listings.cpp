@@ -3,9 +3,9 @@
 //              day-total tables of a working folder; the baseline formats the same lines
 //              with snprintf into a file
 //   totals     by mix over 365 days of unit 1's capture files (400–460 batches a day) as
-//              the simulator writes them; the baseline reads the same files with stdio and
-//              sums the same columns per mix code
-//   bench_listings [--batches N] [--days N] [--runs N]
+//              the simulator writes them; the floor reads the same files with stdio and
+//              writes the same TOTAL.TXT, typeTOT.DBF, typeTOT1.DBF and RETOT.TXT in C
+//   bench_listings [--batches N] [--days N] [--runs N] [--totals-only]
 #include "common/c_baselines.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -160,6 +161,16 @@ void listingBenchmarks(int batchCount, int runs) {
     note(QStringLiteral("listings of %1 batches").arg(batchCount));
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw failure(QStringLiteral("cannot read"), path);
+    return file.readAll();
+}
+
+qsizetype dbfHeaderLength(const QByteArray& table) {
+    return static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;
+}
+
 void totalsBenchmark(int days, int runs) {
     QTemporaryDir dir;
     listings::createTotalsWorkTables(dir.path());
@@ -180,19 +191,42 @@ void totalsBenchmark(int days, int runs) {
         cPaths.push_back(p.constData());
     QuietDialogs dialogs;
     double productM3 = 0, baselineM3 = 0;
-    const std::vector<Figures> f =
-        timeInTurn(runs, {[&] {
-                              const auto result =
-                                  listings::runTotalsJob({listings::TotalsOption::ByMix, from, to, {}},
-                                                         dir.path(), kDataSetToday, dialogs);
-                              if (!result) throw failure(QStringLiteral("the totals job failed"));
-                              productM3 = result->m3;
-                          },
-                          [&] { baselineM3 = c_totals_by_mix(cPaths.data(), cPaths.size()); }});
+    QTemporaryDir floorDir;
+    const QByteArray floorFolder = floorDir.path().toLocal8Bit();
+    const std::vector<Figures> f = timeInTurn(
+        runs, {[&] {
+                   const auto result = listings::runTotalsJob({listings::TotalsOption::ByMix, from, to, {}},
+                                                              dir.path(), kDataSetToday, dialogs);
+                   if (!result) throw failure(QStringLiteral("the totals job failed"));
+                   productM3 = result->m3;
+               },
+               [&] {
+                   baselineM3 = c_totals_job(cPaths.data(), cPaths.size(), floorFolder.constData());
+                   if (baselineM3 < 0) throw failure(QStringLiteral("the C totals job failed"));
+               }});
     if (std::abs(productM3 - baselineM3) > 0.01)
         throw failure(QStringLiteral("the totals differ: %1 against %2").arg(productM3).arg(baselineM3));
+    // Both wrote the same files: the same lines kept, the same records (the tables' headers
+    // are not compared: they hold the day of the change and the code page mark).
+    for (const QString& name : {listings::kTotalText, listings::kBatchTotalTable}) {
+        const QByteArray product = fileBytes(QDir(dir.path()).filePath(name));
+        const QByteArray floor = fileBytes(QDir(floorDir.path()).filePath(name));
+        expectAtLeast(QStringLiteral("the product's %1: bytes").arg(name), product.size(), lines * 100);
+        expectCount(QStringLiteral("the floor's %1: bytes").arg(name), floor.size(), product.size());
+        const qsizetype records = name == listings::kTotalText ? 0 : dbfHeaderLength(product);
+        if (product.sliced(records) != floor.sliced(records)) {
+            qsizetype at = records;
+            while (product[at] == floor[at])
+                ++at;
+            throw failure(QStringLiteral("the floor's %1 differs from the product's at %2: %3 | %4")
+                              .arg(name)
+                              .arg(at)
+                              .arg(QString::fromLatin1(product.mid(at - 40, 80)),
+                                   QString::fromLatin1(floor.mid(at - 40, 80))));
+        }
+    }
     report(QStringLiteral("totals_by_mix"), QStringLiteral("product"), f[0]);
-    report(QStringLiteral("totals_by_mix"), QStringLiteral("baseline:c_read"), f[1]);
+    report(QStringLiteral("totals_by_mix"), QStringLiteral("baseline:c_same_files"), f[1]);
     note(QStringLiteral("totals by mix: %1 days, %2 batch lines, %3 m3")
              .arg(days)
              .arg(lines)
@@ -205,7 +239,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     return benchMain(argc, argv, "bench_listings", [](const QStringList& args) {
         const int runs = runsOption(args);
-        listingBenchmarks(option(args, QStringLiteral("--batches"), QStringLiteral("2000")).toInt(), runs);
+        if (!args.contains(QStringLiteral("--totals-only")))
+            listingBenchmarks(option(args, QStringLiteral("--batches"), QStringLiteral("2000")).toInt(),
+                              runs);
         totalsBenchmark(option(args, QStringLiteral("--days"), QStringLiteral("365")).toInt(), runs);
     });
 }

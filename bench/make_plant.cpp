@@ -1,6 +1,7 @@
 // Makes the benchmarks' working folders with the plant simulator:
 //   bench_make_plant --large DIR   five years of a large two-unit plant with the written copy
 //   bench_make_plant --demo DIR    the ordinary demo folder (30 days), for the start-up
+//   bench_make_plant --large DIR --days N   the same plant, only the last N days (the scaling sets)
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "sim/demo_folder.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
         sim::DemoOptions options;
         if (!large.isEmpty()) {
             options = sim::largePlantOptions(large, bench::kDataSetToday);
+            const int days = bench::option(args, QStringLiteral("--days"), QStringLiteral("0")).toInt();
+            if (days > 0) options.days = days;
         } else {
             options.workdir = demo;
             options.today = bench::kDataSetToday;

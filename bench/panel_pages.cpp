@@ -20,11 +20,13 @@
 #include "platform/core/clock.h"
 #include "platform/core/status_text.h"
 #include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
 #include "platform/report/report_engine.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTimer>
 
@@ -170,6 +172,20 @@ void run(const QStringList& args) {
                           readJoin, summarize, page1Rows});
     if (!dialogs.messages().isEmpty())
         throw failure("a page showed a message", dialogs.messages().join(u' '));
+    // Every job read the day: both selects, the page's rows, the loads and their tables.
+    expectAtLeast(QStringLiteral("the day's weighed batches"), static_cast<long long>(day.rows.size()), 100);
+    expectCount(QStringLiteral("the floor's rows"), static_cast<long long>(rawRows),
+                static_cast<long long>(day.rows.size() * 2));
+    expectCount(QStringLiteral("the joined rows"), static_cast<long long>(joined.size()),
+                static_cast<long long>(day.rows.size()));
+    expectAtLeast(QStringLiteral("page 1's rows"), static_cast<long long>(session.page1().rows.size()),
+                  static_cast<long long>(day.rows.size()));
+    expectAtLeast(QStringLiteral("page 1's cells written"), static_cast<long long>(shownRows),
+                  static_cast<long long>(day.rows.size()));
+    expectAtLeast(QStringLiteral("the loads of page 2"), tables.cnt_bat, 10);
+    for (const QString& table : {panel::kPage2BatchesTable, panel::kPage2ErrorsTable})
+        expectAtLeast(QStringLiteral("%1: bytes").arg(table),
+                      QFileInfo(localtable::tableFilePath(session.tablePath(table))).size(), 1000);
     const QStringList names = {"product:page1",           "baseline:page1_" + baselineName,
                                "product:page2",           "baseline:page2_" + baselineName + "+tables",
                                "part:page1+reconnect",    "part:reconnect",

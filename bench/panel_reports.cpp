@@ -2,10 +2,12 @@
 // 파일유무검사2: connect, the aggregate, TEMPS written and opened) against the same aggregate
 // on the raw API; and with --postgres the import of both units' busiest day from two panel
 // servers (파일유무검사5 kind A: connect, both day tables, the merge with load summaries,
-// pdata\ger_da5 written) against the raw ODBC fetch of the two day tables with bound columns.
+// pdata\ger_da5 written) against the raw fetch of the two day tables (ODBC with bound
+// columns, or the SQLite C API) and the same work table written from plain values.
 //   bench_panel_reports --workdir DIR [--postgres] [--runs N]
 #include "common/measure.h"
 #include "common/plain_rows.h"
+#include "common/plain_table.h"
 #include "common/plant_days.h"
 #include "common/quiet_dialogs.h"
 #include "common/raw_odbc.h"
@@ -13,13 +15,16 @@
 #include "panel/collectors.h"
 #include "panel/panel_import.h"
 #include "platform/db/row_reader.h"
+#include "platform/localtable/dbf_file.h"
 #include "platform/localtable/table.h"
+#include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
 #include "shell/schema.h"
 #include "shell/settings.h"
 #include "shell/sql_connect.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 using namespace tovrel;
@@ -149,6 +154,7 @@ void periodTotals(Fixture& fixture, bool postgres, int runs) {
     if (static_cast<std::size_t>(days) != rawDays)
         throw failure(QStringLiteral("the totals differ"),
                       QStringLiteral("%1 days against %2").arg(days).arg(rawDays));
+    expectAtLeast(QStringLiteral("%1: production days").arg(benchmark), days, 1);
     report(benchmark, QStringLiteral("product"), figures[0]);
     report(benchmark, postgres ? QStringLiteral("baseline:odbc_bound") : QStringLiteral("baseline:sqlite3"),
            figures[1]);
@@ -178,6 +184,21 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
     const QDate day = busiestDay(fixture);
     int rows = 0;
     const auto product = [&] { rows = fixture.import(day); };
+    // The floor writes the product's work table too, from plain values of the records the
+    // product made (the merge and the load summaries, about 1 ms, are the product's).
+    const QString productTable = localtable::tableFilePath(
+        QDir(fixture.settings().workFolder).filePath(QStringLiteral("pdata/ger_da5")));
+    const std::string floorTablePath =
+        QDir(fixture.settings().workFolder).filePath(QStringLiteral("pdata/floor-ger_da5.dbf")).toStdString();
+    product();
+    const localtable::TableData made = localtable::readDbfFile(productTable);
+    std::vector<std::vector<PlainParameter>> madeValues;
+    for (int r = 0; r < made.rowCount(); ++r) {
+        std::vector<PlainParameter>& values = madeValues.emplace_back();
+        for (int f = 0; f < made.layout().count(); ++f)
+            values.push_back(plainParameter(made.value(r, f)));
+    }
+    PlainTable floorTable(made.layout().fields());
     std::size_t fetched = 0;
     const panel::PanelServers servers = panel::panelServers(fixture.settings());
     const auto baseline = [&] {
@@ -200,8 +221,17 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
                 fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
             }
         }
+        floorTable.clear();
+        for (const std::vector<PlainParameter>& values : madeValues)
+            floorTable.addValues(values);
+        floorTable.write(floorTablePath);
     };
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});
+    // Both read both units' day; the import keeps every panel row and adds the loads' rows.
+    expectAtLeast(QStringLiteral("%1: panel rows read").arg(benchmark), static_cast<long long>(fetched), 100);
+    expectAtLeast(QStringLiteral("%1: rows imported").arg(benchmark), rows, static_cast<long long>(fetched));
+    expectCount(QStringLiteral("%1: the floor's work table, bytes").arg(benchmark),
+                QFileInfo(QString::fromStdString(floorTablePath)).size(), QFileInfo(productTable).size());
     // Where the product's time goes, each step once per run on the open connections.
     std::vector<double> fetch, merge, table, write;
     const db::Connection panels[] = {fixture.connections().connection(fixture.state().nhnd1),
@@ -227,7 +257,8 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
              .arg(figuresOf(table).median, 0, 'f', 1)
              .arg(figuresOf(write).median, 0, 'f', 1));
     report(benchmark, QStringLiteral("product"), figures[0]);
-    report(benchmark, postgres ? QStringLiteral("baseline:odbc_bound") : QStringLiteral("baseline:sqlite3"),
+    report(benchmark,
+           postgres ? QStringLiteral("baseline:odbc_bound+table") : QStringLiteral("baseline:sqlite3+table"),
            figures[1]);
     note(QStringLiteral("%4: %1, %2 panel rows of both units -> %3 rows with the load summaries "
                         "(connections to both servers included on both sides)")

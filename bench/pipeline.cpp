@@ -2,11 +2,20 @@
 // (two in ds1000000, two in da1000000) and adding to the totals tables, on a fresh one-day
 // demo folder's SQLite files. The lines are the demo day's batch lines, repeated up to
 // --lines (3,000 unless told). Every run starts from its own copy of the fresh folder.
-//   bench_pipeline [--lines N] [--runs N]
+// Floor, in plain C on the same copy: per line the same four records inserted in one
+// transaction through the SQLite C API (the values the product stored in a first run),
+// then the three totals tables updated in place under their lock files with the line's
+// amounts; the same durability (WAL with synchronous=NORMAL, the tables not flushed).
+//   bench_pipeline [--lines N] [--runs N] [--workdir DIR]
+// With --workdir the runs start from copies of DIR (a plant with years of records) instead
+// of the one-day demo folder: what the stored history costs a line.
 #include "app/qc_session_open.h"
+#include "common/c_totals_tables.h"
 #include "common/measure.h"
+#include "common/plain_rows.h"
 #include "common/plant_days.h"
 #include "common/quiet_dialogs.h"
+#include "common/raw_sqlite.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
@@ -23,8 +32,11 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
@@ -108,7 +120,8 @@ double timedReplay(const db::Connection& qc, RunState& state, const WorkFolder& 
 
 // One replay on its own copy of the fresh folder, opened as the pipeline command opens it.
 // Milliseconds of the lines through `supprt` only.
-double replay(const QString& freshFolder, const std::vector<QByteArray>& lines) {
+double replay(const QString& freshFolder, const std::vector<QByteArray>& lines,
+              const std::function<void(const QString& folder)>& after = {}) {
     QTemporaryDir dir;
     if (!dir.isValid()) throw failure(QStringLiteral("no temporary folder"));
     copyFolder(freshFolder, dir.path());
@@ -125,6 +138,181 @@ double replay(const QString& freshFolder, const std::vector<QByteArray>& lines) 
     if (state.connck != 0) throw failure(QStringLiteral("the QC connection"), dialogs.messages().join(u"; "));
     const double ms = timedReplay(connections.connection(state.nhnd), state, work, dialogs, clock, lines);
     connections.dropAll();
+    if (after) after(dir.path());
+    return ms;
+}
+
+QString qcFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("data/qc.sqlite"));
+}
+
+// What one line stores: two batch records in ds1000000 and two in da1000000, as values of
+// their columns; the line's type, mix code and amounts for the totals tables.
+struct LineRecords {
+    std::vector<PlainParameter> ds[2], da[2];
+    std::string type;
+    double sno = 0;
+    std::vector<double> amounts;
+};
+
+struct StoredRecords {
+    std::string dsInsert, daInsert;
+    std::vector<LineRecords> lines;
+    QByteArray emptyShab; // the product makes Shab at the first line: its header, no record
+};
+
+// The rows of `table` after `afterRow`, every column as a value, and the insert that stores them.
+std::vector<std::vector<PlainParameter>> rowsAfter(sqlite3* db, const char* table, long long afterRow,
+                                                   std::string& insert, std::vector<std::string>& names) {
+    sqlite3_stmt* select = nullptr;
+    const std::string sql = std::string("SELECT * FROM ") + table + " WHERE rowid > ? ORDER BY rowid";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr) != SQLITE_OK)
+        throw failure(QString::fromStdString(sql), QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_bind_int64(select, 1, afterRow);
+    std::vector<std::vector<PlainParameter>> rows;
+    const int columns = sqlite3_column_count(select);
+    names.clear();
+    for (int c = 0; c < columns; ++c)
+        names.emplace_back(sqlite3_column_name(select, c));
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        std::vector<PlainParameter>& row = rows.emplace_back();
+        for (int c = 0; c < columns; ++c)
+            switch (sqlite3_column_type(select, c)) {
+            case SQLITE_NULL:
+                row.emplace_back(std::monostate{});
+                break;
+            case SQLITE_INTEGER:
+                row.emplace_back(static_cast<long long>(sqlite3_column_int64(select, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(select, c));
+                break;
+            default:
+                row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, c))));
+            }
+    }
+    sqlite3_finalize(select);
+    std::string list, markers;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "\"" : ", \"") + name + '"';
+        markers += markers.empty() ? "?" : ", ?";
+    }
+    insert = std::string("INSERT INTO ") + table + " (" + list + ") VALUES (" + markers + ")";
+    return rows;
+}
+
+long long lastRow(const QString& file, const char* table) {
+    RawSqlite db(file);
+    PlainLayout layout = PlainLayout::ofKinds({false});
+    const std::vector<PlainRow> rows =
+        db.fetch(std::string("SELECT coalesce(max(rowid), 0) FROM ") + table, {}, layout);
+    return static_cast<long long>(rows.at(0).numbers[0]);
+}
+
+// A totals table's file in the folder sdbf, whatever the letter case on disk; empty when
+// there is none.
+std::string totalsFile(const QString& folder, const QString& name) {
+    const QDir sdbf(QDir(folder).filePath(QStringLiteral("sdbf")));
+    for (const QString& file : sdbf.entryList(QDir::Files))
+        if (file.compare(name + QStringLiteral(".dbf"), Qt::CaseInsensitive) == 0)
+            return sdbf.filePath(file).toStdString();
+    return {};
+}
+
+QByteArray emptyTableOf(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) throw failure(QStringLiteral("no Shab table"));
+    QByteArray header = file.read(32);
+    const int length = static_cast<unsigned char>(header[8]) | static_cast<unsigned char>(header[9]) << 8;
+    header += file.read(length - 32);
+    header[4] = header[5] = header[6] = header[7] = 0;
+    return header + '\x1a';
+}
+
+// The records a replay of `lines` stored in `folder`, taken after it.
+StoredRecords storedRecords(const QString& folder, long long dsBefore, long long daBefore,
+                            std::size_t lines) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(qcFile(folder).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw failure(QStringLiteral("cannot open the replay's database"), qcFile(folder));
+    StoredRecords stored;
+    std::vector<std::string> dsNames, daNames;
+    const auto ds = rowsAfter(db, "ds1000000", dsBefore, stored.dsInsert, dsNames);
+    const auto da = rowsAfter(db, "da1000000", daBefore, stored.daInsert, daNames);
+    sqlite3_close(db);
+    expectCount(QStringLiteral("the replay's ds1000000 records"), static_cast<long long>(ds.size()),
+                static_cast<long long>(2 * lines));
+    expectCount(QStringLiteral("the replay's da1000000 records"), static_cast<long long>(da.size()),
+                static_cast<long long>(2 * lines));
+    const auto column = [](const std::vector<std::string>& names, const char* name) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        if (at == names.end()) throw failure(QStringLiteral("no column"), QString::fromLatin1(name));
+        return static_cast<std::size_t>(at - names.begin());
+    };
+    const std::size_t type = column(dsNames, "type"), sno = column(dsNames, "sno");
+    stored.emptyShab = emptyTableOf(totalsFile(folder, QStringLiteral("Shab")));
+    for (std::size_t i = 0; i < lines; ++i) {
+        LineRecords& line = stored.lines.emplace_back();
+        line.ds[0] = ds[2 * i], line.ds[1] = ds[2 * i + 1], line.da[0] = da[2 * i],
+        line.da[1] = da[2 * i + 1];
+        if (const auto* text = std::get_if<std::string>(&line.ds[0][type])) line.type = *text;
+        if (const auto* number = std::get_if<double>(&line.ds[0][sno])) line.sno = *number;
+        if (const auto* whole = std::get_if<long long>(&line.ds[0][sno]))
+            line.sno = static_cast<double>(*whole);
+        for (const PlainParameter& value : line.da[1])
+            if (const auto* number = std::get_if<double>(&value)) line.amounts.push_back(*number);
+        if (line.amounts.empty()) line.amounts.push_back(1);
+    }
+    return stored;
+}
+
+// The floor on its own copy of the fresh folder: milliseconds of the lines' storage only.
+double floorReplay(const QString& freshFolder, const StoredRecords& stored) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw failure(QStringLiteral("no temporary folder"));
+    copyFolder(freshFolder, dir.path());
+    std::string shab = totalsFile(dir.path(), QStringLiteral("Shab"));
+    if (shab.empty()) {
+        shab = QDir(dir.path()).filePath(QStringLiteral("sdbf/Shab.dbf")).toStdString();
+        QFile file(QString::fromStdString(shab));
+        if (!file.open(QIODevice::WriteOnly) || file.write(stored.emptyShab) != stored.emptyShab.size())
+            throw failure(QStringLiteral("cannot make"), file.fileName());
+    }
+    const std::string hab = totalsFile(dir.path(), QStringLiteral("hab"));
+    const std::string dayhab = totalsFile(dir.path(), QStringLiteral("dayhab"));
+    if (hab.empty() || dayhab.empty()) throw failure(QStringLiteral("the fresh folder lacks hab or dayhab"));
+    const long long before = lastRow(qcFile(dir.path()), "ds1000000");
+    RawSqlite db(qcFile(dir.path()));
+    const double ms = millisecondsOf([&] {
+        for (const LineRecords& line : stored.lines) {
+            db.exec("BEGIN");
+            for (const auto& record : line.ds)
+                db.run(stored.dsInsert, record);
+            for (const auto& record : line.da)
+                db.run(stored.daInsert, record);
+            db.exec("COMMIT");
+            const double* amounts = line.amounts.data();
+            const std::size_t n = line.amounts.size();
+            if (c_add_to_totals_table(shab.c_str(), c_first_record_keyed, line.type.c_str(), line.sno,
+                                      amounts, n) ||
+                c_add_to_totals_table(hab.c_str(), c_record_of_key, line.type.c_str(), line.sno, amounts,
+                                      n) ||
+                c_add_to_totals_table(dayhab.c_str(), c_first_record, "", 0, amounts, n))
+                throw failure(QStringLiteral("the floor could not update a totals table"));
+        }
+    });
+    // The day's volume reached dayhab (its first field, tm3).
+    QFile day(QString::fromStdString(dayhab));
+    const QByteArray bytes = day.open(QIODevice::ReadOnly) ? day.readAll() : QByteArray();
+    const int header =
+        bytes.size() > 12 ? (static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8)
+                          : 0;
+    expectAtLeast(QStringLiteral("the floor's day volume in dayhab"),
+                  static_cast<long long>(bytes.mid(header + 1, 14).trimmed().toDouble()),
+                  static_cast<long long>(stored.lines.size()));
+    expectCount(QStringLiteral("the floor's ds1000000 records"),
+                lastRow(qcFile(dir.path()), "ds1000000") - before,
+                static_cast<long long>(2 * stored.lines.size()));
     return ms;
 }
 
@@ -133,20 +321,35 @@ void run(const QStringList& args) {
     const int count = option(args, QStringLiteral("--lines"), QStringLiteral("3000")).toInt();
     const std::vector<QByteArray> lines = batchLines(count);
 
-    QTemporaryDir fresh;
-    if (!fresh.isValid()) throw failure(QStringLiteral("no temporary folder"));
-    sim::DemoOptions options;
-    options.workdir = fresh.path();
-    options.today = kDataSetToday;
-    options.days = 1;
-    sim::makeDemoFolder(options);
+    QTemporaryDir made;
+    const QString given = option(args, QStringLiteral("--workdir"));
+    if (given.isEmpty()) {
+        if (!made.isValid()) throw failure(QStringLiteral("no temporary folder"));
+        sim::DemoOptions options;
+        options.workdir = made.path();
+        options.today = kDataSetToday;
+        options.days = 1;
+        sim::makeDemoFolder(options);
+    }
+    const QString base = given.isEmpty() ? made.path() : QFileInfo(given).absoluteFilePath();
 
-    replay(fresh.path(), lines); // warm-up
-    std::vector<double> linesPerSecond;
-    for (int i = 0; i < runs; ++i)
-        linesPerSecond.push_back(static_cast<double>(lines.size()) * 1000 / replay(fresh.path(), lines));
+    // The warm-up keeps what the product stored, for the floor to store the same.
+    const long long dsBefore = lastRow(qcFile(base), "ds1000000");
+    const long long daBefore = lastRow(qcFile(base), "da1000000");
+    StoredRecords stored;
+    replay(base, lines,
+           [&](const QString& folder) { stored = storedRecords(folder, dsBefore, daBefore, lines.size()); });
+    floorReplay(base, stored); // its warm-up
+    std::vector<double> linesPerSecond, floorLinesPerSecond;
+    const double lineCount = static_cast<double>(lines.size());
+    for (int i = 0; i < runs; ++i) {
+        linesPerSecond.push_back(lineCount * 1000 / replay(base, lines));
+        floorLinesPerSecond.push_back(lineCount * 1000 / floorReplay(base, stored));
+    }
     report(QStringLiteral("print_pipeline"), QStringLiteral("product"), figuresOf(linesPerSecond),
            QStringLiteral("lines/s"));
+    report(QStringLiteral("print_pipeline"), QStringLiteral("baseline:c_same_storage"),
+           figuresOf(floorLinesPerSecond), QStringLiteral("lines/s"));
     note(QStringLiteral("print_pipeline: %1 batch lines a run, four records each").arg(lines.size()));
 }
 

@@ -1,9 +1,9 @@
 // The save of 150 entered truck rows (the 저장 path without the screen): per row the update
 // of the batch records on the QC connection, then the delete and insert of its written
 // copy on the silo connection. The rows are the query day's first 150 trucks with a 28-day
-// strength and a slump typed in. Baseline: the same statements with the same values, each
-// in autocommit, on the raw API (SQLite C API on the two files, or libpq on the two
-// databases).
+// strength and a slump typed in. Floor: the same statements with the same values and the
+// same commits on the raw API (SQLite C API on the two files, or libpq on the two
+// databases): 450 statements on SQLite, 300 on PostgreSQL.
 //   bench_save --workdir DIR [--postgres] [--runs N]
 #include "common/measure.h"
 #include "common/plant_days.h"
@@ -39,27 +39,21 @@ std::vector<qc::TruckRow> enteredTrucks(qc::QcSession& session, StatusText& stat
     return trucks;
 }
 
-// One statement of the save as the baseline runs it.
-struct Step {
-    bool onQc = true;
-    std::string sql;
-    std::vector<PlainParameter> parameters;
+// The statements of one truck's save as the floor runs them: the update of the batch
+// records, then the copy's delete and insert (one statement on PostgreSQL, which runs it
+// atomically in autocommit; on SQLite the two in a transaction of their own), the same
+// statements the product runs.
+struct TruckSteps {
+    std::vector<PlainParameter> update, remove, insert;
 };
 
-std::vector<Step> baselineSteps(const std::vector<qc::TruckRow>& trucks, db::Dialect dialect, bool numbered) {
-    const QString copy = writtenCopyTable(dialect, {});
-    const auto text = [numbered](const QString& sql) {
-        return numbered ? numberedMarkers(sql) : sql.toStdString();
-    };
-    const std::string update = text(qc::batchUpdateSql(dialect));
-    const std::string remove = text(qc::copyDeleteSql(dialect, copy));
-    const std::string insert = text(qc::copyInsertSql(dialect, copy));
-    std::vector<Step> steps;
+std::vector<TruckSteps> floorSteps(const std::vector<qc::TruckRow>& trucks) {
+    std::vector<TruckSteps> steps;
     for (const qc::TruckRow& truck : trucks) {
         const qc::SaveStatements statements = qc::saveStatements(truck, kQueryDay);
-        steps.push_back({true, update, plainParameters(statements.update.values())});
-        steps.push_back({false, remove, plainParameters(statements.remove.values())});
-        steps.push_back({false, insert, plainParameters(statements.insert.values())});
+        steps.push_back({plainParameters(statements.update.values()),
+                         plainParameters(statements.remove.values()),
+                         plainParameters(statements.insert.values())});
     }
     return steps;
 }
@@ -83,33 +77,58 @@ void run(const QStringList& args) {
     std::function<void()> baseline;
     std::unique_ptr<RawSqlite> sqliteQc, sqliteSilo;
     std::unique_ptr<RawPq> pqQc, pqSilo;
-    std::vector<Step> steps;
+    const std::vector<TruckSteps> steps = floorSteps(trucks);
+    std::size_t statements = 0;
+    const db::Dialect dialect = postgres ? db::Dialect::PostgreSql : db::Dialect::Sqlite;
+    const QString copy = writtenCopyTable(dialect, {});
+    const auto checked = [](long long changed, const char* what) {
+        expectAtLeast(QStringLiteral("the floor's %1").arg(QLatin1String(what)), changed, 1);
+    };
     if (postgres) {
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         pqQc = std::make_unique<RawPq>(env.value(QStringLiteral("TOVREL_PG_QC_DB")));
         pqSilo = std::make_unique<RawPq>(env.value(QStringLiteral("TOVREL_PG_SILO_DB")));
-        steps = baselineSteps(trucks, db::Dialect::PostgreSql, true);
-        baseline = [&] {
-            for (const Step& step : steps)
-                (step.onQc ? *pqQc : *pqSilo).run(step.sql, step.parameters);
+        const std::string update = numberedMarkers(qc::batchUpdateSql(dialect));
+        const std::string replace = numberedMarkers(qc::copyReplaceSql(dialect, copy));
+        baseline = [&, update, replace] {
+            statements = 0;
+            for (const TruckSteps& step : steps) {
+                checked(pqQc->run(update, step.update), "update");
+                std::vector<PlainParameter> both = step.remove;
+                both.insert(both.end(), step.insert.begin(), step.insert.end());
+                checked(pqSilo->run(replace, both), "copy");
+                statements += 2;
+            }
         };
     } else {
         const Settings& settings = fixture.settings();
         sqliteQc = std::make_unique<RawSqlite>(settings.absolutePath(settings.qc.sqlite));
         sqliteSilo = std::make_unique<RawSqlite>(settings.absolutePath(settings.silo.sqlite));
-        steps = baselineSteps(trucks, db::Dialect::Sqlite, false);
-        baseline = [&] {
-            for (const Step& step : steps)
-                (step.onQc ? *sqliteQc : *sqliteSilo).run(step.sql, step.parameters);
+        const std::string update = qc::batchUpdateSql(dialect).toStdString();
+        const std::string remove = qc::copyDeleteSql(dialect, copy).toStdString();
+        const std::string insert = qc::copyInsertSql(dialect, copy).toStdString();
+        baseline = [&, update, remove, insert] {
+            statements = 0;
+            for (const TruckSteps& step : steps) {
+                checked(sqliteQc->run(update, step.update), "update");
+                sqliteSilo->exec("BEGIN");
+                sqliteSilo->run(remove, step.remove);
+                checked(sqliteSilo->run(insert, step.insert), "insert");
+                sqliteSilo->exec("COMMIT");
+                statements += 3;
+            }
         };
     }
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});
     report(benchmark, QStringLiteral("product"), figures[0]);
     report(benchmark,
-           postgres ? QStringLiteral("baseline:libpq_autocommit")
-                    : QStringLiteral("baseline:sqlite3_autocommit"),
+           postgres ? QStringLiteral("baseline:libpq_same_statements")
+                    : QStringLiteral("baseline:sqlite3_same_statements"),
            figures[1]);
-    note(QStringLiteral("%1: %2 trucks, %3 statements").arg(benchmark).arg(trucks.size()).arg(steps.size()));
+    note(QStringLiteral("%1: %2 trucks, %3 statements a save")
+             .arg(benchmark)
+             .arg(trucks.size())
+             .arg(statements));
 }
 
 } // namespace

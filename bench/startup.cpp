@@ -1,9 +1,11 @@
 // The start-up of the QC station on the demo folder, up to the QC screen painted for the
 // first time (offscreen), then the exit clean-up. One start per process:
 //   bench_startup --workdir DIR
-// Prints the time from main() to the first paint, and from the process's start (to the
-// kernel's 10 ms tick) to the first paint. Baseline: an empty main window painted, in the
-// same process kind (--baseline).
+// Prints the time from main() to the first paint, and from the process's start to the first
+// paint: with --launch the program starts itself again and the new process measures from
+// the moment before it was spawned (the kernel's own start time counts in 10 ms ticks, too
+// coarse for a start of a few tens of milliseconds). Baseline: an empty main window painted,
+// in the same process kind (--baseline).
 #include "app/main_window.h"
 #include "app/qc_station.h"
 #include "app/station_application.h"
@@ -17,19 +19,56 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 using namespace tovrel;
 using namespace tovrel::bench;
 
 namespace {
 
-// Milliseconds since this process was started, from /proc (the kernel counts in ticks).
+constexpr const char* kLaunchedAt = "TOVREL_BENCH_LAUNCHED_NS";
+
+double monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// With --launch: this program spawned again without it, the moment of the spawn in its
+// environment; the child's exit status.
+int launchAgain(int argc, char* argv[]) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--launch") != 0) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::string stamp =
+        std::to_string(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+    ::setenv(kLaunchedAt, stamp.c_str(), 1);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) return 1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+    return WEXITSTATUS(status);
+}
+
+// Milliseconds since this process was spawned by --launch, or else since the kernel
+// started it (in its ticks).
 double sinceProcessStart() {
+    if (const char* launched = std::getenv(kLaunchedAt))
+        return monotonicMs() - static_cast<double>(std::atoll(launched)) / 1e6;
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly)) return 0;
     const QByteArray text = stat.readAll();
@@ -58,6 +97,8 @@ public:
 
 int main(int argc, char* argv[]) {
     const auto mainEntered = std::chrono::steady_clock::now();
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--launch") == 0) return launchAgain(argc, argv);
     StationApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool baseline = args.contains(QStringLiteral("--baseline"));
@@ -84,6 +125,7 @@ int main(int argc, char* argv[]) {
             station->screen()->installEventFilter(&firstPaint);
         }
         if (!firstPaint.painted) app.exec();
+        if (!firstPaint.painted) throw failure(QStringLiteral("the window was never painted"));
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainEntered).count();
         const double fromExec = sinceProcessStart();

@@ -80,6 +80,14 @@ std::runtime_error failure(const QString& what, const QString& why) {
     return std::runtime_error((why.isEmpty() ? what : what + QStringLiteral(": ") + why).toStdString());
 }
 
+void expectCount(const QString& what, long long got, long long wanted) {
+    if (got != wanted) throw failure(what, QStringLiteral("got %1, wanted %2").arg(got).arg(wanted));
+}
+
+void expectAtLeast(const QString& what, long long got, long long least) {
+    if (got < least) throw failure(what, QStringLiteral("got %1, wanted at least %2").arg(got).arg(least));
+}
+
 QString option(const QStringList& args, const QString& name, const QString& fallback) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;

@@ -43,6 +43,11 @@ double peakResidentMiB();
 // concatenation at -O3).
 std::runtime_error failure(const QString& what, const QString& why = {});
 
+// Every job checks that it did its work (the rows it read, the bytes it wrote), so that a
+// job failing quietly is never timed as a fast one: throws "what: got X, wanted Y".
+void expectCount(const QString& what, long long got, long long wanted);
+void expectAtLeast(const QString& what, long long got, long long least);
+
 // "--name VALUE" from the command line, or `fallback`.
 QString option(const QStringList& args, const QString& name, const QString& fallback = {});
 int runsOption(const QStringList& args);

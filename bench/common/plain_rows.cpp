@@ -1,6 +1,7 @@
 #include "common/plain_rows.h"
 
 #include "qc/batch_row.h"
+#include "qc/truck_row.h"
 #include "shell/schema.h"
 
 namespace tovrel::bench {
@@ -71,6 +72,17 @@ std::vector<PlainParameter> plainParameters(const QVariantList& values) {
     for (const QVariant& value : values)
         parameters.push_back(plainParameter(value));
     return parameters;
+}
+
+std::vector<std::vector<PlainParameter>> plainFieldValues(std::span<const qc::TruckRow> trucks) {
+    const int fields = static_cast<int>(qc::TruckRow::fields().size());
+    std::vector<std::vector<PlainParameter>> rows;
+    for (const qc::TruckRow& truck : trucks) {
+        std::vector<PlainParameter>& values = rows.emplace_back();
+        for (int f = 0; f < fields; ++f)
+            values.push_back(plainParameter(truck.value(f)));
+    }
+    return rows;
 }
 
 std::string numberedMarkers(const QString& sql) {

@@ -6,9 +6,14 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace tovrel::qc {
+struct TruckRow;
+}
 
 namespace tovrel::bench {
 
@@ -45,6 +50,8 @@ using PlainParameter = std::variant<std::monostate, std::string, long long, doub
 // A statement value of the product as a baseline parameter (a date as ISO text).
 PlainParameter plainParameter(const QVariant& value);
 std::vector<PlainParameter> plainParameters(const QVariantList& values);
+// Every field of each truck row (the work tables' fields, in order) as plain values.
+std::vector<std::vector<PlainParameter>> plainFieldValues(std::span<const qc::TruckRow> trucks);
 // "?" markers numbered for libpq: "$1", "$2" …
 std::string numberedMarkers(const QString& sql);
 

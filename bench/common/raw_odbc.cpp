@@ -28,7 +28,9 @@ void check(SQLRETURN result, SQLSMALLINT type, SQLHANDLE handle, const std::stri
 }
 
 // Wide enough for every text column of the QC selects (20 characters, 3 bytes each).
-constexpr SQLLEN kTextBytes = 96;
+constexpr std::size_t kTextBytes = 96;
+// Rows a fetch brings, as the product's reader binds them.
+constexpr std::size_t kBlockRows = 256;
 
 } // namespace
 
@@ -90,30 +92,40 @@ std::vector<Row> RawOdbc::fetchRows(const std::string& sql, const std::vector<Pl
     }
     check(SQLExecute(statement), SQL_HANDLE_STMT, statement, sql);
 
+    // Columns bound to arrays of kBlockRows rows, one fetch per block, as the product reads.
     const std::size_t columns = layout.slot.size();
-    std::vector<double> numbers(columns);
-    std::vector<char> textBuffers(columns * static_cast<std::size_t>(kTextBytes));
-    std::vector<SQLLEN> indicators(columns);
+    SQLULEN fetchedRows = 0;
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetchedRows, 0);
+    std::vector<double> numbers(columns * kBlockRows);
+    std::vector<char> textBuffers(columns * kBlockRows * static_cast<std::size_t>(kTextBytes));
+    std::vector<SQLLEN> indicators(columns * kBlockRows);
     for (std::size_t c = 0; c < columns; ++c) {
         const auto position = static_cast<SQLUSMALLINT>(c + 1);
         if (layout.isText[c])
-            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kTextBytes], kTextBytes,
-                       &indicators[c]);
+            SQLBindCol(statement, position, SQL_C_CHAR, &textBuffers[c * kBlockRows * kTextBytes],
+                       static_cast<SQLLEN>(kTextBytes), &indicators[c * kBlockRows]);
         else
-            SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c], 0, &indicators[c]);
+            SQLBindCol(statement, position, SQL_C_DOUBLE, &numbers[c * kBlockRows], 0,
+                       &indicators[c * kBlockRows]);
     }
     std::vector<Row> rows;
     SQLRETURN fetched = SQL_SUCCESS;
     while (SQL_SUCCEEDED(fetched = SQLFetch(statement))) {
-        Row& row = rows.emplace_back();
-        for (std::size_t c = 0; c < columns; ++c) {
-            const auto slot = static_cast<std::size_t>(layout.slot[c]);
-            if (indicators[c] == SQL_NULL_DATA)
-                row.nulls.set(c);
-            else if (layout.isText[c])
-                row.texts[slot].assign(&textBuffers[c * kTextBytes], static_cast<std::size_t>(indicators[c]));
-            else
-                row.numbers[slot] = numbers[c];
+        for (SQLULEN r = 0; r < fetchedRows; ++r) {
+            Row& row = rows.emplace_back();
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::size_t at = c * kBlockRows + r;
+                const auto slot = static_cast<std::size_t>(layout.slot[c]);
+                if (indicators[at] == SQL_NULL_DATA)
+                    row.nulls.set(c);
+                else if (layout.isText[c])
+                    row.texts[slot].assign(&textBuffers[at * kTextBytes],
+                                           static_cast<std::size_t>(indicators[at]));
+                else
+                    row.numbers[slot] = numbers[at];
+            }
         }
     }
     if (fetched != SQL_NO_DATA) check(fetched, SQL_HANDLE_STMT, statement, sql);

@@ -42,6 +42,20 @@ struct TextParameters {
     std::vector<const char*> values;
 };
 
+void copyRow(PGresult* result, int r, const PlainLayout& layout, PlainRow& row) {
+    const int columns = static_cast<int>(layout.slot.size());
+    for (int c = 0; c < columns; ++c) {
+        const auto slot = static_cast<std::size_t>(layout.slot[static_cast<std::size_t>(c)]);
+        if (PQgetisnull(result, r, c))
+            row.nulls.set(static_cast<std::size_t>(c));
+        else if (layout.isText[static_cast<std::size_t>(c)])
+            row.texts[slot].assign(PQgetvalue(result, r, c),
+                                   static_cast<std::size_t>(PQgetlength(result, r, c)));
+        else
+            row.numbers[slot] = std::strtod(PQgetvalue(result, r, c), nullptr);
+    }
+}
+
 } // namespace
 
 bool postgresGiven() {
@@ -82,23 +96,32 @@ std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<Pla
         throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
     }
     const int count = PQntuples(result);
-    const int columns = static_cast<int>(layout.slot.size());
     std::vector<PlainRow> rows(static_cast<std::size_t>(count));
-    for (int r = 0; r < count; ++r) {
-        PlainRow& row = rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < columns; ++c) {
-            const auto slot = static_cast<std::size_t>(layout.slot[static_cast<std::size_t>(c)]);
-            if (PQgetisnull(result, r, c)) {
-                row.nulls.set(static_cast<std::size_t>(c));
-            } else if (layout.isText[static_cast<std::size_t>(c)]) {
-                row.texts[slot].assign(PQgetvalue(result, r, c),
-                                       static_cast<std::size_t>(PQgetlength(result, r, c)));
-            } else {
-                row.numbers[slot] = std::strtod(PQgetvalue(result, r, c), nullptr);
-            }
-        }
-    }
+    for (int r = 0; r < count; ++r)
+        copyRow(result, r, layout, rows[static_cast<std::size_t>(r)]);
     PQclear(result);
+    return rows;
+}
+
+std::vector<PlainRow> RawPq::fetchStreaming(const std::string& sql,
+                                            const std::vector<PlainParameter>& parameters,
+                                            const PlainLayout& layout) {
+    const TextParameters text(parameters);
+    if (!PQsendQueryParams(m_conn, sql.c_str(), text.count(), nullptr, text.values.data(), nullptr, nullptr,
+                           0) ||
+        !PQsetSingleRowMode(m_conn))
+        throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
+    std::vector<PlainRow> rows;
+    QString error;
+    while (PGresult* result = PQgetResult(m_conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_SINGLE_TUPLE)
+            copyRow(result, 0, layout, rows.emplace_back());
+        else if (status != PGRES_TUPLES_OK)
+            error = QString::fromUtf8(PQerrorMessage(m_conn));
+        PQclear(result);
+    }
+    if (!error.isEmpty()) throw failure(QString::fromStdString(sql), error);
     return rows;
 }
 
@@ -113,14 +136,16 @@ std::string RawPq::prepared(const std::string& sql) {
     return m_prepared.emplace(sql, name).first->second;
 }
 
-void RawPq::run(const std::string& sql, const std::vector<PlainParameter>& parameters) {
+long long RawPq::run(const std::string& sql, const std::vector<PlainParameter>& parameters) {
     const std::string name = prepared(sql);
     const TextParameters text(parameters);
     PGresult* result =
         PQexecPrepared(m_conn, name.c_str(), text.count(), text.values.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const long long changed = ok ? std::atoll(PQcmdTuples(result)) : 0;
     PQclear(result);
     if (!ok) throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));
+    return changed;
 }
 
 } // namespace tovrel::bench

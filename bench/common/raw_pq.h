@@ -20,8 +20,13 @@ public:
     // Runs a select ($1 … markers) and copies every row into plain structs.
     std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
                                 const PlainLayout& layout);
-    // Runs a statement (prepared once, kept) in autocommit.
-    void run(const std::string& sql, const std::vector<PlainParameter>& parameters);
+    // The same, the rows taken as the server sends them (single-row mode), so that the
+    // whole result is never held twice: the streaming floor of the memory figures.
+    std::vector<PlainRow> fetchStreaming(const std::string& sql,
+                                         const std::vector<PlainParameter>& parameters,
+                                         const PlainLayout& layout);
+    // Runs a statement (prepared once, kept) in autocommit; the rows it changed.
+    long long run(const std::string& sql, const std::vector<PlainParameter>& parameters);
     // A statement without parameters; a COPY … FROM STDIN leaves the connection taking rows.
     void exec(const std::string& sql);
     pg_conn* handle() const { return m_conn; }

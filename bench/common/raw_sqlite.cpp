@@ -89,12 +89,13 @@ sqlite3_stmt* RawSqlite::prepared(const std::string& sql) {
     return found->second;
 }
 
-void RawSqlite::run(const std::string& sql, const std::vector<PlainParameter>& parameters) {
+long long RawSqlite::run(const std::string& sql, const std::vector<PlainParameter>& parameters) {
     sqlite3_stmt* statement = prepared(sql);
     bind(statement, parameters);
     const int stepped = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (stepped != SQLITE_DONE) fail(m_db, sql);
+    return sqlite3_changes64(m_db);
 }
 
 template std::vector<PlainRow>

@@ -26,8 +26,9 @@ public:
     template <class Row>
     std::vector<Row> fetchRows(const std::string& sql, const std::vector<PlainParameter>& parameters,
                                const PlainLayout& layout);
-    // Runs a statement (prepared once, kept) with its parameters, in autocommit.
-    void run(const std::string& sql, const std::vector<PlainParameter>& parameters);
+    // Runs a statement (prepared once, kept) with its parameters, in autocommit or in the
+    // transaction begun by exec("BEGIN"); the rows it changed.
+    long long run(const std::string& sql, const std::vector<PlainParameter>& parameters);
     void exec(const std::string& sql);
 
 private:

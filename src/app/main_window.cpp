@@ -2,9 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace tovrel {
@@ -17,8 +15,8 @@ MainWindow::MainWindow(std::function<void()> onClose) : m_onClose(std::move(onCl
         fitInto(screen->availableGeometry());
     else
         resize(kSize);
-    menuBar()->hide();
-    statusBar()->hide();
+    // No menu bar nor status bar: QMainWindow makes them only when asked for, and making
+    // them only to hide them cost the start-up a style pass and an icon.
 }
 
 QRect MainWindow::fittedGeometry(const QRect& available, const QMargins& frame) {

@@ -63,20 +63,29 @@ constexpr char16_t kInvalid = u'\uFFFD';
 
 // The character of every lead and trail byte pair of the code page, 0 where there is none.
 // glibc's converter skips an invalid pair without saying how far, so pairs are converted
-// one by one here, once, and text is decoded from the table.
+// one by one here, once, and text is decoded from the table. The 24,000 conversions go
+// straight between two small buffers: the table is made at the first text outside ASCII.
 struct PairTable {
     std::array<std::array<char16_t, 256>, 256> character{};
 
     PairTable() {
-        Converter converter("UTF-16LE", "CP949");
+        const iconv_t cd = iconv_open("UTF-16LE", "CP949");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert CP949 to UTF-16LE");
         for (int lead = 0x81; lead <= 0xFE; ++lead)
             for (int trail = 0x41; trail <= 0xFE; ++trail) {
-                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const QByteArray utf16 = converter.convert(QByteArray(bytes, 2), 2, QByteArray());
-                if (utf16.size() == 2)
-                    character[static_cast<size_t>(lead)][static_cast<size_t>(trail)] = static_cast<char16_t>(
-                        static_cast<unsigned char>(utf16[0]) | (static_cast<unsigned char>(utf16[1]) << 8));
+                char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                unsigned char utf16[8];
+                char* in = bytes;
+                char* out = reinterpret_cast<char*>(utf16);
+                size_t inLeft = sizeof bytes, outLeft = sizeof utf16;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+                    outLeft == sizeof utf16 - 2)
+                    character[static_cast<size_t>(lead)][static_cast<size_t>(trail)] =
+                        static_cast<char16_t>(utf16[0] | utf16[1] << 8);
             }
+        iconv_close(cd);
     }
 };
 
@@ -88,6 +97,9 @@ const PairTable& pairs() {
 } // namespace
 
 QString fromCp949(const char* bytes, qsizetype length) {
+    // Most fields of the plant's files are ASCII: they need no table.
+    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes, length);
     const PairTable& table = pairs();
     QString text(length, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());

@@ -17,7 +17,9 @@ QIcon plantIcon(const QString& iconFolder, const QString& fileName, const QStrin
     }
     const QIcon themed = QIcon::fromTheme(themeName);
     if (!themed.isNull()) return themed;
-    return QApplication::style()->standardIcon(fallback);
+    // The style's pixmap at the small size a button shows, not its icon of every size: each
+    // size of a standard icon is an image read at the screen's start.
+    return QIcon(QApplication::style()->standardPixmap(fallback));
 }
 
 } // namespace tovrel
