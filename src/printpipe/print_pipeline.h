@@ -79,12 +79,14 @@ inline const QString kSetAsideFile = QStringLiteral("pipeline_set_aside.json");
 //   journal: the line, its reception time, its texts and its work with every value drawn
 //            go into the journal (the spool file) before anything leaves the program;
 //   print:   its texts to the plant printer and the day capture;
-//   store:   its local tables are opened and edited and what each will hold is written
-//            ahead; its records are committed with the line's mark; each table committed;
-//            the entry leaves the journal.
+//   store:   its local tables are opened and edited; its records are committed with the
+//            line's mark and what each table will hold (work without records writes that
+//            ahead into the journal instead); each table committed; the entry leaves the
+//            journal with the next line's write, its one synced write.
 // A later start finishes what a crash left: it prints again what may not have gone out (the
-// printer cannot tell), puts the capture text at its place, and applies the tables' images
-// again once the mark shows the records in; never a record or a sum twice. Work that cannot
+// printer cannot tell; a line whose records are in went out), puts the capture text at its
+// place, and applies the tables' images again once the mark shows the records in; never a
+// record or a sum twice. Work that cannot
 // be stored (the database refuses, the server is away, a table is busy) waits in the
 // journal, and later lines' work queues behind it, so records and sums keep the panel's
 // order. Before every line (and whenever retrySpool() is called) the journal is stored,
