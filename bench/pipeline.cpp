@@ -2,10 +2,14 @@
 // (two in ds1000000, two in da1000000) and adding to the totals tables, on a fresh one-day
 // demo folder's SQLite files. The lines are the demo day's batch lines, repeated up to
 // --lines (3,000 unless told). Every run starts from its own copy of the fresh folder.
-// Floor, in plain C on the same copy: per line the same four records inserted in one
-// transaction through the SQLite C API (the values the product stored in a first run),
-// then the three totals tables updated in place under their lock files with the line's
-// amounts; the same durability (WAL with synchronous=NORMAL, the tables not flushed).
+// Floor, in plain C on the same copy, keeping the product's promise that a line is stored
+// exactly once and never printed unrecorded: per line a small record (the line's mark and
+// its bytes) appended to a journal of the working folder and synced, as a program that
+// prints before it stores must do; then the same four records (the values the product
+// stored in a first run) and the line's mark in pipeline_lines inserted in one transaction
+// through the SQLite C API; then the three totals tables updated in place under their lock
+// files with the line's amounts. The database and the tables as durable as the product's
+// (WAL with synchronous=NORMAL, the tables not flushed).
 //   bench_pipeline [--lines N] [--runs N] [--workdir DIR]
 // With --workdir the runs start from copies of DIR (a plant with years of records) instead
 // of the one-day demo folder: what the stored history costs a line.
@@ -40,7 +44,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace tovrel;
 using namespace tovrel::bench;
@@ -149,6 +155,8 @@ QString qcFile(const QString& folder) {
 // What one line stores: two batch records in ds1000000 and two in da1000000, as values of
 // their columns; the line's type, mix code and amounts for the totals tables.
 struct LineRecords {
+    std::string journal; // the line's write-ahead record: its mark and its bytes
+    std::string mark;
     std::vector<PlainParameter> ds[2], da[2];
     std::string type;
     double sno = 0;
@@ -231,7 +239,7 @@ QByteArray emptyTableOf(const std::string& path) {
 
 // The records a replay of `lines` stored in `folder`, taken after it.
 StoredRecords storedRecords(const QString& folder, long long dsBefore, long long daBefore,
-                            std::size_t lines) {
+                            const std::vector<QByteArray>& lines) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(qcFile(folder).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw failure(QStringLiteral("cannot open the replay's database"), qcFile(folder));
@@ -241,9 +249,9 @@ StoredRecords storedRecords(const QString& folder, long long dsBefore, long long
     const auto da = rowsAfter(db, "da1000000", daBefore, stored.daInsert, daNames);
     sqlite3_close(db);
     expectCount(QStringLiteral("the replay's ds1000000 records"), static_cast<long long>(ds.size()),
-                static_cast<long long>(2 * lines));
+                static_cast<long long>(2 * lines.size()));
     expectCount(QStringLiteral("the replay's da1000000 records"), static_cast<long long>(da.size()),
-                static_cast<long long>(2 * lines));
+                static_cast<long long>(2 * lines.size()));
     const auto column = [](const std::vector<std::string>& names, const char* name) {
         const auto at = std::find(names.begin(), names.end(), name);
         if (at == names.end()) throw failure(QStringLiteral("no column"), QString::fromLatin1(name));
@@ -251,8 +259,11 @@ StoredRecords storedRecords(const QString& folder, long long dsBefore, long long
     };
     const std::size_t type = column(dsNames, "type"), sno = column(dsNames, "sno");
     stored.emptyShab = emptyTableOf(totalsFile(folder, QStringLiteral("Shab")));
-    for (std::size_t i = 0; i < lines; ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         LineRecords& line = stored.lines.emplace_back();
+        line.mark =
+            QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')).toStdString();
+        line.journal = line.mark + '\t' + lines[i].toStdString() + '\n';
         line.ds[0] = ds[2 * i], line.ds[1] = ds[2 * i + 1], line.da[0] = da[2 * i],
         line.da[1] = da[2 * i + 1];
         if (const auto* text = std::get_if<std::string>(&line.ds[0][type])) line.type = *text;
@@ -283,9 +294,18 @@ double floorReplay(const QString& freshFolder, const StoredRecords& stored) {
     if (hab.empty() || dayhab.empty()) throw failure(QStringLiteral("the fresh folder lacks hab or dayhab"));
     const long long before = lastRow(qcFile(dir.path()), "ds1000000");
     RawSqlite db(qcFile(dir.path()));
+    db.exec("CREATE TABLE IF NOT EXISTS pipeline_lines (line_id VARCHAR(40) PRIMARY KEY)");
+    const std::string journalPath = QDir(dir.path()).filePath(QStringLiteral("journal")).toStdString();
+    const int journal = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (journal < 0) throw failure(QStringLiteral("cannot open the floor's journal"));
     const double ms = millisecondsOf([&] {
         for (const LineRecords& line : stored.lines) {
+            const auto size = static_cast<ssize_t>(line.journal.size());
+            if (::write(journal, line.journal.data(), line.journal.size()) != size ||
+                ::fdatasync(journal) != 0)
+                throw failure(QStringLiteral("the floor could not write its journal"));
             db.exec("BEGIN");
+            db.run("INSERT INTO pipeline_lines (line_id) VALUES (?)", {line.mark});
             for (const auto& record : line.ds)
                 db.run(stored.dsInsert, record);
             for (const auto& record : line.da)
@@ -301,6 +321,12 @@ double floorReplay(const QString& freshFolder, const StoredRecords& stored) {
                 throw failure(QStringLiteral("the floor could not update a totals table"));
         }
     });
+    ::close(journal);
+    long long journaled = 0;
+    for (const LineRecords& line : stored.lines)
+        journaled += static_cast<long long>(line.journal.size());
+    expectCount(QStringLiteral("the floor's journal bytes"),
+                QFileInfo(QString::fromStdString(journalPath)).size(), journaled);
     // The day's volume reached dayhab (its first field, tm3).
     QFile day(QString::fromStdString(dayhab));
     const QByteArray bytes = day.open(QIODevice::ReadOnly) ? day.readAll() : QByteArray();
@@ -338,7 +364,7 @@ void run(const QStringList& args) {
     const long long daBefore = lastRow(qcFile(base), "da1000000");
     StoredRecords stored;
     replay(base, lines,
-           [&](const QString& folder) { stored = storedRecords(folder, dsBefore, daBefore, lines.size()); });
+           [&](const QString& folder) { stored = storedRecords(folder, dsBefore, daBefore, lines); });
     floorReplay(base, stored); // its warm-up
     std::vector<double> linesPerSecond, floorLinesPerSecond;
     const double lineCount = static_cast<double>(lines.size());

@@ -2,6 +2,7 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/row_reader.h"
+#include "shell/batch_record_columns.h"
 #include "shell/run_state.h"
 #include "shell/time_band.h"
 
@@ -17,42 +18,51 @@ using localtable::FieldType;
 using Number = double DayBatchRecord::*;
 using Text = QString DayBatchRecord::*;
 
-const std::vector<std::pair<const char*, Text>>& textColumns() {
-    static const std::vector<std::pair<const char*, Text>> columns{{"time", &DayBatchRecord::time},
-                                                                   {"bno", &DayBatchRecord::bno},
-                                                                   {"cno", &DayBatchRecord::cno},
-                                                                   {"type", &DayBatchRecord::type}};
+// Every column is a batch record column of the same name, in the database and in a table
+// handed in.
+std::pair<QString, Text> text(QStringView name, Text member) {
+    return {batchColumnFor(name, member), member};
+}
+
+const std::vector<std::pair<QString, Text>>& textColumns() {
+    static const std::vector<std::pair<QString, Text>> columns{
+        text(u"time", &DayBatchRecord::time), text(u"bno", &DayBatchRecord::bno),
+        text(u"cno", &DayBatchRecord::cno), text(u"type", &DayBatchRecord::type)};
     return columns;
 }
 
 // Each number column with its width and decimals in the local table.
 struct NumberColumn {
-    const char* name;
+    QString name;
     Number member;
     int width;
     int decimals;
 };
 
+NumberColumn number(QStringView name, Number member, int width, int decimals) {
+    return {batchColumnFor(name, member), member, width, decimals};
+}
+
 const std::vector<NumberColumn>& numberColumns() {
     static const std::vector<NumberColumn> columns{
-        {"sno", &DayBatchRecord::sno, 4, 0},   {"m3", &DayBatchRecord::m3, 6, 2},
-        {"g3", &DayBatchRecord::g3, 2, 0},     {"g5", &DayBatchRecord::g5, 2, 0},
-        {"smg1", &DayBatchRecord::smg1, 5, 1}, {"smg2", &DayBatchRecord::smg2, 5, 1},
-        {"sms1", &DayBatchRecord::sms1, 5, 1}, {"sms2", &DayBatchRecord::sms2, 5, 1},
-        {"g1s1", &DayBatchRecord::g1s1, 5, 1}, {"g2s2", &DayBatchRecord::g2s2, 5, 1},
-        {"s1g1", &DayBatchRecord::s1g1, 5, 1}, {"s2g2", &DayBatchRecord::s2g2, 5, 1},
-        {"g1", &DayBatchRecord::g1, 10, 3},    {"g2", &DayBatchRecord::g2, 10, 3},
-        {"s1", &DayBatchRecord::s1, 10, 3},    {"s2", &DayBatchRecord::s2, 10, 3},
-        {"c1", &DayBatchRecord::c1, 10, 3},    {"c2", &DayBatchRecord::c2, 10, 3},
-        {"c3", &DayBatchRecord::c3, 10, 3},    {"w1", &DayBatchRecord::w1, 10, 3},
-        {"w2", &DayBatchRecord::w2, 10, 3},    {"ad1", &DayBatchRecord::ad1, 10, 3},
-        {"ad2", &DayBatchRecord::ad2, 10, 3},  {"ad3", &DayBatchRecord::ad3, 10, 3},
-        {"ad4", &DayBatchRecord::ad4, 10, 3}};
+        number(u"sno", &DayBatchRecord::sno, 4, 0),   number(u"m3", &DayBatchRecord::m3, 6, 2),
+        number(u"g3", &DayBatchRecord::g3, 2, 0),     number(u"g5", &DayBatchRecord::g5, 2, 0),
+        number(u"smg1", &DayBatchRecord::smg1, 5, 1), number(u"smg2", &DayBatchRecord::smg2, 5, 1),
+        number(u"sms1", &DayBatchRecord::sms1, 5, 1), number(u"sms2", &DayBatchRecord::sms2, 5, 1),
+        number(u"g1s1", &DayBatchRecord::g1s1, 5, 1), number(u"g2s2", &DayBatchRecord::g2s2, 5, 1),
+        number(u"s1g1", &DayBatchRecord::s1g1, 5, 1), number(u"s2g2", &DayBatchRecord::s2g2, 5, 1),
+        number(u"g1", &DayBatchRecord::g1, 10, 3),    number(u"g2", &DayBatchRecord::g2, 10, 3),
+        number(u"s1", &DayBatchRecord::s1, 10, 3),    number(u"s2", &DayBatchRecord::s2, 10, 3),
+        number(u"c1", &DayBatchRecord::c1, 10, 3),    number(u"c2", &DayBatchRecord::c2, 10, 3),
+        number(u"c3", &DayBatchRecord::c3, 10, 3),    number(u"w1", &DayBatchRecord::w1, 10, 3),
+        number(u"w2", &DayBatchRecord::w2, 10, 3),    number(u"ad1", &DayBatchRecord::ad1, 10, 3),
+        number(u"ad2", &DayBatchRecord::ad2, 10, 3),  number(u"ad3", &DayBatchRecord::ad3, 10, 3),
+        number(u"ad4", &DayBatchRecord::ad4, 10, 3)};
     return columns;
 }
 
-int textWidth(const char* name) {
-    return QByteArrayView(name) == "type" ? 12 : QByteArrayView(name) == "time" ? 8 : 5;
+int textWidth(const QString& name) {
+    return name == u"type" ? 12 : name == u"time" ? 8 : 5;
 }
 
 } // namespace
@@ -60,10 +70,9 @@ int textWidth(const char* name) {
 std::vector<Field> dayBatchFields() {
     std::vector<Field> fields;
     for (const auto& [name, member] : textColumns())
-        fields.push_back({QString::fromLatin1(name), FieldType::Text, textWidth(name)});
+        fields.push_back({name, FieldType::Text, textWidth(name)});
     for (const NumberColumn& column : numberColumns())
-        fields.push_back(
-            {QString::fromLatin1(column.name), FieldType::Number, column.width, column.decimals});
+        fields.push_back({column.name, FieldType::Number, column.width, column.decimals});
     return fields;
 }
 
@@ -72,9 +81,9 @@ localtable::TableData dayBatchTable(const std::vector<DayBatchRecord>& records) 
     for (const DayBatchRecord& record : records) {
         const int row = table.appendBlank();
         for (const auto& [name, member] : textColumns())
-            table.setValue(row, QString::fromLatin1(name), record.*member);
+            table.setValue(row, name, record.*member);
         for (const NumberColumn& column : numberColumns())
-            table.setValue(row, QString::fromLatin1(column.name), record.*column.member);
+            table.setValue(row, column.name, record.*column.member);
     }
     return table;
 }
@@ -83,10 +92,10 @@ std::vector<DayBatchRecord> dayBatchRecords(const localtable::TableData& table) 
     const localtable::Layout& layout = table.layout();
     std::vector<std::pair<int, Text>> texts;
     for (const auto& [name, member] : textColumns())
-        texts.emplace_back(layout.require(QString::fromLatin1(name)), member);
+        texts.emplace_back(layout.require(name), member);
     std::vector<std::pair<int, Number>> numbers;
     for (const NumberColumn& column : numberColumns())
-        numbers.emplace_back(layout.require(QString::fromLatin1(column.name)), column.member);
+        numbers.emplace_back(layout.require(column.name), column.member);
     std::vector<DayBatchRecord> records;
     records.reserve(static_cast<size_t>(table.rowCount()));
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -133,9 +142,9 @@ readDayBatches(const db::Connection& qc, const RunState& state, const QDate& dat
                DayBatchKind kind, const LoadStarts& loadStarts) {
     QStringList columns;
     for (const auto& [name, member] : textColumns())
-        columns << db::quoteIdentifier(qc.dialect, QString::fromLatin1(name));
+        columns << db::quoteIdentifier(qc.dialect, name);
     for (const NumberColumn& column : numberColumns())
-        columns << db::quoteIdentifier(qc.dialect, QString::fromLatin1(column.name));
+        columns << db::quoteIdentifier(qc.dialect, column.name);
     const auto quoted = [&qc](const QString& name) { return db::quoteIdentifier(qc.dialect, name); };
     const QString q = quoted(QStringLiteral("g4"));
     QString kinds = QStringLiteral("(%1 = 1 and %2 = 0)").arg(quoted(QStringLiteral("g3")), q);

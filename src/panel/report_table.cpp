@@ -1,5 +1,7 @@
 #include "panel/report_table.h"
 
+#include "panel/day_row_columns.h"
+
 #include <QHash>
 
 #include <stdexcept>
@@ -7,93 +9,49 @@
 namespace tovrel::panel {
 namespace {
 
-using Accessor = QVariant (*)(const DayRow&);
+using Accessor = std::function<QVariant(const DayRow&)>;
 
 QVariant number(const OptionalNumber& value) {
     return value ? QVariant(*value) : QVariant();
 }
 
-#define TEXT(member)                                                                                         \
-    {                                                                                                        \
-        QStringLiteral(#member), [](const DayRow& r) { return QVariant(r.member); }                          \
-    }
-#define NUMBER(member)                                                                                       \
-    {                                                                                                        \
-        QStringLiteral(#member), [](const DayRow& r) { return number(r.member); }                            \
-    }
+Accessor accessor(const DayRowMember& member) {
+    return std::visit(
+        [](auto pointer) -> Accessor {
+            using Value = decltype(pointer);
+            if constexpr (std::is_same_v<Value, BatchRecordMaterial>)
+                return [pointer](const DayRow& r) { return number(r.amounts[pointer]); };
+            else if constexpr (std::is_same_v<Value, OptionalNumber DayRow::*>)
+                return [pointer](const DayRow& r) { return number(r.*pointer); };
+            else
+                return [pointer](const DayRow& r) { return QVariant(r.*pointer); };
+        },
+        member);
+}
 
+// The record's own columns, the set quantities of the joined set record and the columns the
+// joined table adds, by lower-case name.
 const QHash<QString, Accessor>& accessors() {
     static const QHash<QString, Accessor> table = [] {
-        QHash<QString, Accessor> t{
-            {QStringLiteral("date"), [](const DayRow& r) { return QVariant(r.date); }},
-            TEXT(법인코드),
-            TEXT(공장코드),
-            TEXT(time),
-            TEXT(bno),
-            TEXT(cno),
-            NUMBER(sno),
-            TEXT(type),
-            NUMBER(m3),
-            NUMBER(smg1),
-            NUMBER(smg2),
-            NUMBER(sms1),
-            NUMBER(sms2),
-            NUMBER(ssms1),
-            NUMBER(g1s1),
-            NUMBER(g2s2),
-            NUMBER(s1g1),
-            NUMBER(s2g2),
-            NUMBER(g4s4),
-            NUMBER(g5s5),
-            NUMBER(s4g4),
-            NUMBER(s5g5),
-            NUMBER(g1s2),
-            NUMBER(g1s3),
-            NUMBER(g2s1),
-            NUMBER(g2s3),
-            NUMBER(s1g2),
-            NUMBER(s1g3),
-            NUMBER(s2g1),
-            NUMBER(s2g3),
-            NUMBER(s3g1),
-            NUMBER(s3g2),
-            NUMBER(s3g3),
-            TEXT(msx),
-            // The row kind: a batch record that left g5 empty is a batch row.
-            {QStringLiteral("g5"), [](const DayRow& r) { return QVariant(static_cast<double>(r.kind())); }},
-            NUMBER(sl),
-            NUMBER(gubun),
-            NUMBER(bp),
-            NUMBER(bcnt),
-            TEXT(saho),
-            TEXT(hcode),
-            NUMBER(n28t),
-            NUMBER(n28c),
-            TEXT(spare1),
-            TEXT(spare2),
-            TEXT(spare3),
-            TEXT(spare4),
-            NUMBER(mixtime),
-            NUMBER(air),
-            NUMBER(batch),
-            TEXT(cust_name),
-            NUMBER(hogi),
-            TEXT(site_code)};
+        QHash<QString, Accessor> t;
+        for (const DayRowColumn& column : dayRowColumns())
+            t.insert(column.name, accessor(column.member));
+        for (BatchRecordMaterial m : allMaterials())
+            t.insert(setColumn(m), [m](const DayRow& r) { return number(r.setAmounts[m]); });
+        // The row kind: a batch record that left g5 empty is a batch row.
+        t.insert(QStringLiteral("g5"),
+                 [](const DayRow& r) { return QVariant(static_cast<double>(r.kind())); });
+        t.insert(QStringLiteral("batch"), accessor(&DayRow::batch));
+        t.insert(QStringLiteral("cust_name"), accessor(&DayRow::cust_name));
+        t.insert(QStringLiteral("hogi"), accessor(&DayRow::hogi));
+        t.insert(QStringLiteral("site_code"), accessor(&DayRow::site_code));
         return t;
     }();
     return table;
 }
 
-#undef TEXT
-#undef NUMBER
-
 std::function<QVariant(const DayRow&)> byName(const QString& name) {
-    const QString key = name.toLower();
-    for (BatchRecordMaterial m : allMaterials()) {
-        if (key == weighedColumn(m)) return [m](const DayRow& r) { return number(r.amounts[m]); };
-        if (key == setColumn(m)) return [m](const DayRow& r) { return number(r.setAmounts[m]); };
-    }
-    const auto it = accessors().constFind(key);
+    const auto it = accessors().constFind(name.toLower());
     if (it == accessors().cend()) throw std::logic_error("no day-row column " + name.toStdString());
     return *it;
 }

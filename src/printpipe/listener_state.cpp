@@ -159,8 +159,9 @@ void ListenerStateFile::write() {
         {u"last_stored_at"_qs, timeText(m_state.lastStoredAt)},
         {u"updated_at"_qs, timeText(m_state.updatedAt)},
     };
-    const QString error =
-        localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+    // Shown, not relied on: the journal keeps what must survive, so this one is not synced.
+    const QString error = localtable::writeWholeFile(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented),
+                                                     localtable::Durability::Scratch);
     if (!error.isEmpty()) m_lastWriteFailure = error;
     m_writeError = error;
 }

@@ -203,12 +203,13 @@ PrintPipeline::PrintPipeline(PipelineContext context)
     for (const QString& name : {kSpoolFile, kSettingsSnapshotFile, kSetAsideFile})
         localtable::removeStaleTemporariesOf(m_context.work.path(name));
     // A line whose paper a crash may have stopped goes out again: the printer cannot tell us
-    // what it received, and the capture file takes the text at its place once.
+    // what it received, and the capture file takes the text at its place once. A line whose
+    // records are in went out whole: they are stored only after its paper.
     for (std::size_t i = 0; i < m_spool.entries().size(); ++i) {
         RecordSpool::Entry entry = m_spool.entries()[i];
         if (entry.printed) continue;
         if (entry.printText.isEmpty() && entry.captureText.isEmpty()) continue; // never dispatched
-        sendOut(entry);
+        if (!recordsStored(entry)) sendOut(entry);
         entry.printed = true;
         if (entry.work && entry.work->isEmpty()) {
             m_spool.drop(i--);
@@ -242,18 +243,20 @@ void PrintPipeline::supprt(const QByteArray& line) {
         entry.work->mark = entry.id;
         if (entry.work->isEmpty() && m_outPrint.isEmpty() && m_outCapture.isEmpty()) return;
     }
-    m_spool.add(entry);
-    const std::size_t index = m_spool.entries().size() - 1;
-    journalAndPrint(index, entry);
+    const std::size_t index = m_spool.entries().size();
+    const bool sent = journalAndPrint(index, entry);
     if (entry.work && entry.work->isEmpty()) {
         m_spool.dropLater(index);
         return;
     }
     // Work waits behind the work before it: records and sums are stored in the panel's order.
     if (index == 0 && entry.work) {
-        m_spool.amend(index, entry); // printed: written with the store's next step
+        // Printed: the journal learns it with its next write. Should the run end first, the
+        // next start prints the line again, which the printer allows and the records do not.
+        m_spool.amend(index, entry);
+        m_untried = entry.id;
         storeFirst();
-    } else {
+    } else if (sent) {
         m_spool.replace(index, entry);
     }
     showSpool();
@@ -270,19 +273,26 @@ void PrintPipeline::noise(const QByteArray& line) {
     if (const std::optional<QString> text = m_noiseMessage.occurred()) showStatus(text->arg(m_noiseLines));
 }
 
-void PrintPipeline::journalAndPrint(std::size_t index, RecordSpool::Entry& entry) {
+bool PrintPipeline::journalAndPrint(std::size_t index, RecordSpool::Entry& entry) {
     entry.printText = std::exchange(m_outPrint, {});
     entry.captureText = std::exchange(m_outCapture, {});
-    if (entry.printText.isEmpty() && entry.captureText.isEmpty()) return;
-    entry.printed = false;
-    entry.captureDay = entry.received.date();
-    entry.captureAt = m_context.capture ? m_context.capture->sizeOf(entry.captureDay) : -1;
-    m_spool.replace(index, entry);
+    const bool texts = !entry.printText.isEmpty() || !entry.captureText.isEmpty();
+    if (texts) {
+        entry.printed = false;
+        entry.captureDay = entry.received.date();
+        entry.captureAt = m_context.capture ? m_context.capture->sizeOf(entry.captureDay) : -1;
+    }
+    if (index == m_spool.entries().size())
+        m_spool.add(entry);
+    else if (texts)
+        m_spool.replace(index, entry);
+    if (!texts) return false;
     crashPoint("journaled");
     sendOut(entry);
     entry.printed = true;
     entry.printText.clear();
     entry.captureText.clear();
+    return true;
 }
 
 void PrintPipeline::sendOut(const RecordSpool::Entry& entry) {
@@ -541,21 +551,38 @@ bool PrintPipeline::applyImages(const std::vector<TableImage>& images) {
     return true;
 }
 
+bool PrintPipeline::recordsStored(const RecordSpool::Entry& entry) {
+    if (!entry.work || entry.work->records.empty() || entry.work->mark.isEmpty() || m_connectionLost)
+        return false;
+    db::DbError error;
+    const std::optional<MarkedLine> marked = m_inserter.lookUp(entry.work->mark, &error);
+    return marked && marked->stored;
+}
+
+std::optional<MarkedLine> PrintPipeline::lookUp(const QString& mark) {
+    if (!reconnect()) return std::nullopt;
+    db::DbError error;
+    std::optional<MarkedLine> marked = m_inserter.lookUp(mark, &error);
+    if (!marked) databaseFailed(error);
+    return marked;
+}
+
 bool PrintPipeline::store(RecordSpool::Entry& entry) {
     LineWork& work = *entry.work;
+    // A line this run has just journaled was never tried: nothing of it can be stored yet.
+    const bool firstTry = !work.mark.isEmpty() && work.mark == std::exchange(m_untried, {});
+    // A line's records with a mark take its tables' images into the same transaction; other
+    // work (a day total's reset, a blank line, an earlier form's records) writes them ahead
+    // into the journal.
+    const bool imagesWithRecords = !work.records.empty() && !work.mark.isEmpty();
     if (!work.images.empty()) {
         // An earlier try wrote its tables' images ahead: when its records are in, the tables
         // are finished from them; when not, nothing of it is anywhere and it starts anew.
         bool recordsIn = work.records.empty();
         if (!recordsIn) {
-            if (!reconnect()) return false;
-            db::DbError error;
-            const std::optional<bool> marked = m_inserter.isMarked(work.mark, &error);
-            if (!marked) {
-                databaseFailed(error);
-                return false;
-            }
-            recordsIn = *marked;
+            const std::optional<MarkedLine> marked = lookUp(work.mark);
+            if (!marked) return false;
+            recordsIn = marked->stored;
         }
         if (recordsIn) {
             if (!applyImages(work.images)) return false;
@@ -563,6 +590,25 @@ bool PrintPipeline::store(RecordSpool::Entry& entry) {
             return true;
         }
         work.images.clear();
+    } else if (imagesWithRecords && !firstTry) {
+        // A try that may have committed: its records and images are in, and only its tables
+        // are left to finish, or nothing of it is anywhere.
+        const std::optional<MarkedLine> marked = lookUp(work.mark);
+        if (!marked) return false;
+        if (marked->stored) {
+            const std::optional<std::vector<TableImage>> images = marked->tableImages.isEmpty()
+                                                                      ? std::vector<TableImage>()
+                                                                      : tableImagesOf(marked->tableImages);
+            if (!images) {
+                m_waitReason =
+                    kDatabaseRefused.arg(QStringLiteral("%1: %2").arg(kLineTablesTable, work.mark));
+                return false;
+            }
+            if (!applyImages(*images)) return false;
+            m_imagesDone = work.mark;
+            stored(entry);
+            return true;
+        }
     }
     if (work.mark.isEmpty() && !markMayBeStored(work)) return false;
 
@@ -597,25 +643,32 @@ bool PrintPipeline::store(RecordSpool::Entry& entry) {
         m_waitReason = failure.message();
         return false;
     }
-    // Written ahead: from here on a crash leaves what finishes the tables.
-    work.images = images;
-    m_spool.replaceFirst(entry);
-    if (!m_spool.saveError().isEmpty()) {
-        work.images.clear();
-        return false;
+    // Written ahead, into the journal or with the records: from here on a crash leaves what
+    // finishes the tables.
+    if (!imagesWithRecords) {
+        work.images = images;
+        m_spool.replaceFirst(entry);
+        if (!m_spool.saveError().isEmpty()) {
+            work.images.clear();
+            return false;
+        }
+        crashPoint("intent");
     }
-    crashPoint("intent");
 
     if (!work.records.empty()) {
         if (!reconnect()) return false;
+        const LineMark mark{work.mark,
+                            imagesWithRecords && !images.empty() ? tableImagesText(images) : QString(),
+                            m_imagesDone};
         if (const std::optional<RecordInserter::StoreFailure> failure =
-                m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore, work.mark)) {
+                m_inserter.storeAll(work.records, work.mayBeStored, work.countsBefore, mark)) {
             databaseFailed(failure->error);
             if (failure->atCommit && m_connectionLost) work.mayBeStored = true;
             if (!m_connectionLost && refusedForGood(failure->error))
                 m_refusedForGood = failure->error.summary();
             return false;
         }
+        m_imagesDone.clear();
         crashPoint("records");
     }
 
@@ -635,6 +688,7 @@ bool PrintPipeline::store(RecordSpool::Entry& entry) {
         }
         crashPoint(crashNameOf(images[i].table));
     }
+    if (imagesWithRecords && !images.empty()) m_imagesDone = work.mark;
     stored(entry);
     return true;
 }

@@ -79,12 +79,14 @@ inline const QString kSetAsideFile = QStringLiteral("pipeline_set_aside.json");
 //   journal: the line, its reception time, its texts and its work with every value drawn
 //            go into the journal (the spool file) before anything leaves the program;
 //   print:   its texts to the plant printer and the day capture;
-//   store:   its local tables are opened and edited and what each will hold is written
-//            ahead; its records are committed with the line's mark; each table committed;
-//            the entry leaves the journal.
+//   store:   its local tables are opened and edited; its records are committed with the
+//            line's mark and what each table will hold (work without records writes that
+//            ahead into the journal instead); each table committed; the entry leaves the
+//            journal with the next line's write, its one synced write.
 // A later start finishes what a crash left: it prints again what may not have gone out (the
-// printer cannot tell), puts the capture text at its place, and applies the tables' images
-// again once the mark shows the records in; never a record or a sum twice. Work that cannot
+// printer cannot tell; a line whose records are in went out), puts the capture text at its
+// place, and applies the tables' images again once the mark shows the records in; never a
+// record or a sum twice. Work that cannot
 // be stored (the database refuses, the server is away, a table is busy) waits in the
 // journal, and later lines' work queues behind it, so records and sums keep the panel's
 // order. Before every line (and whenever retrySpool() is called) the journal is stored,
@@ -134,8 +136,9 @@ private:
     // `실계량값저장`: the actual record of the line, added to the work.
     void 실계량값저장(LineWork& work, const PanelBatchLine& batch, const QString& msx);
 
-    // The collected texts of a dispatch into the entry, journaled, then sent out.
-    void journalAndPrint(std::size_t index, RecordSpool::Entry& entry);
+    // The collected texts of a dispatch into the entry, journaled (the entry at `index`, or
+    // added when `index` is past the end) in one write, then sent out; whether there were any.
+    bool journalAndPrint(std::size_t index, RecordSpool::Entry& entry);
     // The entry's texts to the printer and the capture file.
     void sendOut(const RecordSpool::Entry& entry);
     // The oldest entry dispatched (when it waits whole) and stored; false when it must wait.
@@ -143,6 +146,11 @@ private:
     // Stores the entry's work; false when it must wait, the entry then holding what is left.
     bool store(RecordSpool::Entry& entry);
     bool applyImages(const std::vector<TableImage>& images);
+    // Whether the line with this mark has its records stored, and with which table images;
+    // nullopt when the database cannot be asked.
+    std::optional<MarkedLine> lookUp(const QString& mark);
+    // Whether the database says the entry's records are in; false when it cannot tell.
+    bool recordsStored(const RecordSpool::Entry& entry);
     std::unique_ptr<localtable::Table> openImageTable(const QString& table);
     // Notes how many rows equal each record before it is stored from the spool; false when
     // the database cannot be asked (work of an earlier form of the spool, without a mark).
@@ -180,6 +188,8 @@ private:
     QDate m_lineDay; // the day the line in hand was received
     std::optional<DayTotals> m_knownDayTotals;
     bool m_connectionLost = false;
+    QString m_untried;    // the mark of the line just journaled, before its first store
+    QString m_imagesDone; // a line whose tables are written: its images leave the database
     bool m_fromSnapshot = false;
     QString m_captureError;
     QString m_waitReason; // why the spool's oldest entry waits

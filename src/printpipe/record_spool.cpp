@@ -193,6 +193,17 @@ QString setAsideName(const QString& path, const QDateTime& now) {
 
 } // namespace
 
+QString tableImagesText(const std::vector<TableImage>& images) {
+    return QString::fromUtf8(QJsonDocument(imagesJson(images)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<std::vector<TableImage>> tableImagesOf(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+    return imagesOf(document.array());
+}
+
 RecordSpool::RecordSpool(QString path, const QDateTime& now) : m_path(std::move(path)) {
     load(now);
 }

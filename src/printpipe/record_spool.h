@@ -19,6 +19,10 @@ namespace tovrel::printpipe {
 // Every change is written to the file at once, through a checked whole-file write: when
 // the file cannot be written (a full disk) the old file stays, the entries stay in memory
 // and saveError() says why until a later write succeeds.
+// Table images as the journal writes them, and back; nullopt when the text holds none of ours.
+QString tableImagesText(const std::vector<TableImage>& images);
+std::optional<std::vector<TableImage>> tableImagesOf(const QString& text);
+
 class RecordSpool {
 public:
     struct Entry {

@@ -74,46 +74,74 @@ std::optional<qint64> RecordInserter::count(const QString& table, const RecordVa
 
 std::optional<db::DbError> RecordInserter::ensureMarkTable() {
     if (m_markTableKnown) return std::nullopt;
-    const db::StatementResult made = db::tryExecute(
-        m_connection, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (line_id VARCHAR(40) PRIMARY KEY)")
-                          .arg(db::quoteIdentifier(m_connection.dialect, kLineMarkTable)));
-    if (!made.ok()) return made.error;
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (line_id VARCHAR(40) PRIMARY KEY)")
+              .arg(db::quoteIdentifier(m_connection.dialect, kLineMarkTable)),
+          QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (line_id VARCHAR(40) PRIMARY KEY, images TEXT)")
+              .arg(db::quoteIdentifier(m_connection.dialect, kLineTablesTable))}) {
+        const db::StatementResult made = db::tryExecute(m_connection, sql);
+        if (!made.ok()) return made.error;
+    }
     m_markTableKnown = true;
     return std::nullopt;
 }
 
-std::optional<bool> RecordInserter::isMarked(const QString& mark, db::DbError* error) {
+std::optional<MarkedLine> RecordInserter::lookUp(const QString& mark, db::DbError* error) {
     if (std::optional<db::DbError> failed = ensureMarkTable()) {
         if (error) *error = *failed;
         return std::nullopt;
     }
-    db::StatementResult found =
-        db::tryExecute(m_connection,
-                       QStringLiteral("SELECT 1 FROM %1 WHERE line_id = ?")
-                           .arg(db::quoteIdentifier(m_connection.dialect, kLineMarkTable)),
-                       {mark});
-    if (!found.ok()) {
-        if (error) *error = *found.error;
-        return std::nullopt;
+    MarkedLine line;
+    for (const QString& table : {kLineMarkTable, kLineTablesTable}) {
+        db::StatementResult found = db::tryExecute(
+            m_connection,
+            QStringLiteral("SELECT %1 FROM %2 WHERE line_id = ?")
+                .arg(table == kLineMarkTable ? QStringLiteral("line_id") : QStringLiteral("images"),
+                     db::quoteIdentifier(m_connection.dialect, table)),
+            {mark});
+        if (!found.ok()) {
+            if (error) *error = *found.error;
+            return std::nullopt;
+        }
+        if (!found.query.next()) break;
+        if (table == kLineMarkTable)
+            line.stored = true;
+        else
+            line.tableImages = found.query.value(0).toString();
     }
-    return found.query.next();
+    return line;
 }
 
 std::optional<RecordInserter::StoreFailure> RecordInserter::storeAll(const std::vector<TableRecord>& records,
                                                                      bool lookFirst,
                                                                      const std::vector<qint64>& countsBefore,
-                                                                     const QString& mark) {
+                                                                     const LineMark& mark) {
     if (records.empty()) return std::nullopt;
     bool committing = false;
     try {
-        if (!mark.isEmpty())
+        if (!mark.id.isEmpty())
             if (std::optional<db::DbError> error = ensureMarkTable()) return StoreFailure{*error};
         db::Transaction transaction(m_connection);
         // The mark is the key of its table: records of a line stored twice would be refused.
-        if (!mark.isEmpty())
+        if (!mark.id.isEmpty())
             if (std::optional<db::DbError> failed =
-                    insert(kLineMarkTable, {{QStringLiteral("line_id"), mark}}))
+                    insert(kLineMarkTable, {{QStringLiteral("line_id"), mark.id}}))
                 return StoreFailure{*failed};
+        if (!mark.id.isEmpty() && !mark.tableImages.isEmpty())
+            if (std::optional<db::DbError> failed =
+                    insert(kLineTablesTable, {{QStringLiteral("line_id"), mark.id},
+                                              {QStringLiteral("images"), mark.tableImages}}))
+                return StoreFailure{*failed};
+        if (!mark.doneId.isEmpty()) {
+            if (!m_forgetImages)
+                m_forgetImages = std::make_unique<db::PreparedStatement>(
+                    m_connection, QStringLiteral("DELETE FROM %1 WHERE line_id = ?")
+                                      .arg(db::quoteIdentifier(m_connection.dialect, kLineTablesTable)));
+            if (std::optional<db::DbError> failed = m_forgetImages->run({mark.doneId})) {
+                m_forgetImages.reset();
+                return StoreFailure{*failed};
+            }
+        }
         for (std::size_t i = 0; i < records.size(); ++i) {
             const TableRecord& record = records[i];
             if (lookFirst) {

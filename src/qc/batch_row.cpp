@@ -1,5 +1,7 @@
 #include "qc/batch_row.h"
 
+#include "shell/batch_record_columns.h"
+
 #include <array>
 
 namespace tovrel::qc {
@@ -8,14 +10,19 @@ namespace {
 
 using Column = RowColumn<BatchRow>;
 
+// Each column is a batch record column; the width and decimals are the grid's and the work
+// tables'.
 Column date(const char* name, QDate BatchRow::*member) {
-    return {{QString::fromLatin1(name), localtable::FieldType::Date, 8, 0}, member};
+    return {{batchColumnFor(QString::fromLatin1(name), member), localtable::FieldType::Date, 8, 0}, member};
 }
 Column text(const char* name, QString BatchRow::*member, int width) {
-    return {{QString::fromLatin1(name), localtable::FieldType::Text, width, 0}, member};
+    return {{batchColumnFor(QString::fromLatin1(name), member), localtable::FieldType::Text, width, 0},
+            member};
 }
 Column number(const char* name, OptionalNumber BatchRow::*member, int width, int decimals) {
-    return {{QString::fromLatin1(name), localtable::FieldType::Number, width, decimals}, member};
+    return {
+        {batchColumnFor(QString::fromLatin1(name), member), localtable::FieldType::Number, width, decimals},
+        member};
 }
 
 // Widths hold a truck load's sums as well as one batch: the truck table has these columns too.

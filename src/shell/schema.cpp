@@ -1,5 +1,7 @@
 #include "shell/schema.h"
 
+#include "shell/batch_record_columns.h"
+
 #include <QList>
 
 namespace tovrel {
@@ -171,27 +173,27 @@ QStringList createStatements(Dialect dialect, const Table& table, const QStringL
                 .arg(literal, statements.join(QStringLiteral(";\n")))};
 }
 
-QList<Column> batchRecordColumnList() {
-    QList<Column> columns{text(QStringLiteral("법인코드"), 10), text(QStringLiteral("공장코드"), 10),
-                          date(QStringLiteral("date")),         text(QStringLiteral("time"), 10),
-                          text(QStringLiteral("bno"), 20),      text(QStringLiteral("cno"), 20)};
-    addNumbers(columns, {QStringLiteral("sno")});
-    columns << text(QStringLiteral("type"), 20);
-    addNumbers(columns, {"m3",   "smg1", "smg2", "sms1", "sms2", "ssms1", "g1s1", "g2s2", "s1g1",
-                         "s2g2", "g4s4", "g5s5", "s4g4", "s5g5", "g1s2",  "g1s3", "g2s1", "g2s3",
-                         "s1g2", "s1g3", "s2g1", "s2g3", "s3g1", "s3g2",  "s3g3"});
-    addNumbers(columns, numbered("g", 1, 4) + numbered("s", 1, 4) + numbered("c", 1, 5) +
-                            numbered("w", 1, 5) + numbered("ad", 1, 7));
-    columns << text(QStringLiteral("msx"), 10);
-    addNumbers(columns, {"g5", "sl"});
-    columns << integer(QStringLiteral("gubun")) << integer(QStringLiteral("bp"))
-            << integer(QStringLiteral("bcnt")) << text(QStringLiteral("saho"), 60)
-            << text(QStringLiteral("hcode"), 20);
-    addNumbers(columns, {"n28t", "n28c"});
-    for (const QString& spare : numbered("spare", 1, 4))
-        columns << text(spare, 20);
-    addNumbers(columns, {"mixtime", "air"});
-    columns << identity();
+QList<Column> batchRecordSchemaColumns() {
+    QList<Column> columns;
+    for (const BatchRecordColumn& column : tovrel::batchRecordColumnList()) {
+        switch (column.kind) {
+        case BatchColumnKind::Text:
+            columns << text(column.name, column.width);
+            break;
+        case BatchColumnKind::Number:
+            columns.append({column.name, Kind::Number});
+            break;
+        case BatchColumnKind::Integer:
+            columns << integer(column.name);
+            break;
+        case BatchColumnKind::Date:
+            columns << date(column.name);
+            break;
+        case BatchColumnKind::Identity:
+            columns.append({column.name, Kind::Identity});
+            break;
+        }
+    }
     return columns;
 }
 
@@ -199,7 +201,7 @@ QList<Column> batchRecordColumnList() {
 // never show among the set (0) and weighed (1) rows that the screens select.
 Table batchRecordTable(const QString& name) {
     const Index day{name + QStringLiteral("_day"), {{"date"}, {"bp"}, {"gubun"}, {"time"}}};
-    return {name, batchRecordColumnList(), {}, {day}};
+    return {name, batchRecordSchemaColumns(), {}, {day}};
 }
 
 // One index serves both ways the copy is read: the written-data query (one unit, newest
@@ -208,7 +210,7 @@ Table batchRecordTable(const QString& name) {
 // unit's years of rows for every saved truck.
 Table writtenCopyTableLayout() {
     const Index written{QStringLiteral("ds1000000_copy_row"), {{"bp"}, {"date", true}, {"time"}, {"gubun"}}};
-    return {QStringLiteral("ds1000000"), batchRecordColumnList(), {}, {written}};
+    return {QStringLiteral("ds1000000"), batchRecordSchemaColumns(), {}, {written}};
 }
 
 Table headersTable() {
@@ -393,7 +395,7 @@ QList<TableOutline> schemaTables(SchemaPart part) {
 const QStringList& batchRecordColumns() {
     static const QStringList names = [] {
         QStringList list;
-        for (const Column& column : batchRecordColumnList())
+        for (const Column& column : batchRecordSchemaColumns())
             list << column.name;
         return list;
     }();

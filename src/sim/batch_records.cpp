@@ -1,5 +1,6 @@
 #include "sim/batch_records.h"
 
+#include "shell/batch_record_columns.h"
 #include "shell/run_state.h"
 
 namespace tovrel::sim {
@@ -9,22 +10,20 @@ namespace {
 // Until this day the collection carried the site code in w4 and w5; from it on, in hcode.
 const QDate kSiteCodeColumnSince(2020, 7, 23);
 
-const QStringList kHeadColumns{"법인코드", "공장코드", "date", "time", "bno",  "cno",
-                               "sno",      "type",     "m3",   "smg1", "smg2", "sms1",
-                               "sms2",     "ssms1",    "g1s1", "g2s2", "s1g1", "s2g2"};
-// ds1000000 carries four of the cross-grading shares, da1000000 all of them.
-const QStringList kDsGradingColumns{"g4s4", "g5s5", "s4g4", "s5g5"};
-const QStringList kDaGradingColumns{"g1s2", "g1s3", "g2s1", "g2s3", "s1g2", "s1g3",
-                                    "s2g1", "s2g3", "s3g1", "s3g2", "s3g3"};
-const QStringList kTailColumns{"g1",    "g2",  "g3",   "g4",   "s1",    "s2",      "s3",  "s4", "c1",
-                               "c2",    "c3",  "c4",   "c5",   "w1",    "w2",      "w3",  "w4", "w5",
-                               "ad1",   "ad2", "ad3",  "ad4",  "ad5",   "ad6",     "ad7", "g5", "sl",
-                               "gubun", "bp",  "bcnt", "saho", "hcode", "mixtime", "air"};
+// ds1000000 carries four of the further grading shares, da1000000 the cross-grading ones;
+// neither is given a mix number, a strength or a spare value.
+const QStringList kDsColumns = batchRecordColumnsExcept(
+    {u"g1s2", u"g1s3", u"g2s1", u"g2s3", u"s1g2", u"s1g3", u"s2g1", u"s2g3", u"s3g1", u"s3g2", u"s3g3",
+     u"msx", u"n28t", u"n28c", u"spare1", u"spare2", u"spare3", u"spare4", u"identity_column"});
+const QStringList kDaColumns =
+    batchRecordColumnsExcept({u"g4s4", u"g5s5", u"s4g4", u"s5g5", u"msx", u"n28t", u"n28c", u"spare1",
+                              u"spare2", u"spare3", u"spare4", u"identity_column"});
 
-const QStringList kPrintColumns{"법인코드", "공장코드", "date", "time", "bno",  "cno",  "sno",  "type", "m3",
-                                "smg1",     "smg2",     "sms1", "sms2", "g1s1", "g2s2", "s1g1", "s2g2", "g1",
-                                "g2",       "g3",       "g4",   "s1",   "s2",   "c1",   "c2",   "c3",   "w1",
-                                "w2",       "ad1",      "ad2",  "ad3",  "ad4",  "msx",  "g5"};
+const QStringList kPrintColumns = batchRecordColumnsOf(
+    {u"법인코드", u"공장코드", u"date", u"time", u"bno",  u"cno",  u"sno",  u"type", u"m3",
+     u"smg1",     u"smg2",     u"sms1", u"sms2", u"g1s1", u"g2s2", u"s1g1", u"s2g2", u"g1",
+     u"g2",       u"g3",       u"g4",   u"s1",   u"s2",   u"c1",   u"c2",   u"c3",   u"w1",
+     u"w2",       u"ad1",      u"ad2",  u"ad3",  u"ad4",  u"msx",  u"g5"});
 
 const QVariant kNull = QVariant(QMetaType::fromType<double>());
 
@@ -140,8 +139,7 @@ QVariantList tailValues(const SimBatch& batch, const Quantities& q, int gubun) {
 } // namespace
 
 BatchRecordWriter::BatchRecordWriter(SqliteFile& qc)
-    : m_ds(qc, insertInto("ds1000000", kHeadColumns + kDsGradingColumns + kTailColumns)),
-      m_da(qc, insertInto("da1000000", kHeadColumns + kDaGradingColumns + kTailColumns)),
+    : m_ds(qc, insertInto("ds1000000", kDsColumns)), m_da(qc, insertInto("da1000000", kDaColumns)),
       m_print(qc, insertInto("da1000000", kPrintColumns)) {}
 
 void BatchRecordWriter::write(std::span<const SimBatch> batches) {

@@ -53,6 +53,11 @@ Statement::~Statement() {
 }
 
 void Statement::run(const QVariantList& values) {
+    // A value missing or left over would shift every value after it into the next column (or
+    // keep the previous row's binding), so a row of the wrong length is refused.
+    if (values.size() != sqlite3_bind_parameter_count(m_statement))
+        throw std::logic_error(
+            QStringLiteral("%1 values for %2").arg(values.size()).arg(m_text).toStdString());
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& value = values[i];
         const int position = i + 1;

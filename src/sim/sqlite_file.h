@@ -39,7 +39,8 @@ private:
     std::unique_ptr<sqlite3, Close> m_db; // also closed when the constructor throws
 };
 
-// A prepared statement, run once per row of values (numbers, texts, nulls).
+// A prepared statement, run once per row of values (numbers, texts, nulls). A row with more or
+// fewer values than the statement has parameters throws std::logic_error.
 class Statement {
 public:
     Statement(SqliteFile& file, const QString& statement);

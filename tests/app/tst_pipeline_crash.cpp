@@ -125,15 +125,20 @@ private slots:
 
     void everyCrashPointIsRecovered_data() {
         QTest::addColumn<QString>("point");
-        for (const char* point : {"journaled", "printed", "captured", "intent", "records", "shab", "hab",
-                                  "dayhab", "day record", "done"})
-            QTest::newRow(point) << QString::fromLatin1(point);
-        QTest::newRow("records of a later batch") << QStringLiteral("records:4");
-        QTest::newRow("dayhab reset") << QStringLiteral("dayhab:4");
-        QTest::newRow("hab emptied") << QStringLiteral("hab:4");
+        // Once a line's records are in, its paper is known to have gone out: not printed again.
+        QTest::addColumn<bool>("printedOnce");
+        for (const char* point : {"journaled", "printed", "captured", "intent", "day record"})
+            QTest::newRow(point) << QString::fromLatin1(point) << false;
+        for (const char* point : {"records", "shab", "hab", "dayhab", "done"})
+            QTest::newRow(point) << QString::fromLatin1(point) << true;
+        QTest::newRow("records of a later batch") << QStringLiteral("records:4") << true;
+        QTest::newRow("dayhab reset") << QStringLiteral("dayhab:4") << false;
+        QTest::newRow("hab emptied") << QStringLiteral("hab:4") << false;
+        QTest::newRow("blank line's intent") << QStringLiteral("intent:2") << false;
     }
     void everyCrashPointIsRecovered() {
         QFETCH(QString, point);
+        QFETCH(bool, printedOnce);
         const int total = static_cast<int>(m_lines.size());
         const QString crashed = m_dir.filePath("crashed-" + point);
         copyFolder(m_fresh, crashed);
@@ -160,6 +165,7 @@ private slots:
         const QByteArray expected = readAll(referencePrinter);
         const QByteArray printed = readAll(crashedPrinter);
         if (printed != expected) {
+            QVERIFY2(!printedOnce, "a line printed again although its records were in");
             QVERIFY2(printed.size() > expected.size(), "a line missing on the printer");
             qsizetype at = 0;
             while (at < expected.size() && printed[at] == expected[at])

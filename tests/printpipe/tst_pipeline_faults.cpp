@@ -351,6 +351,43 @@ private slots:
         QCOMPARE(test::bnosOf(plant, "ds1000000"), (QStringList{"7", "8", "7", "7"}));
     }
 
+    // A line's table images are committed with its records and its mark, or not at all, and
+    // leave the database with the next line once its tables are written: the table holds the
+    // lines in hand, not the day's history.
+    void tableImagesGoWithTheirRecords_data() { test::addBackendRows(); }
+    void tableImagesGoWithTheirRecords() {
+        QFETCH(QString, backend);
+        PipelinePlant plant(backend);
+        if (plant.database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        const RecordValues record{{"법인코드", "159"}, {"date", QDate(2024, 3, 5)},
+                                  {"bno", "7"},        {"type", "25-24-150   "},
+                                  {"g1", 5844.0},      {"sno", 2524.0}};
+        RecordInserter inserter(plant.database.connection());
+        db::DbError error;
+        QVERIFY(!inserter.storeAll({{"ds1000000", record}}, false, {}, {"line-a", "[images of a]", {}}));
+        const std::optional<MarkedLine> a = inserter.lookUp("line-a", &error);
+        QVERIFY(a && a->stored);
+        QCOMPARE(a->tableImages, QStringLiteral("[images of a]"));
+        const std::optional<MarkedLine> unknown = inserter.lookUp("line-b", &error);
+        QVERIFY(unknown && !unknown->stored && unknown->tableImages.isEmpty());
+
+        // The same mark again is refused whole: no second record, the images as they were.
+        QVERIFY(inserter.storeAll({{"ds1000000", record}}, false, {}, {"line-a", "[other]", {}}));
+        QCOMPARE(inserter.lookUp("line-a", &error)->tableImages, QStringLiteral("[images of a]"));
+        QCOMPARE(test::bnosOf(plant, "ds1000000"), QStringList{"7"});
+
+        QVERIFY(
+            !inserter.storeAll({{"ds1000000", record}}, false, {}, {"line-b", "[images of b]", "line-a"}));
+        const std::optional<MarkedLine> done = inserter.lookUp("line-a", &error);
+        QVERIFY(done && done->stored && done->tableImages.isEmpty());
+        QCOMPARE(inserter.lookUp("line-b", &error)->tableImages, QStringLiteral("[images of b]"));
+        QSqlQuery rows =
+            db::execute(plant.database.connection(), "SELECT COUNT(*) FROM pipeline_line_tables");
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 1);
+    }
+
     // The database server killed during a replay and started again: the lines meanwhile
     // wait (the status line says the server is away), the connection is opened again by
     // itself, and every line's records are stored exactly once, in order.

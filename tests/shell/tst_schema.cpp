@@ -1,9 +1,12 @@
+#include "shell/batch_record_columns.h"
 #include "shell/schema.h"
 #include "support/test_databases.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace tovrel;
 using db::Dialect;
@@ -26,6 +29,58 @@ QString q(Dialect dialect, const QString& name) {
 }
 
 const QDate kDay(2024, 5, 17);
+
+// A table's columns as the server's catalog reports them, in table order: name and type,
+// the type with its length where it has one ("character varying(20)").
+QStringList createdColumns(const test::TestDatabase& database, const QString& schema, const QString& table) {
+    QSqlQuery query(database.connection().database);
+    const bool sqlite = database.dialect() == Dialect::Sqlite;
+    if (sqlite) {
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) return {};
+    } else {
+        query.prepare(QStringLiteral(
+            "SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+            "WHERE table_schema = ? AND table_name = ? ORDER BY ordinal_position"));
+        query.addBindValue(schema);
+        query.addBindValue(table);
+        if (!query.exec()) return {};
+    }
+    QStringList columns;
+    while (query.next()) {
+        const QString name = query.value(sqlite ? 1 : 0).toString();
+        QString type = query.value(sqlite ? 2 : 1).toString();
+        if (!sqlite && !query.value(2).isNull()) type += QStringLiteral("(%1)").arg(query.value(2).toInt());
+        columns << name + u' ' + type;
+    }
+    return columns;
+}
+
+// The batch record description as each back end should have created it.
+QStringList describedColumns(Dialect dialect) {
+    const bool sqlite = dialect == Dialect::Sqlite;
+    QStringList columns;
+    for (const BatchRecordColumn& column : batchRecordColumnList()) {
+        QString type;
+        switch (column.kind) {
+        case BatchColumnKind::Text:
+            type =
+                sqlite ? QStringLiteral("TEXT") : QStringLiteral("character varying(%1)").arg(column.width);
+            break;
+        case BatchColumnKind::Number:
+            type = sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
+            break;
+        case BatchColumnKind::Integer:
+        case BatchColumnKind::Identity:
+            type = sqlite ? QStringLiteral("INTEGER") : QStringLiteral("integer");
+            break;
+        case BatchColumnKind::Date:
+            type = sqlite ? QStringLiteral("TEXT") : QStringLiteral("date");
+            break;
+        }
+        columns << column.name + u' ' + type;
+    }
+    return columns;
+}
 
 } // namespace
 
@@ -110,6 +165,45 @@ private slots:
             QVERIFY(kind.next());
             QCOMPARE(kind.value(0).toString(), QStringLiteral("real text"));
         }
+    }
+
+    // The readers and writers of the batch records name their columns through one
+    // description; the tables the schema makes have exactly those columns, kinds and widths.
+    void batchRecordTablesMatchTheirDescription_data() { test::addBackendRows(); }
+    void batchRecordTablesMatchTheirDescription() {
+        TOVREL_TEST_DATABASE(database);
+        const Dialect dialect = database.dialect();
+        QVERIFY(run(database, schemaStatements(dialect, SchemaPart::Qc)));
+        QVERIFY(run(database, schemaStatements(dialect, SchemaPart::Silo, "tovrel_qc")));
+        const QString schema = dialect == Dialect::Sqlite ? QString() : QStringLiteral("public");
+        const QStringList described = describedColumns(dialect);
+        QCOMPARE(described.size(), 75);
+        QCOMPARE(createdColumns(database, schema, "ds1000000"), described);
+        QCOMPARE(createdColumns(database, schema, "da1000000"), described);
+        if (dialect != Dialect::Sqlite) QCOMPARE(createdColumns(database, "dbo", "ds1000000"), described);
+        QCOMPARE(batchRecordColumns().size(), described.size());
+    }
+
+    // A column is bound by its name to a member that can hold it: an unknown name or a member
+    // of another kind fails at once, not as an empty value on a page.
+    void bindingChecksNameAndKind() {
+        struct Row {
+            QString text;
+            QDate day;
+            OptionalNumber number;
+            int count = 0;
+        };
+        QCOMPARE(batchColumnFor(u"BNO", &Row::text), QStringLiteral("bno"));
+        QCOMPARE(batchColumnFor(u"date", &Row::day), QStringLiteral("date"));
+        QCOMPARE(batchColumnFor(u"gubun", &Row::number), QStringLiteral("gubun"));
+        QCOMPARE(batchColumnFor(u"bcnt", &Row::count), QStringLiteral("bcnt"));
+        QCOMPARE(batchColumnFor(u"identity_column", &Row::number), QStringLiteral("identity_column"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, batchColumnFor(u"m3", &Row::text));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, batchColumnFor(u"time", &Row::number));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, batchColumnFor(u"date", &Row::text));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, batchColumnFor(u"m_3", &Row::number));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, batchRecordColumnsOf({u"g1", u"gl"}));
+        QCOMPARE(batchRecordColumnsOf({u"g5", u"bno", u"g1"}), (QStringList{"bno", "g1", "g5"}));
     }
 
     // The mix design editor leaves g19 out of its insert; the field mix correction reads it as
