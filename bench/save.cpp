@@ -1,15 +1,17 @@
-// The save of 150 entered truck rows (the 저장 path without the screen): per row the update
-// of the batch records on the QC connection, then the delete and insert of its written
-// copy on the silo connection. The rows are the query day's first 150 trucks with a 28-day
-// strength and a slump typed in. Floor: the same statements with the same values and the
-// same commits on the raw API (SQLite C API on the two files, or libpq on the two
-// databases): 450 statements on SQLite, 300 on PostgreSQL.
+// The save of 150 entered truck rows (the 저장 path without the screen): per row, in a
+// transaction on the QC connection, the read of the values the change log compares and the
+// update of the batch records, then the delete and insert of its written copy on the silo
+// connection. The rows are the query day's first 150 trucks with a 28-day strength and a
+// slump typed in; from the second save on they change nothing, so the log gets no entries.
+// Floor: the same statements with the same values and the same commits on the raw API
+// (SQLite C API on the two files, or libpq on the two databases).
 //   bench_save --workdir DIR [--postgres] [--runs N]
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
 #include "common/raw_pq.h"
 #include "common/raw_sqlite.h"
+#include "qc/save_log.h"
 #include "qc/save_selection.h"
 #include "shell/schema.h"
 
@@ -26,6 +28,8 @@ using namespace tovrel::bench;
 namespace {
 
 constexpr std::size_t kTrucks = 150;
+// The read the change log compares: four spare texts, then the strengths and the reading.
+const PlainLayout kLoggedLayout = PlainLayout::ofKinds({true, true, true, true, false, false, false});
 
 std::vector<qc::TruckRow> enteredTrucks(qc::QcSession& session, StatusText& status) {
     if (!session.조회(kQueryDay, status)) throw std::runtime_error("the day query failed");
@@ -44,14 +48,16 @@ std::vector<qc::TruckRow> enteredTrucks(qc::QcSession& session, StatusText& stat
 // atomically in autocommit; on SQLite the two in a transaction of their own), the same
 // statements the product runs.
 struct TruckSteps {
-    std::vector<PlainParameter> update, remove, insert;
+    std::vector<PlainParameter> update, before, remove, insert;
 };
 
 std::vector<TruckSteps> floorSteps(const std::vector<qc::TruckRow>& trucks) {
     std::vector<TruckSteps> steps;
     for (const qc::TruckRow& truck : trucks) {
         const qc::SaveStatements statements = qc::saveStatements(truck, kQueryDay);
-        steps.push_back({plainParameters(statements.update.values()),
+        const QVariantList update = statements.update.values();
+        // The update's values come first (the seven entered columns), then its condition.
+        steps.push_back({plainParameters(update), plainParameters(update.mid(7)),
                          plainParameters(statements.remove.values()),
                          plainParameters(statements.insert.values())});
     }
@@ -89,15 +95,21 @@ void run(const QStringList& args) {
         pqQc = std::make_unique<RawPq>(env.value(QStringLiteral("TOVREL_PG_QC_DB")));
         pqSilo = std::make_unique<RawPq>(env.value(QStringLiteral("TOVREL_PG_SILO_DB")));
         const std::string update = numberedMarkers(qc::batchUpdateSql(dialect));
+        const std::string before = numberedMarkers(qc::savedValuesSelectSql(dialect));
         const std::string replace = numberedMarkers(qc::copyReplaceSql(dialect, copy));
-        baseline = [&, update, replace] {
+        baseline = [&, update, before, replace] {
             statements = 0;
             for (const TruckSteps& step : steps) {
+                pqQc->exec("BEGIN");
+                expectAtLeast(QStringLiteral("the floor's read before the update"),
+                              static_cast<long long>(pqQc->fetch(before, step.before, kLoggedLayout).size()),
+                              1);
                 checked(pqQc->run(update, step.update), "update");
+                pqQc->exec("COMMIT");
                 std::vector<PlainParameter> both = step.remove;
                 both.insert(both.end(), step.insert.begin(), step.insert.end());
                 checked(pqSilo->run(replace, both), "copy");
-                statements += 2;
+                statements += 3;
             }
         };
     } else {
@@ -105,17 +117,23 @@ void run(const QStringList& args) {
         sqliteQc = std::make_unique<RawSqlite>(settings.absolutePath(settings.qc.sqlite));
         sqliteSilo = std::make_unique<RawSqlite>(settings.absolutePath(settings.silo.sqlite));
         const std::string update = qc::batchUpdateSql(dialect).toStdString();
+        const std::string before = qc::savedValuesSelectSql(dialect).toStdString();
         const std::string remove = qc::copyDeleteSql(dialect, copy).toStdString();
         const std::string insert = qc::copyInsertSql(dialect, copy).toStdString();
-        baseline = [&, update, remove, insert] {
+        baseline = [&, update, before, remove, insert] {
             statements = 0;
             for (const TruckSteps& step : steps) {
+                sqliteQc->exec("BEGIN");
+                expectAtLeast(
+                    QStringLiteral("the floor's read before the update"),
+                    static_cast<long long>(sqliteQc->fetch(before, step.before, kLoggedLayout).size()), 1);
                 checked(sqliteQc->run(update, step.update), "update");
+                sqliteQc->exec("COMMIT");
                 sqliteSilo->exec("BEGIN");
                 sqliteSilo->run(remove, step.remove);
                 checked(sqliteSilo->run(insert, step.insert), "insert");
                 sqliteSilo->exec("COMMIT");
-                statements += 3;
+                statements += 4;
             }
         };
     }

@@ -7,7 +7,9 @@ namespace {
 
 const QStringList kLoggedColumns = {"spare1", "spare2", "spare3", "spare4", "n28t", "n28c", "ssms1"};
 
-QString selectSql(db::Dialect dialect) {
+} // namespace
+
+QString savedValuesSelectSql(db::Dialect dialect) {
     QStringList columns;
     for (const QString& column : kLoggedColumns)
         columns << db::quoteIdentifier(dialect, column);
@@ -19,9 +21,8 @@ QString selectSql(db::Dialect dialect) {
              db::quoteIdentifier(dialect, QStringLiteral("gubun")));
 }
 
-} // namespace
-
-SavedValueChanges::SavedValueChanges(const db::Connection& qc) : m_select(qc, selectSql(qc.dialect)) {}
+SavedValueChanges::SavedValueChanges(const db::Connection& qc)
+    : m_select(qc, savedValuesSelectSql(qc.dialect)) {}
 
 ChangeOutcome SavedValueChanges::before(const BatchUpdate& update) {
     const QVariantList values = update.values();

@@ -11,6 +11,10 @@ namespace tovrel::qc {
 // truck's last batch as the records hold them before the update, against the values the
 // update writes. Read inside the save's transaction of that truck, so the entries and the
 // update stand or fall together. The select is prepared once for the whole save.
+// The select of those values: the seven entered columns of the truck's last batch, weighed
+// record first, by date, time and unit (the update's condition).
+QString savedValuesSelectSql(db::Dialect dialect);
+
 class SavedValueChanges {
 public:
     explicit SavedValueChanges(const db::Connection& qc);
