@@ -6,7 +6,6 @@
 // the showing page reloads.
 //   bench_panel_pages --workdir DIR [--postgres] [--runs N]
 #include "panel/panel_pages.h"
-#include "app/qc_session_open.h"
 #include "common/measure.h"
 #include "common/plain_rows.h"
 #include "common/plant_days.h"
@@ -22,6 +21,7 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
 #include "platform/report/report_engine.h"
+#include "shell/run_opening.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -69,15 +69,15 @@ void run(const QStringList& args) {
     QuietDialogs dialogs;
     FixedClock clock(QDateTime(kQueryDay, QTime(17, 0)));
     WorkFolder work(workdir);
-    const Settings settings = settingsOrThrow(workdir);
+    const Settings settings = openSettings(workdir);
     RunState state;
     state.setStartDay(clock.today());
     db::Connections connections;
-    connectQcDatabases(settings, work, state, connections, dialogs);
+    openConnections(settings, work, state, connections, dialogs);
     if (state.connck != 0) throw failure("no connection", dialogs.messages().join(u' '));
     const auto reconnectAll = [&] {
         connections.dropAll();
-        connectQcDatabases(settings, work, state, connections, dialogs);
+        openConnections(settings, work, state, connections, dialogs);
     };
     // The pages connect afresh at every load; the figures below keep the connection and
     // time the reconnection as a part of its own.

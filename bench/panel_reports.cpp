@@ -19,9 +19,9 @@
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_file_name.h"
 #include "platform/paths/work_folder.h"
+#include "shell/run_opening.h"
 #include "shell/schema.h"
 #include "shell/settings.h"
-#include "shell/sql_connect.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,9 +67,7 @@ public:
                 m_connections,
                 [this] {
                     m_tables.closeAll();
-                    m_connections.dropAll();
-                    sql_연결(m_state, m_connections, connectSettings(m_settings), m_dialogs,
-                             [](const QString&) { return false; });
+                    reopenConnections(m_settings, m_work, m_state, m_connections, m_dialogs);
                 },
                 m_dialogs,
                 m_work,

@@ -13,7 +13,6 @@
 //   bench_pipeline [--lines N] [--runs N] [--workdir DIR]
 // With --workdir the runs start from copies of DIR (a plant with years of records) instead
 // of the one-day demo folder: what the stored history costs a line.
-#include "app/qc_session_open.h"
 #include "common/c_totals_tables.h"
 #include "common/measure.h"
 #include "common/plain_rows.h"
@@ -28,6 +27,7 @@
 #include "printpipe/capture_lines.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
+#include "shell/run_opening.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
 #include "sim/demo_folder.h"
@@ -140,7 +140,7 @@ double replay(const QString& freshFolder, const std::vector<QByteArray>& lines,
     db::Connections connections;
     state.setStartDay(clock.today());
     Com_Ini(state, work, dialogs);
-    connectQcDatabases(*loaded.settings, work, state, connections, dialogs);
+    openConnections(*loaded.settings, work, state, connections, dialogs);
     if (state.connck != 0) throw failure(QStringLiteral("the QC connection"), dialogs.messages().join(u"; "));
     const double ms = timedReplay(connections.connection(state.nhnd), state, work, dialogs, clock, lines);
     connections.dropAll();

@@ -6,13 +6,13 @@
 // the moment before it was spawned (the kernel's own start time counts in 10 ms ticks, too
 // coarse for a start of a few tens of milliseconds). Baseline: an empty main window painted,
 // in the same process kind (--baseline).
-#include "app/main_window.h"
-#include "app/qc_station.h"
-#include "app/station_application.h"
+#include "cli/station_application.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
 #include "common/quiet_dialogs.h"
 #include "qc/qc_screen.h"
+#include "station/main_window.h"
+#include "station/qc_station.h"
 
 #include <QEvent>
 #include <QFile>

@@ -3,13 +3,13 @@
 // working folder (the simulator's plant on its SQLite files) made once at start.
 #include "fuzz_support.h"
 
-#include "app/qc_session_open.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/status_text.h"
 #include "printpipe/capture_lines.h"
 #include "printpipe/print_pipeline.h"
 #include "shell/config_sup.h"
+#include "shell/run_opening.h"
 #include "shell/run_state.h"
 #include "shell/settings.h"
 #include "sim/demo_folder.h"
@@ -43,7 +43,7 @@ struct Plant {
         }
         state.setStartDay(clock.today());
         Com_Ini(state, work, dialogs);
-        connectQcDatabases(*loaded.settings, work, state, connections, dialogs);
+        openConnections(*loaded.settings, work, state, connections, dialogs);
         if (state.connck != 0) std::abort();
         pipeline = std::make_unique<printpipe::PrintPipeline>(printpipe::PipelineContext{
             state, connections.connection(state.nhnd), work, printer, random, clock, dialogs, &status});

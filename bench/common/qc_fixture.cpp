@@ -1,8 +1,8 @@
 #include "common/qc_fixture.h"
 
-#include "app/qc_session_open.h"
 #include "common/measure.h"
 #include "common/plant_days.h"
+#include "shell/run_opening.h"
 
 #include <QProcessEnvironment>
 
@@ -24,10 +24,11 @@ QcFixture::QcFixture(const QString& workdir)
     : m_clock(QDateTime(kDataSetToday, QTime(12, 0))), m_work(workdir), m_settings(settingsOf(workdir)),
       m_drives(m_settings.driveMap()), m_workTables(m_work, m_clock) {
     m_state.setStartDay(m_clock.today());
-    connectQcDatabases(m_settings, m_work, m_state, m_connections, m_dialogs);
+    openConnections(m_settings, m_work, m_state, m_connections, m_dialogs);
     if (m_state.connck != 0)
         throw failure(QStringLiteral("cannot connect"), m_dialogs.messages().join(u'\n'));
-    m_session = makeQcSession(m_state, m_connections, m_dialogs, m_clock, m_drives, m_workTables);
+    m_session = std::make_unique<qc::QcSession>(
+        qc::QcContext{m_state, m_connections, m_dialogs, m_clock, m_drives, m_workTables, {}});
     m_session->screenOpened();
 }
 

@@ -1,21 +1,14 @@
-#include "app/commands.h"
-#include "app/console_dialogs.h"
-#include "app/main_window.h"
-#include "app/os_signals.h"
-#include "app/qc_station.h"
-#include "app/station_application.h"
+#include "app/run_station.h"
+#include "cli/console_dialogs.h"
+#include "cli/os_signals.h"
+#include "cli/station_application.h"
 #include "platform/ui/qt_dialogs.h"
+#include "station/main_window.h"
+#include "station/qc_station.h"
 
 #include <QProcessEnvironment>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tovrel {
-[[noreturn]] void endProcess(int code) {
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 namespace {
 
 int runStation(int argc, char* argv[], const Invocation& inv, StationServices::Screen screen) {
@@ -42,8 +35,9 @@ int runStation(int argc, char* argv[], const Invocation& inv, StationServices::S
     case QcStation::Started::AlreadyRunning:
         return 1;
     case QcStation::Started::Refused:
+        // A refused setting, as on the command line: the operator mends the file.
         station.cleanUp();
-        return 1;
+        return 2;
     case QcStation::Started::Updating:
         station.errors().CLOSE_CHK();
     }

@@ -111,14 +111,6 @@ const QStringList kPeriodSums{"m3", "g1", "g2", "g3", "g4",  "s1",  "s2",  "s3",
 
 } // namespace
 
-std::function<void()> connectRoutine(RunState& state, db::Connections& connections, ConnectSettings settings,
-                                     Dialogs& dialogs, std::function<bool(const QString&)> markerExists) {
-    return [&state, &connections, settings = std::move(settings), &dialogs,
-            markerExists = std::move(markerExists)] {
-        sql_연결(state, connections, settings, dialogs, markerExists);
-    };
-}
-
 localtable::Table& openWorkingTable(localtable::LocalTables& tables, const QString& file,
                                     const QString& alias) {
     int slot = tables.slotOf(alias);

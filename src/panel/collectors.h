@@ -5,7 +5,6 @@
 #include "platform/db/connections.h"
 #include "platform/localtable/local_tables.h"
 #include "shell/run_state.h"
-#include "shell/sql_connect.h"
 
 #include <QDate>
 #include <QString>
@@ -65,10 +64,6 @@ std::optional<Collected> 파일유무검사3(CollectorRun& run, const QDate& day
 
 // The same rows into pdata\ger_da4, opened under no name.
 std::optional<Collected> 파일유무검사4(CollectorRun& run, const QDate& day);
-
-// The connect routine on these settings, as the station runs it.
-std::function<void()> connectRoutine(RunState& state, db::Connections& connections, ConnectSettings settings,
-                                     Dialogs& dialogs, std::function<bool(const QString&)> markerExists);
 
 // Opens a written table under its working name, exclusive, in the slot that name had or
 // the first free one. Closes the name's earlier table first.

@@ -1,6 +1,6 @@
-#include "app/pipeline_status_panel.h"
 #include "platform/core/clock.h"
 #include "printpipe/listener_state.h"
+#include "station/pipeline_status_panel.h"
 
 #include <QDir>
 #include <QFile>

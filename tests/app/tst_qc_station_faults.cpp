@@ -1,5 +1,3 @@
-#include "app/main_window.h"
-#include "app/qc_station.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/db/statement.h"
@@ -10,6 +8,8 @@
 #include "shell/schema.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "station/main_window.h"
+#include "station/qc_station.h"
 #include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 

@@ -1,10 +1,10 @@
-#include "app/qc_station.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_screen.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "station/qc_station.h"
 #include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 

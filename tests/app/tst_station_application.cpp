@@ -1,4 +1,4 @@
-#include "app/station_application.h"
+#include "cli/station_application.h"
 #include "platform/core/located_error.h"
 #include "shell/error_handler.h"
 #include "shell/run_cleanup.h"

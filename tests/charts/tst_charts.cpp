@@ -1,4 +1,3 @@
-#include "app/qc_station.h"
 #include "platform/charts/chart_file.h"
 #include "platform/charts/chart_pieces.h"
 #include "platform/charts/chart_window.h"
@@ -11,6 +10,7 @@
 #include "qc/qc_session.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "station/qc_station.h"
 #include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/tovrel_process.h"

@@ -2,6 +2,7 @@
 #include "platform/db/statement.h"
 #include "platform/localtable/table.h"
 #include "platform/paths/work_folder.h"
+#include "shell/run_opening.h"
 #include "shell/schema.h"
 #include "support/local_table_rows.h"
 #include "support/scripted_dialogs.h"
@@ -43,13 +44,14 @@ const QList<Batch> kDayBatches{
 // as the station does.
 class Plant {
 public:
-    Plant() : m_qc("sqlite"), m_silo("sqlite"), m_work(m_folder.path()) {
+    Plant()
+        : m_qc("sqlite"), m_silo("sqlite"), m_settings(defaultSettings(m_folder.path())),
+          m_work(m_folder.path()) {
         for (const QString& s : schemaStatements(db::Dialect::Sqlite, SchemaPart::Qc))
             db::execute(m_qc.connection(), s);
         QDir(m_folder.path()).mkpath("pdata");
-        m_connect.backend = DatabaseBackend::Sqlite;
-        m_connect.qcSqlite = m_qc.name();
-        m_connect.siloSqlite = m_silo.name();
+        m_settings.qc.sqlite = m_qc.name();
+        m_settings.silo.sqlite = m_silo.name();
     }
 
     void insert(const QString& table, const QDate& day, const Batch& b) {
@@ -70,12 +72,16 @@ public:
     }
     void exec(const QString& sql) { db::execute(m_qc.connection(), sql); }
 
-    CollectorRun run() { return run(m_connect); }
-    CollectorRun run(const ConnectSettings& settings) {
-        const auto noMarkers = [](const QString&) { return false; };
-        return {state,   connections, connectRoutine(state, connections, settings, dialogs, noMarkers),
-                dialogs, m_work,      tables};
+    CollectorRun run() { return run(m_settings); }
+    CollectorRun run(const Settings& settings) {
+        return {state,
+                connections,
+                [this, settings] { openConnections(settings, m_work, state, connections, dialogs); },
+                dialogs,
+                m_work,
+                tables};
     }
+    const Settings& settings() const { return m_settings; }
     QString path(const QString& file) const { return QDir(m_folder.path()).filePath(file); }
 
     RunState state;
@@ -86,7 +92,7 @@ public:
 private:
     QTemporaryDir m_folder;
     test::TestDatabase m_qc, m_silo;
-    ConnectSettings m_connect;
+    Settings m_settings;
     WorkFolder m_work;
 };
 
@@ -196,8 +202,8 @@ private slots:
     void connectionFailureStops() {
         Plant plant;
         plant.insertDay("da1000000");
-        ConnectSettings broken;
-        broken.qcSqlite = plant.path("nowhere.sqlite");
+        Settings broken = plant.settings();
+        broken.qc.sqlite = plant.path("nowhere.sqlite");
         CollectorRun run = plant.run(broken);
         QVERIFY(!파일유무검사3(run, kDay));
         QCOMPARE(plant.dialogs.shown().size(), 1);

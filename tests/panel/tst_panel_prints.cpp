@@ -1,4 +1,3 @@
-#include "app/qc_station.h"
 #include "panel/collectors.h"
 #include "panel/customer_form.h"
 #include "panel/day_print_dialog.h"
@@ -7,8 +6,10 @@
 #include "platform/core/random.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
+#include "shell/run_opening.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "station/qc_station.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -142,16 +143,10 @@ private slots:
         test::ScriptedDialogs dialogs;
         localtable::LocalTables tables;
         const WorkFolder work(m_work);
-        ConnectSettings connect;
-        connect.qcSqlite = work.path(u"data/qc.sqlite");
-        connect.siloSqlite = work.path(u"data/silo.sqlite");
+        const Settings settings = openSettings(m_work);
         panel::CollectorRun run{
-            state,
-            connections,
-            panel::connectRoutine(state, connections, connect, dialogs, [](const QString&) { return false; }),
-            dialogs,
-            work,
-            tables};
+            state,   connections, [&] { openConnections(settings, work, state, connections, dialogs); },
+            dialogs, work,        tables};
         QVERIFY(panel::파일유무검사(run, kToday.addDays(-1)));
         FixedClock clock(QDateTime(kToday, QTime(9, 0)));
         report::ReportEngine reports(work, dialogs, clock);

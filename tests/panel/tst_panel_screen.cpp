@@ -1,5 +1,3 @@
-#include "app/main_window.h"
-#include "app/qc_station.h"
 #include "panel/error_chart.h"
 #include "panel/load_summary.h"
 #include "panel/panel_grid_models.h"
@@ -11,6 +9,8 @@
 #include "platform/localtable/local_tables.h"
 #include "shell/update_source.h"
 #include "sim/demo_folder.h"
+#include "station/main_window.h"
+#include "station/qc_station.h"
 #include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 

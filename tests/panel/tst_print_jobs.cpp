@@ -1,9 +1,10 @@
-#include "app/headless_panel.h"
+#include "cli/headless_panel.h"
 #include "panel/collectors.h"
 #include "panel/print_jobs.h"
 #include "platform/localtable/table.h"
 #include "platform/localtable/table_error.h"
 #include "platform/localtable/table_file_name.h"
+#include "shell/run_opening.h"
 #include "support/demo_options.h"
 #include "support/scripted_dialogs.h"
 
@@ -50,7 +51,7 @@ private slots:
     // with it, not at the end of the process.
     void sessionTablesCloseWithTheSession() {
         {
-            HeadlessPanel panel(m_work, m_dialogs, m_clock);
+            HeadlessPanel panel(m_work, openSettings(m_work), m_dialogs, m_clock);
             const PrintJob job = dayPrintJob(panel.session(), kToday);
             QVERIFY(job.rows.count() > 0);
             QCOMPARE(job.values.value("date_from"), QVariant(kToday));
@@ -63,7 +64,7 @@ private slots:
 
     // The period's totals are taken into the job and their table let go at once.
     void rawMaterialJobLetsItsTableGo() {
-        HeadlessPanel panel(m_work, m_dialogs, m_clock);
+        HeadlessPanel panel(m_work, openSettings(m_work), m_dialogs, m_clock);
         const std::optional<PrintJob> job = rawMaterialPrintJob(panel.session(), kToday.addDays(-1), kToday);
         QVERIFY(job);
         QCOMPARE(job->layout, QStringLiteral("SUPPRT1"));
@@ -76,7 +77,7 @@ private slots:
     // The per-customer print of the current unit prints that unit alone (hogi_prt 0) from
     // the day's weighed batches, which the form finds under s_chul2.
     void perCustomerPrintsTheCurrentUnit() {
-        HeadlessPanel panel(m_work, m_dialogs, m_clock);
+        HeadlessPanel panel(m_work, openSettings(m_work), m_dialogs, m_clock);
         panel.state().hogi_prt = 1;
         gatherPerCustomer(panel.session(), kToday);
         QCOMPARE(panel.state().hogi_prt, 0);
