@@ -95,7 +95,7 @@ private:
 
     QPushButton* addButton(const QString& caption, const QString& objectName, const QString& iconFile,
                            const QString& themeIcon, int fallback);
-    // The parts of the form, made in the order the focus moves through them.
+    // The form's pieces, made in the order the focus moves through them.
     QHBoxLayout* makeFields();
     void makeFigures();
     QVBoxLayout* makeStatusLines();
