@@ -1,9 +1,9 @@
 #include "basedata/change_log_window.h"
 
 #include "platform/core/clock.h"
+#include "platform/ui/date_field.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,15 +15,13 @@
 namespace tovrel::basedata {
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy.MM.dd");
 const QString kAllTables = QStringLiteral("(전체)");
 constexpr int kDaysShown = 7;
 
-QDateEdit* dateBox(const QString& objectName, const QDate& date, QWidget* parent) {
-    auto* box = new QDateEdit(date, parent);
+// The stations' date field: typed as yyyy.mm.dd, an impossible date refused under the title.
+DateField* dateBox(const QString& objectName, const QDate& date, Dialogs& dialogs, QWidget* parent) {
+    auto* box = new DateField(date, dialogs, ChangeLogBrowser::kCaption, parent);
     box->setObjectName(objectName);
-    box->setDisplayFormat(kDateFormat);
-    box->setCalendarPopup(true);
     return box;
 }
 
@@ -36,8 +34,8 @@ ChangeLogWindow::ChangeLogWindow(ChangeLogContext context, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     const QDate today = context.clock.today();
-    m_from = dateBox(QStringLiteral("from"), today.addDays(1 - kDaysShown), this);
-    m_to = dateBox(QStringLiteral("to"), today, this);
+    m_from = dateBox(QStringLiteral("from"), today.addDays(1 - kDaysShown), context.dialogs, this);
+    m_to = dateBox(QStringLiteral("to"), today, context.dialogs, this);
     m_table = new QComboBox(this);
     m_table->setObjectName(QStringLiteral("table"));
     m_table->setMinimumWidth(110);

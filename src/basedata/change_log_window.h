@@ -5,10 +5,13 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QTableView;
+
+namespace tovrel {
+class DateField;
+}
 
 namespace tovrel::basedata {
 
@@ -31,8 +34,8 @@ private:
     void fillTables();
 
     ChangeLogBrowser m_browser;
-    QDateEdit* m_from;
-    QDateEdit* m_to;
+    DateField* m_from;
+    DateField* m_to;
     QComboBox* m_table;
     QLineEdit* m_key;
     QTableView* m_grid;

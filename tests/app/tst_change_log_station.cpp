@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/os_user.h"
 #include "platform/core/random.h"
+#include "platform/ui/date_field.h"
 #include "qc/qc_screen.h"
 #include "shell/change_log.h"
 #include "sim/demo_folder.h"
@@ -18,7 +19,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -112,10 +112,10 @@ private slots:
         window->findChild<QPushButton*>("query")->click();
         QCOMPARE(window->grid().model()->rowCount(), 0);
         window->findChild<QLineEdit*>("key")->setText("공장코드=001");
-        window->findChild<QDateEdit*>("to")->setDate(kToday.addDays(-1));
+        window->findChild<DateField*>("to")->setDate(kToday.addDays(-1));
         window->findChild<QPushButton*>("query")->click();
         QCOMPARE(window->grid().model()->rowCount(), 0);
-        window->findChild<QDateEdit*>("to")->setDate(kToday);
+        window->findChild<DateField*>("to")->setDate(kToday);
         window->findChild<QPushButton*>("query")->click();
         QCOMPARE(window->grid().model()->rowCount(), 2);
 
