@@ -54,9 +54,13 @@ static char* put(char* out, int width, int decimals, double value) {
     for (int places = decimals; places >= 0; --places) {
         char text[64];
         const int n = snprintf(text, sizeof text, "%*.*f", width, places, round_half_away(value, places));
-        if (n <= width) return memcpy(out, text, (size_t)n), out + n;
+        if (n <= width) {
+            memcpy(out, text, (size_t)n);
+            return out + n;
+        }
     }
-    return memset(out, '*', (size_t)width), out + width;
+    memset(out, '*', (size_t)width);
+    return out + width;
 }
 
 /* Fields of the same form, each after a blank when `spaced`. */
@@ -378,6 +382,70 @@ static void waters(const struct c_sup_inputs* in, const struct c_mix* d, double 
     }
 }
 
+/* One batch of the synthesized listing: its band (none: NULL), its amounts per m3 and the
+ * amounts drawn from them. */
+struct sup_batch {
+    const struct c_band* band;
+    struct sums per_m3, drawn;
+};
+
+static struct sup_batch sup_batch(const struct c_sup_inputs* in, const struct c_batch* r,
+                                  struct twister* random) {
+    struct sup_batch batch = {0};
+    const int hhmm = atoi((const char[]){r->time[0], r->time[1], 0}) * 100 +
+                     atoi((const char[]){r->time[3], r->time[4], 0});
+    for (size_t b = 0; !batch.band && b + 1 < in->band_count; ++b)
+        if (in->bands[b].start <= hhmm && hhmm < in->bands[b + 1].start) batch.band = &in->bands[b];
+    const struct c_band* band = batch.band;
+    static const struct c_mix none = {0};
+    const struct c_mix* d = in->mix_count ? &in->mixes[0] : &none;
+    for (size_t m = 0; m < in->mix_count; ++m)
+        if (in->mixes[m].code == r->sno) {
+            d = &in->mixes[m];
+            break;
+        }
+
+    const double design[6] = {d->g25, d->g40, 0, 0, d->sand, d->sand2};
+    double dry[6], corrected[6], surface_water = 0;
+    dry_amounts(band, design, dry);
+    for (int bin = 0; bin < 6; ++bin) {
+        const double dry_amount = round_half_away(dry[bin], 1);
+        const double h = dry_amount * (band ? band->moisture[bin] : 0) / 100;
+        surface_water += h;
+        corrected[bin] = round_half_away(dry_amount + round_half_away(h, 1), 0);
+    }
+    double w1, w2;
+    waters(in, d, round_half_away(surface_water, 1), &w1, &w2);
+    const struct sums per_m3 = {
+        0,         corrected[0], corrected[1], corrected[2], corrected[4], corrected[5],
+        d->cement, d->cement2,   d->cement3,   w1,           w2,           d->adm,
+        d->adm1,   d->adm2,      d->adm3};
+    batch.per_m3 = per_m3;
+
+    /* The draws in their order: G4 and S3 are drawn and not listed. */
+    const double amounts[C_SUP_DRAWS] = {
+        per_m3.g1, per_m3.g2, per_m3.g3, corrected[3], per_m3.s1,  per_m3.s2,  0,          per_m3.c1,
+        per_m3.c2, per_m3.c3, per_m3.w1, per_m3.w2,    per_m3.ad1, per_m3.ad2, per_m3.ad3, per_m3.ad4};
+    static const int decimals[C_SUP_DRAWS] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2};
+    double x[C_SUP_DRAWS];
+    for (int k = 0; k < C_SUP_DRAWS; ++k)
+        x[k] = draw(random, amounts[k], r->m3, in->tolerance[k], in->increment[k], decimals[k]);
+    const struct sums drawn = {r->m3, x[0],  x[1],  x[2],  x[4],  x[5],  x[7], x[8],
+                               x[9],  x[10], x[11], x[12], x[13], x[14], x[15]};
+    batch.drawn = drawn;
+    return batch;
+}
+
+/* A truck's set sums: the amounts per m3 rounded to their places, times its m3. */
+static struct sums sup_set_sums(const struct sums* p, double m3) {
+#define TIMES(field, places) round_half_away(p->field, places) * m3
+    const struct sums s = {m3,           TIMES(g1, 0),  TIMES(g2, 0),  TIMES(g3, 0),  TIMES(s1, 0),
+                           TIMES(s2, 0), TIMES(c1, 0),  TIMES(c2, 0),  TIMES(c3, 1),  TIMES(w1, 1),
+                           TIMES(w2, 1), TIMES(ad1, 2), TIMES(ad2, 2), TIMES(ad3, 2), TIMES(ad4, 2)};
+#undef TIMES
+    return s;
+}
+
 long c_write_sup(const struct c_batch* records, size_t count, const struct c_listing_setup* setup,
                  const struct c_sup_inputs* in, const char* path) {
     char temporary[4096];
@@ -387,73 +455,17 @@ long c_write_sup(const struct c_batch* records, size_t count, const struct c_lis
     twister_seed(&random, in->seed);
     struct pages pg = {file, setup, design_title, 0, 1};
     struct sums listed = {0}, set = {0}, day = {0};
-    const struct c_mix none = {0};
     for (size_t i = 0; i < count; ++i) {
-        const struct c_batch* r = &records[i];
-        const int hhmm = atoi((const char[]){r->time[0], r->time[1], 0}) * 100 +
-                         atoi((const char[]){r->time[3], r->time[4], 0});
-        const struct c_band* band = NULL;
-        for (size_t b = 0; !band && b + 1 < in->band_count; ++b)
-            if (in->bands[b].start <= hhmm && hhmm < in->bands[b + 1].start) band = &in->bands[b];
-        const struct c_mix* d = in->mix_count ? &in->mixes[0] : &none;
-        for (size_t m = 0; m < in->mix_count; ++m)
-            if (in->mixes[m].code == r->sno) {
-                d = &in->mixes[m];
-                break;
-            }
-
-        const double design[6] = {d->g25, d->g40, 0, 0, d->sand, d->sand2};
-        double dry[6], corrected[6], surface_water = 0;
-        dry_amounts(band, design, dry);
-        for (int bin = 0; bin < 6; ++bin) {
-            const double dry_amount = round_half_away(dry[bin], 1);
-            const double h = dry_amount * (band ? band->moisture[bin] : 0) / 100;
-            surface_water += h;
-            corrected[bin] = round_half_away(dry_amount + round_half_away(h, 1), 0);
-        }
-        double w1, w2;
-        waters(in, d, round_half_away(surface_water, 1), &w1, &w2);
-        const struct sums per_m3 = {
-            0,         corrected[0], corrected[1], corrected[2], corrected[4], corrected[5],
-            d->cement, d->cement2,   d->cement3,   w1,           w2,           d->adm,
-            d->adm1,   d->adm2,      d->adm3};
-
-        /* The draws in their order: G4 and S3 are drawn and not listed. */
-        const double amounts[C_SUP_DRAWS] = {
-            per_m3.g1, per_m3.g2, per_m3.g3, corrected[3], per_m3.s1,  per_m3.s2,  0,          per_m3.c1,
-            per_m3.c2, per_m3.c3, per_m3.w1, per_m3.w2,    per_m3.ad1, per_m3.ad2, per_m3.ad3, per_m3.ad4};
-        static const int decimals[C_SUP_DRAWS] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2};
-        double drawn[C_SUP_DRAWS];
-        for (int k = 0; k < C_SUP_DRAWS; ++k)
-            drawn[k] = draw(&random, amounts[k], r->m3, in->tolerance[k], in->increment[k], decimals[k]);
-        const struct sums a = {r->m3,     drawn[0],  drawn[1],  drawn[2],  drawn[4],
-                               drawn[5],  drawn[7],  drawn[8],  drawn[9],  drawn[10],
-                               drawn[11], drawn[12], drawn[13], drawn[14], drawn[15]};
+        const struct sup_batch b = sup_batch(in, &records[i], &random);
+        const struct c_band* band = b.band;
         const double readings[8] = {
             band ? band->moisture[0] : 0,          band ? band->moisture[1] : 0,
             band ? band->moisture[4] : 0,          band ? band->moisture[5] : 0,
             band ? band->sand_in_gravel[0][0] : 0, band ? band->sand_in_gravel[1][1] : 0,
             band ? band->gravel_in_sand[0][0] : 0, band ? band->gravel_in_sand[1][1] : 0};
-        batch_line(&pg, r, (int)i + 1, 1, &a, readings);
-        add(&listed, &a), add(&day, &a);
-        /* The truck's set sums: the amounts per m3 rounded to their places, times its m3. */
-        const double m3 = listed.m3;
-        const struct sums s = {m3,
-                               round_half_away(per_m3.g1, 0) * m3,
-                               round_half_away(per_m3.g2, 0) * m3,
-                               round_half_away(per_m3.g3, 0) * m3,
-                               round_half_away(per_m3.s1, 0) * m3,
-                               round_half_away(per_m3.s2, 0) * m3,
-                               round_half_away(per_m3.c1, 0) * m3,
-                               round_half_away(per_m3.c2, 0) * m3,
-                               round_half_away(per_m3.c3, 1) * m3,
-                               round_half_away(per_m3.w1, 1) * m3,
-                               round_half_away(per_m3.w2, 1) * m3,
-                               round_half_away(per_m3.ad1, 2) * m3,
-                               round_half_away(per_m3.ad2, 2) * m3,
-                               round_half_away(per_m3.ad3, 2) * m3,
-                               round_half_away(per_m3.ad4, 2) * m3};
-        set = s;
+        batch_line(&pg, &records[i], (int)i + 1, 1, &b.drawn, readings);
+        add(&listed, &b.drawn), add(&day, &b.drawn);
+        set = sup_set_sums(&b.per_m3, listed.m3);
         if (block_after(records, count, i, &listed)) {
             set_and_error_lines(&pg, &listed, &set);
             memset(&listed, 0, sizeof listed);
