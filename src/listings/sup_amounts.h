@@ -27,7 +27,7 @@ MixFileRow designFor(const std::vector<MixFileRow>& mixFile, double sno);
 // settings, and the draw of every amount within its tolerance. The bins' contents must
 // leave each bin a positive share of its own material; where they do not, the design
 // amounts are taken as the dry amounts.
-// `bandStarts`: the start of every band of the inputs as hhmm (bandStarts()), read once a listing.
+// `bandStarts`: the inputs' bands' starts as hhmm, worked out once a listing by bandStarts().
 std::vector<int> bandStarts(const std::vector<TimeBandRow>& bands);
 SupBatch supBatch(const DayBatchRecord& record, const ListingInputs& inputs, std::span<const int> bandStarts,
                   Random& random);
