@@ -128,12 +128,16 @@ ROWS = [
     ("report_pages", "product", None, "max", 500,
      "day report page count",
      "No floor: the layout read, the rows bound and the pages laid out."),
-    ("listing_sil", "product", "baseline:c_snprintf", "ratio", 1.5,
+    ("listing_sil", "product", "baseline:c_same_bytes", "ratio", 1.5,
      "actual listing (sil), 2,000 batches",
-     "The same lines formatted with snprintf into a file in C."),
-    ("listing_sup", "product", "baseline:c_snprintf", "ratio", 1.5,
+     "C writing the same file (checked byte for byte): the month table's record checked, the "
+     "same lines and sums formatted with snprintf (rounded as the plant rounds) into a new "
+     "file renamed into place."),
+    ("listing_sup", "product", "baseline:c_same_bytes", "ratio", 1.5,
      "synthesized listing (sup), 2,000 batches",
-     "The same C floor as sil."),
+     "C writing the same file (checked byte for byte): each batch's time band and mix design "
+     "looked up, the bins solved, the amounts corrected and drawn from the same seeded "
+     "generator, the lines formatted with snprintf into a new file renamed into place."),
     ("totals_by_mix", "product", "baseline:c_same_files", "ratio", 1.5,
      "totals by mix, 365 days of capture files",
      "C reading the same capture files, writing the same TOTAL.TXT, typeTOT.DBF (checked byte "

@@ -3,6 +3,7 @@
 #include "platform/text/cp949.h"
 #include "platform/text/number_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovrel::listings {
@@ -82,14 +83,27 @@ QByteArray pageHeading(const QDate& date, int page, ListingTitle kind) {
 }
 
 QByteArray batchLine(const BatchLineFields& f) {
+    // Written piece by piece into one buffer: a listing has thousands of these lines.
     QByteArray line;
     line.reserve(200);
     put(line, f.number, 4, 0);
-    line += ' ' + f.time.trimmed().leftJustified(8).toLatin1();
-    line += ' ' + QByteArray::number(static_cast<qlonglong>(std::llround(f.sno))).rightJustified(4, '0');
-    line += "  " + toCp949(f.type.trimmed());
-    const QString cno = f.cno.trimmed();
-    line += "    " + toCp949(f.cnoRightAligned ? cno.rightJustified(4) : cno);
+    line += ' ';
+    const QStringView time = QStringView(f.time).trimmed();
+    if (std::all_of(time.begin(), time.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        appendCp949(line, time); // ASCII: the same bytes in either code
+    else
+        line += time.toLatin1();
+    if (time.size() < 8) line.append(8 - time.size(), ' ');
+    line += ' ';
+    const QByteArray sno = QByteArray::number(static_cast<qlonglong>(std::llround(f.sno)));
+    if (sno.size() < 4) line.append(4 - sno.size(), '0');
+    line += sno;
+    line += "  ";
+    appendCp949(line, QStringView(f.type).trimmed());
+    line += "    ";
+    const QStringView cno = QStringView(f.cno).trimmed();
+    if (f.cnoRightAligned && cno.size() < 4) line.append(4 - cno.size(), ' ');
+    appendCp949(line, cno);
     const ListedAmounts& a = f.amounts;
     putSpaced(line, {a.m3}, 4, 2);
     putSpaced(line, {a.g1, a.g2, a.g3, a.s1, a.s2}, 4, 0);
@@ -101,40 +115,71 @@ QByteArray batchLine(const BatchLineFields& f) {
 }
 
 QByteArray totalLine(const ListedAmounts& sums) {
-    QByteArray line = blanks(18) + "TOTAL" + blanks(15);
+    static const QByteArray label = blanks(18) + "TOTAL" + blanks(15);
+    QByteArray line = label;
     put(line, sums.m3, 4, 2);
     putSums(line, sums);
-    return line + '\n';
+    line += '\n';
+    return line;
 }
 
 QByteArray setLine(const ListedAmounts& sums) {
-    QByteArray line = blanks(38) + toCp949(QStringLiteral("설정"));
+    static const QByteArray label = blanks(38) + toCp949(QStringLiteral("설정"));
+    QByteArray line = label;
     putSums(line, sums);
-    return line + '\n';
+    line += '\n';
+    return line;
 }
 
-QByteArray errorField(double listed, double set, bool blankWhenListedZero) {
-    if (set == 0 || (blankWhenListedZero && listed == 0)) return blanks(5);
+namespace {
+
+void appendErrorField(QByteArray& out, double listed, double set, bool blankWhenListedZero) {
+    if (set == 0 || (blankWhenListedZero && listed == 0)) {
+        out.append(5, ' ');
+        return;
+    }
     const double percent = roundHalfAway(std::fabs(listed - set) * 100 / set, 0);
     const char sign = listed >= set ? ' ' : '-';
     const char digit = percent >= 10 ? '*' : static_cast<char>('0' + static_cast<int>(percent));
-    return blanks(3) + sign + digit;
+    out.append(3, ' ');
+    out += sign;
+    out += digit;
+}
+
+} // namespace
+
+QByteArray errorField(double listed, double set, bool blankWhenListedZero) {
+    QByteArray field;
+    appendErrorField(field, listed, set, blankWhenListedZero);
+    return field;
 }
 
 QByteArray errorLine(const ListedAmounts& l, const ListedAmounts& s) {
-    QByteArray line = blanks(38) + toCp949(QStringLiteral("오차"));
-    line += errorField(l.g1, s.g1, true) + errorField(l.g2, s.g2, true) + blanks(5);
-    line += errorField(l.s1, s.s1, true) + errorField(l.s2, s.s2, false);
+    static const QByteArray label = blanks(38) + toCp949(QStringLiteral("오차"));
+    QByteArray line = label;
+    line.reserve(label.size() + 100);
+    appendErrorField(line, l.g1, s.g1, true);
+    appendErrorField(line, l.g2, s.g2, true);
+    line.append(5, ' ');
+    appendErrorField(line, l.s1, s.s1, true);
+    appendErrorField(line, l.s2, s.s2, false);
     for (const auto& [listed, set] : {std::pair{l.ad1, s.ad1},
                                       {l.ad2, s.ad2},
                                       {l.ad3, s.ad3},
                                       {l.ad4, s.ad4},
                                       {l.w1, s.w1},
-                                      {l.w2, s.w2}})
-        line += ' ' + errorField(listed, set, false);
-    line += blanks(7) + errorField(l.c1, s.c1, false);
-    line += ' ' + errorField(l.c2, s.c2, false) + ' ' + errorField(l.c3, s.c3, false);
-    return line + "\r\r";
+                                      {l.w2, s.w2}}) {
+        line += ' ';
+        appendErrorField(line, listed, set, false);
+    }
+    line.append(7, ' ');
+    appendErrorField(line, l.c1, s.c1, false);
+    line += ' ';
+    appendErrorField(line, l.c2, s.c2, false);
+    line += ' ';
+    appendErrorField(line, l.c3, s.c3, false);
+    line += "\r\r";
+    return line;
 }
 
 QByteArray daySummary(const QDate& date, const printpipe::DayTotals& t) {

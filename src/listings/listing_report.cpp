@@ -91,9 +91,10 @@ ListingText silText(const std::vector<DayBatchRecord>& records, const ListingInp
 
 ListingText supText(const std::vector<DayBatchRecord>& records, const ListingInputs& inputs, Random& random) {
     int count = 0;
+    const std::vector<int> starts = bandStarts(inputs.bands);
     const auto step = [&](const DayBatchRecord& r, ListingPages& pages, ListedAmounts& listed,
                           ListedAmounts& set, printpipe::DayTotals& day) {
-        const SupBatch batch = supBatch(r, inputs, random);
+        const SupBatch batch = supBatch(r, inputs, starts, random);
         BatchLineFields f;
         f.number = ++count;
         f.time = r.time, f.sno = r.sno, f.type = r.type, f.cno = r.cno, f.cnoRightAligned = true;

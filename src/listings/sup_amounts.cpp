@@ -5,7 +5,6 @@
 #include "printpipe/f_rand.h"
 #include "shell/time_band.h"
 
-#include <QStringList>
 #include <variant>
 
 namespace tovrel::listings {
@@ -24,13 +23,11 @@ CorrectionReadings readingsOf(const TimeBandRow& b) {
     return r;
 }
 
-std::optional<TimeBandRow> bandOf(const std::vector<TimeBandRow>& bands, const QString& time) {
-    QStringList starts;
-    for (const TimeBandRow& band : bands)
-        starts << band.time;
+std::optional<TimeBandRow> bandOf(const std::vector<TimeBandRow>& bands, std::span<const int> starts,
+                                  const QString& time) {
     // The key is the hour in characters 1–2 and the minutes in 4–5 of the stored time.
     const QString key = time.mid(0, 2) + time.mid(3, 2);
-    if (const auto found = findTimeBand(starts, key)) return bands[*found];
+    if (const auto found = findTimeBand(starts, hhmmValue(key))) return bands[*found];
     return std::nullopt;
 }
 
@@ -66,10 +63,19 @@ MixFileRow designFor(const std::vector<MixFileRow>& mixFile, double sno) {
     return mixFile.empty() ? MixFileRow{} : mixFile.front();
 }
 
-SupBatch supBatch(const DayBatchRecord& record, const ListingInputs& inputs, Random& random) {
+std::vector<int> bandStarts(const std::vector<TimeBandRow>& bands) {
+    std::vector<int> starts;
+    starts.reserve(bands.size());
+    for (const TimeBandRow& band : bands)
+        starts.push_back(hhmmValue(band.time));
+    return starts;
+}
+
+SupBatch supBatch(const DayBatchRecord& record, const ListingInputs& inputs, std::span<const int> starts,
+                  Random& random) {
     SupBatch batch;
     CorrectionReadings readings;
-    if (const auto band = bandOf(inputs.bands, record.time)) {
+    if (const auto band = bandOf(inputs.bands, starts, record.time)) {
         readings = readingsOf(*band);
         batch.mg1 = band->smg1, batch.mg2 = band->smg2, batch.ms1 = band->sms1, batch.ms2 = band->sms2;
         batch.tg1 = band->ejg1s1, batch.tg2 = band->ejg2s2, batch.rs1 = band->ejs1g1,

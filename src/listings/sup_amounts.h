@@ -5,6 +5,9 @@
 #include "listings/listing_lines.h"
 #include "platform/core/random.h"
 
+#include <span>
+#include <vector>
+
 namespace tovrel::listings {
 
 // One record of the synthesized listing worked out: the time band's readings it shows,
@@ -24,7 +27,10 @@ MixFileRow designFor(const std::vector<MixFileRow>& mixFile, double sno);
 // settings, and the draw of every amount within its tolerance. The bins' contents must
 // leave each bin a positive share of its own material; where they do not, the design
 // amounts are taken as the dry amounts.
-SupBatch supBatch(const DayBatchRecord& record, const ListingInputs& inputs, Random& random);
+// `bandStarts`: the inputs' bands' starts as hhmm, worked out once a listing by bandStarts().
+std::vector<int> bandStarts(const std::vector<TimeBandRow>& bands);
+SupBatch supBatch(const DayBatchRecord& record, const ListingInputs& inputs, std::span<const int> bandStarts,
+                  Random& random);
 
 // The truck's set sums: the per-m³ amounts (G1, G2, S1, S2, C1, C2 to whole kg; C3, W1,
 // W2 to one decimal; admixtures to two) times the truck's listed m³.

@@ -226,6 +226,36 @@ private slots:
         QTEST(setLine.mid(4 + 5 * 5 + 6 * 4, 12), "waters");
     }
 
+    // The text cells of a batch line as the printer takes them: trimmed, in code page 949
+    // (a truck number may be Korean), the truck right-aligned in 4 characters in sup only.
+    void batchLineTextCells_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("cno");
+        QTest::addColumn<bool>("rightAligned");
+        QTest::addColumn<QByteArray>("cells"); // from the type to the truck
+        QTest::newRow("ascii") << " 25-24-150 "
+                               << " 7 " << false << QByteArray("25-24-150    7");
+        QTest::newRow("ascii, aligned") << "25-24-150"
+                                        << "7" << true << QByteArray("25-24-150       7");
+        QTest::newRow("korean") << "보통 25"
+                                << "가12" << true
+                                << QByteArray("\xBA\xB8\xC5\xEB 25     \xB0\xA1"
+                                              "12");
+        QTest::newRow("longer than 4") << "25"
+                                       << "12345" << true << QByteArray("25    12345");
+    }
+    void batchLineTextCells() {
+        QFETCH(QString, type);
+        QFETCH(QString, cno);
+        QFETCH(bool, rightAligned);
+        BatchLineFields f;
+        f.number = 7, f.time = QStringLiteral(" 8:30 "), f.sno = 3, f.type = type, f.cno = cno;
+        f.cnoRightAligned = rightAligned;
+        const QByteArray line = batchLine(f);
+        QFETCH(QByteArray, cells);
+        QCOMPARE(line.left(20 + cells.size() + 5), "   7 8:30     0003  " + cells + " 0.00");
+    }
+
     void errorFields_data() {
         QTest::addColumn<double>("listed");
         QTest::addColumn<double>("set");

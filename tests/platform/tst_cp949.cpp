@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace tovrel;
 
 class TestCp949 : public QObject {
@@ -53,6 +55,21 @@ private slots:
     void encodesWithoutLosingPlace() {
         QCOMPARE(toCp949(QStringLiteral("가")), QByteArray("\xB0\xA1"));
         QCOMPARE(toCp949(QStringLiteral("a\u00E9b")), QByteArray("a?b"));
+    }
+
+    // Appending keeps what stands before; ASCII goes straight in, anything else as encoded.
+    void appendsAfterWhatStands() {
+        const std::pair<QString, QByteArray> cases[] = {
+            {QStringLiteral("25-24-150"), QByteArray("25-24-150")},
+            {QStringLiteral("규격 12"), QByteArray("\xB1\xD4\xB0\xDD 12")},
+            {QStringLiteral("a\u00E9b"), QByteArray("a?b")},
+            {QString(), QByteArray()},
+        };
+        for (const auto& [text, encoded] : cases) {
+            QByteArray out("\xB0\xA1|");
+            appendCp949(out, text);
+            QCOMPARE(out, QByteArray("\xB0\xA1|") + encoded);
+        }
     }
 };
 

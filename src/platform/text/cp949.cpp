@@ -57,6 +57,17 @@ QByteArray toCp949(const QString& text) {
     return converter.convert(utf16, 2, "?");
 }
 
+void appendCp949(QByteArray& out, QStringView text) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        std::transform(text.begin(), text.end(), out.begin() + at,
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        return;
+    }
+    out += toCp949(text.toString());
+}
+
 namespace {
 
 constexpr char16_t kInvalid = u'\uFFFD';

@@ -1,7 +1,5 @@
 #include "platform/text/number_field.h"
 
-#include <cstdio>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -105,21 +103,31 @@ QString decimalText(double value, int decimals) {
 
 namespace {
 
-// fixedText through the scaled digits where they are sure of the rounding; false elsewhere.
-bool quickFixedText(double value, int places, std::string& text) {
+enum class QuickField { Written, TooLong, Unsure };
+
+// The field through the scaled digits where they are sure of the rounding, written
+// straight into `out` (no text in between: printed lists call this for every cell).
+QuickField appendQuickField(QByteArray& out, double value, int width, int places) {
     const auto digits = scaledRoundedDigits(value, places);
-    if (!digits) return false;
-    const auto scale = static_cast<std::uint64_t>(kScaledPowersOfTen[places]);
-    char buffer[48];
-    int at = 0;
-    if (std::signbit(value) && *digits != 0) buffer[at++] = '-';
-    at += std::snprintf(buffer + at, sizeof buffer - static_cast<size_t>(at), "%llu",
-                        static_cast<unsigned long long>(*digits / scale));
-    if (places > 0)
-        at += std::snprintf(buffer + at, sizeof buffer - static_cast<size_t>(at), ".%0*llu", places,
-                            static_cast<unsigned long long>(*digits % scale));
-    text.assign(buffer, static_cast<size_t>(at));
-    return true;
+    if (!digits) return QuickField::Unsure;
+    // Digits from the last: the fraction, the point, the integer part (at least "0"), the sign.
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    std::uint64_t rest = *digits;
+    for (int i = 0; i < places; ++i, rest /= 10)
+        *--at = static_cast<char>('0' + rest % 10);
+    if (places > 0) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (std::signbit(value) && *digits != 0) *--at = '-';
+    const auto length = static_cast<int>(end - at);
+    if (length > width) return QuickField::TooLong;
+    out.append(width - length, ' ');
+    out.append(at, length);
+    return QuickField::Written;
 }
 
 } // namespace
@@ -127,9 +135,11 @@ bool quickFixedText(double value, int places, std::string& text) {
 void appendNumberField(QByteArray& out, double value, int width, int decimals) {
     width = std::max(width, 0);
     if (std::isfinite(value)) {
-        std::string text;
         for (int places = std::max(decimals, 0); places >= 0; --places) {
-            if (!quickFixedText(value, places, text)) text = fixedText(value, places);
+            const QuickField quick = appendQuickField(out, value, width, places);
+            if (quick == QuickField::Written) return;
+            if (quick == QuickField::TooLong) continue;
+            const std::string text = fixedText(value, places);
             if (static_cast<int>(text.size()) <= width) {
                 out.append(width - static_cast<int>(text.size()), ' ');
                 out.append(text.data(), static_cast<qsizetype>(text.size()));
