@@ -8,8 +8,9 @@
 namespace tovrel {
 namespace {
 
-// The Korean face the plant's machines carry (fonts-nanum), for Latin letters and digits too.
-const QString kStationFamily = QStringLiteral("NanumGothic");
+// The Korean face the plant's machines carry (fonts-nanum, the reports' face too), for Latin
+// letters and digits as well: its decimal point stays a clear dot at the screens' size.
+const QString kStationFamily = QStringLiteral("NanumBarunGothic");
 
 } // namespace
 

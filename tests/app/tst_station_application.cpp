@@ -87,7 +87,7 @@ private slots:
             const QList<QGlyphRun> runs = layout.glyphRuns();
             QVERIFY(!runs.isEmpty());
             for (const QGlyphRun& run : runs)
-                QCOMPARE(run.rawFont().familyName(), QStringLiteral("NanumGothic"));
+                QCOMPARE(run.rawFont().familyName(), QStringLiteral("NanumBarunGothic"));
         }
     }
 };
