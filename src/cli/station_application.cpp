@@ -1,15 +1,30 @@
 #include "cli/station_application.h"
 
+#include <QFont>
 #include <QLibraryInfo>
 
 #include <cstdlib>
 
 namespace tovrel {
+namespace {
+
+// The Korean face the plant's machines carry (fonts-nanum, the reports' face too), for Latin
+// letters and digits as well: its decimal point stays a clear dot at the screens' size.
+const QString kStationFamily = QStringLiteral("NanumBarunGothic");
+
+} // namespace
 
 StationApplication::StationApplication(int& argc, char** argv) : QApplication(argc, argv) {
     m_koreanInstalled =
         m_qtKorean.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         installTranslator(&m_qtKorean);
+    // The screens' texts are Korean. In the system's default face (Latin only on most Linux
+    // machines) every text would be split by script and its Hangul looked up through the
+    // fallback fonts, a second face loaded for each weight; in the Korean face each text is
+    // one face, digits and Hangul alike. Without it, fontconfig picks its nearest face.
+    QFont screenFont = QApplication::font();
+    screenFont.setFamily(kStationFamily);
+    QApplication::setFont(screenFont);
 }
 
 bool StationApplication::notify(QObject* receiver, QEvent* event) {

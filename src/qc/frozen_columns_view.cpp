@@ -1,11 +1,20 @@
 #include "qc/frozen_columns_view.h"
 
+#include "qc/caption_header.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 
 namespace tovrel::qc {
 
 FrozenColumnsView::FrozenColumnsView(QWidget* parent) : QTableView(parent), m_frozen(new FrozenPart(this)) {
+    for (QTableView* view : {static_cast<QTableView*>(this), static_cast<QTableView*>(m_frozen)}) {
+        // As a table view's own header: its sections clicked and the current one marked.
+        auto* header = new CaptionHeader(view);
+        header->setSectionsClickable(true);
+        header->setHighlightSections(true);
+        view->setHorizontalHeader(header);
+    }
     m_frozen->setObjectName(QStringLiteral("frozenColumns"));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();

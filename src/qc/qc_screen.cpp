@@ -222,13 +222,12 @@ QString QcScreen::text() const {
 }
 
 void QcScreen::fitColumnWidths() {
-    // The cell's text is elided inside a margin on either side; the caption is bold in some
-    // styles, so it is measured with room to spare.
+    // The cell's text is elided inside a margin on either side. The current cell's caption is
+    // shown bold, measured here in the header's own font with room to spare: the screens'
+    // Korean face gives both weights the same advances.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 6;
     const QFontMetrics cells = m_grid->fontMetrics();
-    QFont captionFont = m_grid->horizontalHeader()->font();
-    captionFont.setBold(true);
-    const QFontMetrics captions(captionFont);
+    const QFontMetrics captions = m_grid->horizontalHeader()->fontMetrics();
     for (int column = 0; column < QcGridModel::ColumnCount; ++column) {
         const localtable::Field field = QcGridModel::field(column);
         QString widest;

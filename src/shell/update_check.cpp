@@ -72,8 +72,11 @@ QString findUpdater(const WorkFolder& work) {
 UpdateOutcome checkfornewversion(const UpdateCheck& check) {
     const QString path = iniPath(check.work);
     IniFile ini = IniFile::load(path);
-    ini.setValue(kSection, kLastCheckKey, dateText(check.clock.today()));
-    if (QString error; !ini.save(path, &error)) qCWarning(lcUpdate).noquote() << "cannot write" << error;
+    // Started again on the same day, the file already holds the date: it is not written again.
+    if (const QString today = dateText(check.clock.today()); ini.value(kSection, kLastCheckKey) != today) {
+        ini.setValue(kSection, kLastCheckKey, today);
+        if (QString error; !ini.save(path, &error)) qCWarning(lcUpdate).noquote() << "cannot write" << error;
+    }
 
     const double published =
         check.source.publishedVersion(ini.value(kSection, kAddressKey), kVersionType, kExecutable);

@@ -65,6 +65,9 @@ void QcStation::addCleanUpSteps() {
 
 QcStation::Started QcStation::start() {
     Dialogs& dialogs = m_services.dialogs;
+    // The screen's first text would wait for the system's font list: it is read while the
+    // settings and the databases are opened.
+    if (!m_fontList) m_fontList.emplace();
 
     // 1. Run-time conventions: nothing is open yet; every table starts closed.
     m_tables->closeAll();

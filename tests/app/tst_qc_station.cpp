@@ -1,3 +1,4 @@
+#include "cli/station_application.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "qc/qc_grid_model.h"
@@ -261,7 +262,7 @@ private slots:
 };
 
 // The station runs on a 1920 × 1080 screen of the offscreen platform (its own default
-// screen is smaller than the plant's window).
+// screen is smaller than the plant's window), in its own application object.
 int main(int argc, char* argv[]) {
     QTemporaryDir config;
     QFile screens(config.filePath("screens.json"));
@@ -270,7 +271,7 @@ int main(int argc, char* argv[]) {
                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     screens.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toLocal8Bit());
-    QApplication app(argc, argv);
+    StationApplication app(argc, argv);
     TestQcStation test;
     return QTest::qExec(&test, argc, argv);
 }

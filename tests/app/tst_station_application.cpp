@@ -4,9 +4,12 @@
 #include "shell/run_cleanup.h"
 #include "support/scripted_dialogs.h"
 
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace tovrel;
 
@@ -69,6 +72,23 @@ private slots:
                                       box.button(QMessageBox::No)->text(),
                                       box.button(QMessageBox::Ok)->text()};
         QCOMPARE(captions, (QStringList{"예(&Y)", "아니요(&N)", "확인"}));
+    }
+
+    // A screen's mixed text (Hangul, digits, Latin letters) is laid out in the Korean face, in
+    // either weight: no part of it goes to a fallback font.
+    void mixedTextInOneFace() {
+        for (const bool bold : {false, true}) {
+            QFont font = QApplication::font();
+            font.setBold(bold);
+            QTextLayout layout(QStringLiteral("작업일자 2026.01.03 실W/C 28일 강도"), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QVERIFY(!runs.isEmpty());
+            for (const QGlyphRun& run : runs)
+                QCOMPARE(run.rawFont().familyName(), QStringLiteral("NanumBarunGothic"));
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "cli/station_application.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "qc/qc_screen.h"
@@ -163,5 +164,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(StationWindowsTest)
+// The station's own application object, as the program has it: its texts in the station's face.
+int main(int argc, char* argv[]) {
+    StationApplication app(argc, argv);
+    StationWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_station_windows.moc"

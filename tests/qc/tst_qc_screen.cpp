@@ -1,5 +1,7 @@
+#include "cli/station_application.h"
 #include "platform/core/clock.h"
 #include "platform/paths/drive_map.h"
+#include "qc/frozen_columns_view.h"
 #include "qc/item_names_dialog.h"
 #include "qc/qc_grid_model.h"
 #include "qc/qc_screen.h"
@@ -214,7 +216,7 @@ private slots:
     }
 
     // The largest value each number column's field holds (12345.78 in 실험28, …) is shown
-    // whole, not cut to "12345....", and so is every caption.
+    // whole, not cut to "12345....", and so is every caption, bold as the current column's.
     void widestValuesFit() {
         QcTestPlant plant(QStringLiteral("sqlite"));
         QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
@@ -223,6 +225,11 @@ private slots:
         screen.pressProductionQuery();
         QTableView& grid = screen.grid();
         const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        const int captionMargins =
+            2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+        QFont boldCaption = grid.horizontalHeader()->font();
+        boldCaption.setBold(true);
+        const QFontMetrics bold(boldCaption);
         for (int column = 0; column < Grid::ColumnCount; ++column) {
             const localtable::Field field = Grid::field(column);
             if (field.type == localtable::FieldType::Number) {
@@ -238,9 +245,22 @@ private slots:
                                         .arg(ui.caption(column), shown)
                                         .arg(grid.columnWidth(column))));
             }
-            QVERIFY2(grid.columnWidth(column) >=
-                         grid.horizontalHeader()->fontMetrics().horizontalAdvance(ui.caption(column)),
+            // The current cell's caption is drawn bold, inside the header's margins.
+            QVERIFY2(grid.columnWidth(column) - captionMargins >= bold.horizontalAdvance(ui.caption(column)),
                      qPrintable(ui.caption(column)));
+        }
+    }
+
+    // Both column headers (the frozen columns' and the rest's) mark the current cell's column,
+    // as a table view's own header does.
+    void headersMarkTheCurrentColumn() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        auto& grid = static_cast<FrozenColumnsView&>(ui.screen->grid());
+        for (QTableView* view : {static_cast<QTableView*>(&grid), &grid.frozenView()}) {
+            QVERIFY(view->horizontalHeader()->highlightSections());
+            QVERIFY(view->horizontalHeader()->sectionsClickable());
         }
     }
 
@@ -734,5 +754,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQcScreen)
+// The screen in the station's own application object (its face).
+int main(int argc, char* argv[]) {
+    StationApplication app(argc, argv);
+    TestQcScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qc_screen.moc"

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tovrel;
 using tovrel::test::ScriptedDialogs;
 using tovrel::test::Shown;
@@ -161,6 +163,24 @@ private slots:
         sampleappmain(check());
         QCOMPARE(IniFile::load(iniPath()).value(u"Main", u"LastVersionCheck"), "2024.03.06");
         QCOMPARE(IniFile::load(iniPath()).value(u"Main", u"Version"), "3.00");
+    }
+
+    // A second start on the same day finds its date there and leaves the file as it was (a
+    // save would replace it with a new file).
+    void sameDayStartLeavesTheFile() {
+        const auto fileId = [this] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(iniPath()).constData(), &info) == 0 ? info.st_ino : ino_t{0};
+        };
+        sampleappmain(check());
+        const ino_t first = fileId();
+        QVERIFY(first != 0);
+        sampleappmain(check());
+        QCOMPARE(fileId(), first);
+        m_clock.set(QDateTime(QDate(2024, 3, 6), QTime(0, 5)));
+        sampleappmain(check());
+        QVERIFY(fileId() != first);
+        QCOMPARE(IniFile::load(iniPath()).value(u"Main", u"LastVersionCheck"), "2024.03.06");
     }
 
     void iniFoundAlongTheSearchPath() {

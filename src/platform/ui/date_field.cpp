@@ -20,7 +20,10 @@ DateField::DateField(const QDate& start, Dialogs& dialogs, QString title, QWidge
     setDate(start);
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 44);
 
-    QAction* pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    // The style's arrow at the small size the field shows: its icon of every size would read
+    // and decode each size's image as the screen opens.
+    QAction* pick =
+        addAction(QIcon(style()->standardPixmap(QStyle::SP_ArrowDown)), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("달력에서 고르기"));
     connect(pick, &QAction::triggered, this, &DateField::showCalendar);
 
