@@ -104,11 +104,32 @@ void appendSummaryRows(std::vector<DayRow>& out, const DayRow& last, const LoadS
         weighedSum.amounts[m] = sums.weighed.kg(m);
         error.amounts[m] = errorOf(m, sums, rules.materials);
     }
+    // All three made before the first goes in: `last` may be a row of `out`.
     for (DayRow* row : {&setSum, &weighedSum, &error}) {
         row->setMissing = sums.setMissing;
         if (rules.decorate) rules.decorate(last, *row);
-        out.push_back(std::move(*row));
     }
+    for (DayRow* row : {&setSum, &weighedSum, &error})
+        out.push_back(std::move(*row));
+}
+
+// The walk of both forms; `take` copies or moves a row into the result.
+template <class Row, class Take>
+std::vector<DayRow> summarized(std::span<Row> rows, const LoadSummaryRules& rules, Take take) {
+    std::vector<DayRow> out;
+    out.reserve(rows.size() + rows.size() / 2 + 3);
+    LoadSums sums;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out.push_back(take(rows[i]));
+        const DayRow& row = out.back();
+        sums.add(row, rules.materials);
+        const DayRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
+        if (rules.endsLoad(row, next)) {
+            appendSummaryRows(out, row, sums, rules);
+            sums = LoadSums{};
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -143,20 +164,11 @@ double weighingError(double weighed, double set) {
 }
 
 std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSummaryRules& rules) {
-    std::vector<DayRow> out;
-    out.reserve(rows.size() + rows.size() / 2 + 3);
-    LoadSums sums;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const DayRow& row = rows[i];
-        out.push_back(row);
-        sums.add(row, rules.materials);
-        const DayRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-        if (rules.endsLoad(row, next)) {
-            appendSummaryRows(out, row, sums, rules);
-            sums = LoadSums{};
-        }
-    }
-    return out;
+    return summarized(rows, rules, [](const DayRow& row) { return row; });
+}
+
+std::vector<DayRow> takeWithLoadSummaries(std::vector<DayRow> rows, const LoadSummaryRules& rules) {
+    return summarized(std::span<DayRow>(rows), rules, [](DayRow& row) { return std::move(row); });
 }
 
 std::optional<ToleranceBand> toleranceBand(BatchRecordMaterial m) {
@@ -207,10 +219,15 @@ std::vector<DayRow> joinSetRecords(std::vector<DayRow> weighed, std::span<const 
     const auto keyLess = [](const DayRow* a, const DayRow* b) {
         return std::tie(a->time, a->bno) < std::tie(b->time, b->bno);
     };
-    std::stable_sort(setByKey.begin(), setByKey.end(), keyLess);
-    std::stable_sort(weighed.begin(), weighed.end(), [](const DayRow& a, const DayRow& b) {
+    // The select orders both by time and bno already: a sorted list is left as it is
+    // (a sort would move every row).
+    if (!std::is_sorted(setByKey.begin(), setByKey.end(), keyLess))
+        std::stable_sort(setByKey.begin(), setByKey.end(), keyLess);
+    const auto rowLess = [](const DayRow& a, const DayRow& b) {
         return std::tie(a.time, a.bno) < std::tie(b.time, b.bno);
-    });
+    };
+    if (!std::is_sorted(weighed.begin(), weighed.end(), rowLess))
+        std::stable_sort(weighed.begin(), weighed.end(), rowLess);
 
     std::vector<DayRow> joined;
     joined.reserve(weighed.size());
@@ -227,7 +244,7 @@ std::vector<DayRow> joinSetRecords(std::vector<DayRow> weighed, std::span<const 
         }
         // A batch recorded twice as set joins once per set record, as a left join does.
         for (auto match = first; match != last; ++match) {
-            DayRow out = row;
+            DayRow out = match + 1 == last ? std::move(row) : row;
             out.setAmounts = (*match)->amounts;
             if (options.setC4AsZero && !out.setAmounts[M::C4]) out.setAmounts[M::C4] = 0.0;
             joined.push_back(std::move(out));
