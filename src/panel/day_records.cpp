@@ -4,7 +4,6 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/row_reader.h"
-#include "platform/db/text_pool.h"
 
 #include <span>
 #include <variant>
@@ -46,7 +45,6 @@ DayRecords readRecords(const db::Connection& connection, const QString& table, c
                  db::quoteIdentifier(connection.dialect, QStringLiteral("time")));
     DayRecords out;
     db::RowReader reader(connection, sql, {date, unit, gubun});
-    db::TextPool pool;
     const std::span<const DayRowColumn> all = dayRowColumns();
     // The positions in the select of the columns converted.
     std::vector<int> wanted;
@@ -65,7 +63,7 @@ DayRecords readRecords(const db::Connection& connection, const QString& table, c
                     else if constexpr (std::is_same_v<Value, QDate DayRow::*>)
                         row.*member = reader.date(c);
                     else
-                        row.*member = reader.text(c, pool);
+                        row.*member = reader.text(c);
                 },
                 all[static_cast<std::size_t>(c)].member);
         }
