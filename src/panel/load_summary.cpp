@@ -3,6 +3,7 @@
 #include "platform/text/number_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -78,18 +79,22 @@ struct LoadSums {
 // The error row's value of a summed material: waters W1 + W2 in W1, all admixtures in AD1,
 // every other summed material on its own.
 double errorOf(BatchRecordMaterial m, const LoadSums& sums, std::span<const BatchRecordMaterial> materials) {
-    std::vector<BatchRecordMaterial> group;
+    // At most the seven admixtures; held in place, as this runs for every material of every load.
+    std::array<BatchRecordMaterial, 7> members{};
+    std::size_t count = 0;
+    const auto add = [&](BatchRecordMaterial member) { members[count++] = member; };
     if (isWater(m)) {
         if (m != M::W1) return 0;
         for (BatchRecordMaterial w : {M::W1, M::W2})
-            if (contains(materials, w)) group.push_back(w);
+            if (contains(materials, w)) add(w);
     } else if (isAdmixture(m)) {
         if (m != M::AD1) return 0;
         for (BatchRecordMaterial a : {M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
-            if (contains(materials, a)) group.push_back(a);
+            if (contains(materials, a)) add(a);
     } else {
-        group.push_back(m);
+        add(m);
     }
+    const std::span<const BatchRecordMaterial> group(members.data(), count);
     return weighingError(sums.weighedTotal(group), sums.setTotal(group));
 }
 
