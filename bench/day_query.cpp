@@ -1,9 +1,9 @@
 // The production query of one day (the 생산조회 path without the screen): the item names, the
 // day's weighed batches of unit 1, the per-truck sums and derived values, the work tables.
-// Floors: the same select into plain structs on the raw APIs (SQLite C API; raw ODBC with
-// columns bound in blocks), then the two work tables written from those structs the plain
-// way (the per-truck sums, 0.1 ms, are the product's); both tables must come out byte for
-// byte as the product's. libpq's fetch alone is shown for comparison.
+// Floors: the item names' row and the same select into plain structs on the raw APIs (SQLite
+// C API; raw ODBC with columns bound in blocks), then the two work tables written from those structs the
+// plain way (the per-truck sums, 0.1 ms, are the product's); both tables must come out byte for byte as the
+// product's. libpq's fetch alone is shown for comparison.
 //   bench_day_query --workdir DIR [--postgres] [--runs N]
 // With --postgres the working folder's settings reach the throwaway server through ODBC.
 #include "common/measure.h"
@@ -16,6 +16,7 @@
 #include "common/raw_sqlite.h"
 #include "platform/db/statement.h"
 #include "qc/batch_row_reader.h"
+#include "qc/item_names.h"
 #include "qc/truck_sum.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,14 @@ using namespace tovrel::bench;
 namespace {
 
 const std::vector<PlainParameter> kDayParameters{kQueryDay.toString(Qt::ISODate).toStdString(), 1LL};
+
+// The item names' row as the query reads it at every run: the names, then the densities.
+const std::string kItemNamesSelect = "select * from headers";
+PlainLayout itemNamesLayout() {
+    std::vector<bool> isText(qc::ItemNames::nameColumns().size(), true);
+    isText.resize(isText.size() + qc::ItemNames::densityColumns().size(), false);
+    return PlainLayout::ofKinds(isText);
+}
 
 // The fetch alone, as the query reads its rows: forward-only, by column position.
 std::vector<qc::BatchRow> fetchBatches(const db::Connection& connection, const QString& sql) {
@@ -176,6 +185,8 @@ void run(const QStringList& args) {
     std::unique_ptr<RawPq> pq;
     std::unique_ptr<RawOdbc> odbc;
     std::size_t rawRows = 0;
+    std::size_t namesRows = 0;
+    const PlainLayout namesLayout = itemNamesLayout();
     const QString productBatches = fixture.workTables().path(QStringLiteral("saveBps_E"));
     const QString productTrucks = fixture.workTables().path(QStringLiteral("saveBps"));
     std::unique_ptr<FloorWorkTables> floorTables;
@@ -189,6 +200,7 @@ void run(const QStringList& args) {
         pq = std::make_unique<RawPq>(database);
         const PlainLayout layout = PlainLayout::dayQuery();
         jobs.push_back([&, layout] {
+            namesRows = odbc->fetchRows<NamesRow>(kItemNamesSelect, {}, namesLayout).size();
             const std::vector<PlainRow> rows = odbc->fetch(daySelect('o'), kDayParameters, layout);
             rawRows = rows.size();
             floorTables->write(rows);
@@ -200,6 +212,7 @@ void run(const QStringList& args) {
         sqlite = std::make_unique<RawSqlite>(fixture.settings().absolutePath(fixture.settings().qc.sqlite));
         const PlainLayout layout = PlainLayout::dayQuery();
         jobs.push_back([&, layout] {
+            namesRows = sqlite->fetchRows<NamesRow>(kItemNamesSelect, {}, namesLayout).size();
             const std::vector<PlainRow> rows = sqlite->fetch(daySelect('s'), kDayParameters, layout);
             rawRows = rows.size();
             floorTables->write(rows);
@@ -215,6 +228,7 @@ void run(const QStringList& args) {
          {std::pair{"the lean reader's rows", leanRows}, {"the floor's rows", rawRows}})
         expectCount(QLatin1String(what), static_cast<long long>(rows),
                     static_cast<long long>(batches.size()));
+    expectCount(QStringLiteral("the floor's item-name rows"), static_cast<long long>(namesRows), 1);
     expectAtLeast(QStringLiteral("the product's trucks"), static_cast<long long>(trucks), 50);
     // The sums draw random digits: the floor takes the last query's.
     product();

@@ -19,13 +19,15 @@ from collections import defaultdict
 ROWS = [
     ("day_query_sqlite", "product", "baseline:sqlite3+work_tables", "ratio", 1.25,
      "day query, 1 unit, SQLite",
-     "The same select through the SQLite C API into plain structs, then the two work tables "
+     "The item names' row (select * from headers) and the same select through the SQLite C "
+     "API into plain structs, then the two work tables "
      "(saveBps_E, saveBps) encoded from those structs field by field and written with one "
      "write each into new files swapped in for the old; their records are checked byte for "
      "byte against the product's."),
     ("day_query_postgres", "product", "baseline:odbc_bound+work_tables", "ratio", 1.25,
      "day query, 1 unit, PostgreSQL (ODBC)",
-     "The same select through raw ODBC with columns bound in blocks of 256 rows, then the same "
+     "The item names' row and the same select through raw ODBC with columns bound in blocks of "
+     "256 rows, then the same "
      "two work tables written the same plain way and checked byte for byte."),
     ("day_query_postgres", "product", "baseline:libpq", None, None,
      "day query, PostgreSQL, against libpq (information)",

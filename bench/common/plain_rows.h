@@ -34,6 +34,14 @@ struct WideRow {
     std::bitset<kColumns> nulls;
 };
 
+// The same for the item names' row ("select * from headers"): the names, then the densities.
+struct NamesRow {
+    static constexpr std::size_t kColumns = 25;
+    std::array<std::string, 17> texts;
+    std::array<double, 8> numbers{};
+    std::bitset<kColumns> nulls;
+};
+
 // Where each column of a select goes in a PlainRow: a text slot or a number slot.
 struct PlainLayout {
     std::vector<bool> isText;

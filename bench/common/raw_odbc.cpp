@@ -136,5 +136,7 @@ template std::vector<PlainRow>
 RawOdbc::fetchRows<PlainRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 template std::vector<WideRow>
 RawOdbc::fetchRows<WideRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
+template std::vector<NamesRow>
+RawOdbc::fetchRows<NamesRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 
 } // namespace tovrel::bench

@@ -102,5 +102,7 @@ template std::vector<PlainRow>
 RawSqlite::fetchRows<PlainRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 template std::vector<WideRow>
 RawSqlite::fetchRows<WideRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
+template std::vector<NamesRow>
+RawSqlite::fetchRows<NamesRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 
 } // namespace tovrel::bench

@@ -96,11 +96,11 @@ std::optional<Collected> write(CollectorRun& run, const QString& name, const QSt
 std::optional<Collected> actualDay(CollectorRun& run, const QDate& day, const QString& name,
                                    const QString& alias) {
     if (!connect(run)) return std::nullopt;
-    const auto joined = readDay(run, QStringLiteral("da1000000"), day, {false, false});
+    auto joined = readDay(run, QStringLiteral("da1000000"), day, {false, false});
     if (!joined) return std::nullopt;
     run.dialogs.notice(kSumming);
     const std::vector<DayRow> rows =
-        withLoadSummaries(*joined, {endsOnMultipleOf11, panelStatusMaterials(), {}});
+        takeWithLoadSummaries(std::move(*joined), {endsOnMultipleOf11, panelStatusMaterials(), {}});
     run.dialogs.notice({});
     return write(run, name, kActualColumns, rows, alias);
 }
@@ -120,10 +120,10 @@ localtable::Table& openWorkingTable(localtable::LocalTables& tables, const QStri
 
 std::optional<Collected> 파일유무검사(CollectorRun& run, const QDate& day, std::vector<DayRow>* summarized) {
     if (!connect(run)) return std::nullopt;
-    const auto joined = readDay(run, QStringLiteral("ds1000000"), day, {});
+    auto joined = readDay(run, QStringLiteral("ds1000000"), day, {});
     if (!joined) return std::nullopt;
     run.dialogs.notice(kSumming);
-    std::vector<DayRow> rows = withLoadSummaries(*joined);
+    std::vector<DayRow> rows = takeWithLoadSummaries(std::move(*joined));
     run.dialogs.notice({});
     std::optional<Collected> written = write(run, kDayTable, dayTableColumns(), rows, kDayAlias);
     if (written && summarized) *summarized = std::move(rows);

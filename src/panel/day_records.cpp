@@ -4,7 +4,6 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/row_reader.h"
-#include "platform/db/text_pool.h"
 
 #include <span>
 #include <variant>
@@ -21,8 +20,20 @@ const QStringList& dayRecordColumns() {
     return names;
 }
 
-DayRecords readDayRecords(const db::Connection& connection, const QString& table, const QDate& date, int unit,
-                          int gubun) {
+namespace {
+
+// What of a record is read into its row.
+enum class Read { Whole, JoinKeyAndAmounts };
+
+// The join takes only the key (time, bno) and the quantities of a set record.
+bool joinNeeds(const DayRowColumn& column) {
+    if (std::holds_alternative<BatchRecordMaterial>(column.member)) return true;
+    const auto* text = std::get_if<QString DayRow::*>(&column.member);
+    return text && (*text == &DayRow::time || *text == &DayRow::bno);
+}
+
+DayRecords readRecords(const db::Connection& connection, const QString& table, const QDate& date, int unit,
+                       int gubun, Read read) {
     QStringList quoted;
     for (const QString& name : dayRecordColumns())
         quoted << db::quoteIdentifier(connection.dialect, name);
@@ -34,11 +45,14 @@ DayRecords readDayRecords(const db::Connection& connection, const QString& table
                  db::quoteIdentifier(connection.dialect, QStringLiteral("time")));
     DayRecords out;
     db::RowReader reader(connection, sql, {date, unit, gubun});
-    db::TextPool pool;
-    const std::span<const DayRowColumn> list = dayRowColumns();
+    const std::span<const DayRowColumn> all = dayRowColumns();
+    // The positions in the select of the columns converted.
+    std::vector<int> wanted;
+    for (int c = 0; c < static_cast<int>(all.size()); ++c)
+        if (read == Read::Whole || joinNeeds(all[static_cast<std::size_t>(c)])) wanted.push_back(c);
     while (reader.next()) {
         DayRow& row = out.rows.emplace_back();
-        for (int c = 0; c < static_cast<int>(list.size()); ++c) {
+        for (const int c : wanted) {
             std::visit(
                 [&](auto member) {
                     using Value = decltype(member);
@@ -49,9 +63,9 @@ DayRecords readDayRecords(const db::Connection& connection, const QString& table
                     else if constexpr (std::is_same_v<Value, QDate DayRow::*>)
                         row.*member = reader.date(c);
                     else
-                        row.*member = reader.text(c, pool);
+                        row.*member = reader.text(c);
                 },
-                list[static_cast<std::size_t>(c)].member);
+                all[static_cast<std::size_t>(c)].member);
         }
     }
     if (!reader.ok()) {
@@ -59,6 +73,13 @@ DayRecords readDayRecords(const db::Connection& connection, const QString& table
         out.error = reader.error();
     }
     return out;
+}
+
+} // namespace
+
+DayRecords readDayRecords(const db::Connection& connection, const QString& table, const QDate& date, int unit,
+                          int gubun) {
+    return readRecords(connection, table, date, unit, gubun, Read::Whole);
 }
 
 JoinedDay readJoinedDay(const db::Connection& connection, const QString& table, const QDate& date, int unit,
@@ -71,7 +92,7 @@ JoinedDay readJoinedDay(const db::Connection& connection, const QString& table, 
         return day;
     }
     if (betweenReads) betweenReads();
-    const DayRecords set = readDayRecords(connection, table, date, unit, 0);
+    const DayRecords set = readRecords(connection, table, date, unit, 0, Read::JoinKeyAndAmounts);
     if (!set.ok()) {
         day.failed = JoinedDay::Failed::Set;
         day.error = set.error;

@@ -3,6 +3,7 @@
 #include "platform/text/number_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -78,18 +79,22 @@ struct LoadSums {
 // The error row's value of a summed material: waters W1 + W2 in W1, all admixtures in AD1,
 // every other summed material on its own.
 double errorOf(BatchRecordMaterial m, const LoadSums& sums, std::span<const BatchRecordMaterial> materials) {
-    std::vector<BatchRecordMaterial> group;
+    // At most the seven admixtures; held in place, as this runs for every material of every load.
+    std::array<BatchRecordMaterial, 7> members{};
+    std::size_t count = 0;
+    const auto add = [&](BatchRecordMaterial member) { members[count++] = member; };
     if (isWater(m)) {
         if (m != M::W1) return 0;
         for (BatchRecordMaterial w : {M::W1, M::W2})
-            if (contains(materials, w)) group.push_back(w);
+            if (contains(materials, w)) add(w);
     } else if (isAdmixture(m)) {
         if (m != M::AD1) return 0;
         for (BatchRecordMaterial a : {M::AD1, M::AD2, M::AD3, M::AD4, M::AD5, M::AD6, M::AD7})
-            if (contains(materials, a)) group.push_back(a);
+            if (contains(materials, a)) add(a);
     } else {
-        group.push_back(m);
+        add(m);
     }
+    const std::span<const BatchRecordMaterial> group(members.data(), count);
     return weighingError(sums.weighedTotal(group), sums.setTotal(group));
 }
 
@@ -104,11 +109,32 @@ void appendSummaryRows(std::vector<DayRow>& out, const DayRow& last, const LoadS
         weighedSum.amounts[m] = sums.weighed.kg(m);
         error.amounts[m] = errorOf(m, sums, rules.materials);
     }
+    // All three made before the first goes in: `last` may be a row of `out`.
     for (DayRow* row : {&setSum, &weighedSum, &error}) {
         row->setMissing = sums.setMissing;
         if (rules.decorate) rules.decorate(last, *row);
-        out.push_back(std::move(*row));
     }
+    for (DayRow* row : {&setSum, &weighedSum, &error})
+        out.push_back(std::move(*row));
+}
+
+// The walk of both forms; `take` copies or moves a row into the result.
+template <class Row, class Take>
+std::vector<DayRow> summarized(std::span<Row> rows, const LoadSummaryRules& rules, Take take) {
+    std::vector<DayRow> out;
+    out.reserve(rows.size() + rows.size() / 2 + 3);
+    LoadSums sums;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out.push_back(take(rows[i]));
+        const DayRow& row = out.back();
+        sums.add(row, rules.materials);
+        const DayRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
+        if (rules.endsLoad(row, next)) {
+            appendSummaryRows(out, row, sums, rules);
+            sums = LoadSums{};
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -143,20 +169,11 @@ double weighingError(double weighed, double set) {
 }
 
 std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSummaryRules& rules) {
-    std::vector<DayRow> out;
-    out.reserve(rows.size() + rows.size() / 2 + 3);
-    LoadSums sums;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const DayRow& row = rows[i];
-        out.push_back(row);
-        sums.add(row, rules.materials);
-        const DayRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-        if (rules.endsLoad(row, next)) {
-            appendSummaryRows(out, row, sums, rules);
-            sums = LoadSums{};
-        }
-    }
-    return out;
+    return summarized(rows, rules, [](const DayRow& row) { return row; });
+}
+
+std::vector<DayRow> takeWithLoadSummaries(std::vector<DayRow> rows, const LoadSummaryRules& rules) {
+    return summarized(std::span<DayRow>(rows), rules, [](DayRow& row) { return std::move(row); });
 }
 
 std::optional<ToleranceBand> toleranceBand(BatchRecordMaterial m) {
@@ -207,10 +224,15 @@ std::vector<DayRow> joinSetRecords(std::vector<DayRow> weighed, std::span<const 
     const auto keyLess = [](const DayRow* a, const DayRow* b) {
         return std::tie(a->time, a->bno) < std::tie(b->time, b->bno);
     };
-    std::stable_sort(setByKey.begin(), setByKey.end(), keyLess);
-    std::stable_sort(weighed.begin(), weighed.end(), [](const DayRow& a, const DayRow& b) {
+    // The select orders both by time and bno already: a sorted list is left as it is
+    // (a sort would move every row).
+    if (!std::is_sorted(setByKey.begin(), setByKey.end(), keyLess))
+        std::stable_sort(setByKey.begin(), setByKey.end(), keyLess);
+    const auto rowLess = [](const DayRow& a, const DayRow& b) {
         return std::tie(a.time, a.bno) < std::tie(b.time, b.bno);
-    });
+    };
+    if (!std::is_sorted(weighed.begin(), weighed.end(), rowLess))
+        std::stable_sort(weighed.begin(), weighed.end(), rowLess);
 
     std::vector<DayRow> joined;
     joined.reserve(weighed.size());
@@ -227,7 +249,7 @@ std::vector<DayRow> joinSetRecords(std::vector<DayRow> weighed, std::span<const 
         }
         // A batch recorded twice as set joins once per set record, as a left join does.
         for (auto match = first; match != last; ++match) {
-            DayRow out = row;
+            DayRow out = match + 1 == last ? std::move(row) : row;
             out.setAmounts = (*match)->amounts;
             if (options.setC4AsZero && !out.setAmounts[M::C4]) out.setAmounts[M::C4] = 0.0;
             joined.push_back(std::move(out));

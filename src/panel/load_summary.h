@@ -50,6 +50,8 @@ double weighingError(double weighed, double set);
 // error of W1 + W2 together (W2, W3 0) and AD1 that of all admixtures together (AD2–AD7 0).
 // A batch without its set record counts as 0 set.
 std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSummaryRules& rules = {});
+// The same, taking the rows over instead of copying them.
+std::vector<DayRow> takeWithLoadSummaries(std::vector<DayRow> rows, const LoadSummaryRules& rules = {});
 
 // A tolerance band of the error row, percent, both limits inside.
 struct ToleranceBand {

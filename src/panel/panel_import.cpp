@@ -277,7 +277,7 @@ std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span
         rows.push_back(panelBatchRow(*k.row, k.unit));
     // A load's summary rows follow its batches as the walk places them: sorting again by
     // serial and row kind would part them when a truck change splits one serial.
-    return withLoadSummaries(rows, {endsOnTruckChange, kImportMaterials, decorateSummary});
+    return takeWithLoadSummaries(std::move(rows), {endsOnTruckChange, kImportMaterials, decorateSummary});
 }
 
 localtable::TableData importTableA(std::span<const DayRow> rows) {

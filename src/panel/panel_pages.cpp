@@ -6,7 +6,12 @@
 #include "platform/text/leading_number.h"
 #include "platform/text/number_field.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace tovrel::panel {
 namespace {
@@ -102,11 +107,24 @@ M materialOf(const QString& name) {
 class RecordWriter {
 public:
     explicit RecordWriter(localtable::TableData& table)
-        : m_table(table), m_record(table.layout().recordLength(), ' ') {}
+        : m_table(table), m_record(table.layout().recordLength(), ' '), m_lastBytes(m_record),
+          m_lastNumbers(static_cast<std::size_t>(table.layout().count())) {}
 
     int field(const QString& name) const { return m_table.layout().require(name); }
+    // A field's number the same as the last one it took keeps that one's bytes: the rows of a
+    // day repeat their zeros, flags and volumes, and copying costs far less than encoding.
     void number(int f, const OptionalNumber& value) {
-        localtable::encodeNumber(m_table.layout().field(f), value, at(f));
+        const localtable::Field& field = m_table.layout().field(f);
+        const auto width = static_cast<std::size_t>(field.width);
+        char* kept = m_lastBytes.data() + m_table.layout().offset(f);
+        std::optional<OptionalNumber>& last = m_lastNumbers[static_cast<std::size_t>(f)];
+        if (last && sameBits(*last, value)) {
+            std::memcpy(at(f), kept, width);
+            return;
+        }
+        localtable::encodeNumber(field, value, at(f));
+        std::memcpy(kept, at(f), width);
+        last = value;
     }
     void text(int f, const QString& value) {
         localtable::encodeText(m_table.layout().field(f), value, at(f));
@@ -122,9 +140,16 @@ public:
 
 private:
     char* at(int f) { return m_record.data() + m_table.layout().offset(f); }
+    // Equal to the bit (-0 and 0 apart), so that a kept encoding is always the value's own.
+    static bool sameBits(const OptionalNumber& a, const OptionalNumber& b) {
+        if (!a || !b) return !a && !b;
+        return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
+    }
 
     localtable::TableData& m_table;
     QByteArray m_record;
+    QByteArray m_lastBytes; // each number field's bytes as last encoded
+    std::vector<std::optional<OptionalNumber>> m_lastNumbers;
 };
 
 // The fields that follow the materials, found once per table.

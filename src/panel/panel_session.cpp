@@ -102,12 +102,13 @@ bool PanelSession::disp_chul(const QDate& workDate, const QString& kind, StatusT
     Day day = loadDay(workDate, kind, status);
     if (!day.ok) return false;
 
+    const QString blankSite(20, u' ');
     for (DayRow& row : day.joined)
-        row.site_code = QString(20, u' ');
+        row.site_code = blankSite;
     m_ctx.dialogs.notice(kSumNotice);
     m_ctx.dialogs.notice(kUnitNotice);
     m_ctx.betweenSteps();
-    m_page1 = std::make_shared<const Page1>(page1Display(withLoadSummaries(day.joined)));
+    m_page1 = std::make_shared<const Page1>(page1Display(takeWithLoadSummaries(std::move(day.joined))));
     m_totalM3 = m_page1->totalM3;
     m_ctx.dialogs.notice({});
     s.now_recno1 = m_page1->currentRow;
@@ -131,7 +132,7 @@ bool PanelSession::disp_chul2(const QDate& workDate, const QString& kind, Status
     const double total = totalVolume(day.joined);
     const int batches = panel::batchCount(day.joined);
     m_ctx.dialogs.notice(kUnitNotice);
-    const std::vector<DayRow> summarized = withLoadSummaries(day.joined);
+    const std::vector<DayRow> summarized = takeWithLoadSummaries(std::move(day.joined));
     ErrorTables tables = page2Tables(summarized);
     m_ctx.betweenSteps();
     if (!writeTables({{kPage2BatchesTable, &tables.batchesAndErrors}, {kPage2ErrorsTable, &tables.errors}},

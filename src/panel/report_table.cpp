@@ -1,10 +1,12 @@
 #include "panel/report_table.h"
 
 #include "panel/day_row_columns.h"
+#include "platform/localtable/cell_codec.h"
 
 #include <QHash>
 
 #include <stdexcept>
+#include <variant>
 
 namespace tovrel::panel {
 namespace {
@@ -29,49 +31,108 @@ Accessor accessor(const DayRowMember& member) {
         member);
 }
 
+// A column by name: how it reads a day row as a QVariant, and where the value lies.
+struct Source {
+    Accessor value;
+    DayRowCell cell;
+};
+
 // The record's own columns, the set quantities of the joined set record and the columns the
 // joined table adds, by lower-case name.
-const QHash<QString, Accessor>& accessors() {
-    static const QHash<QString, Accessor> table = [] {
-        QHash<QString, Accessor> t;
+const QHash<QString, Source>& sources() {
+    static const QHash<QString, Source> table = [] {
+        QHash<QString, Source> t;
+        const auto member = [&t](const QString& name, const DayRowMember& m) {
+            t.insert(name, {accessor(m), {DayRowCell::Of::Member, m}});
+        };
         for (const DayRowColumn& column : dayRowColumns())
-            t.insert(column.name, accessor(column.member));
+            member(column.name, column.member);
         for (BatchRecordMaterial m : allMaterials())
-            t.insert(setColumn(m), [m](const DayRow& r) { return number(r.setAmounts[m]); });
+            t.insert(setColumn(m), {[m](const DayRow& r) { return number(r.setAmounts[m]); },
+                                    {DayRowCell::Of::SetAmount, m}});
         // The row kind: a batch record that left g5 empty is a batch row.
         t.insert(QStringLiteral("g5"),
-                 [](const DayRow& r) { return QVariant(static_cast<double>(r.kind())); });
-        t.insert(QStringLiteral("batch"), accessor(&DayRow::batch));
-        t.insert(QStringLiteral("cust_name"), accessor(&DayRow::cust_name));
-        t.insert(QStringLiteral("hogi"), accessor(&DayRow::hogi));
-        t.insert(QStringLiteral("site_code"), accessor(&DayRow::site_code));
+                 {[](const DayRow& r) { return QVariant(static_cast<double>(r.kind())); },
+                  {DayRowCell::Of::Kind, &DayRow::g5}});
+        member(QStringLiteral("batch"), &DayRow::batch);
+        member(QStringLiteral("cust_name"), &DayRow::cust_name);
+        member(QStringLiteral("hogi"), &DayRow::hogi);
+        member(QStringLiteral("site_code"), &DayRow::site_code);
         return t;
     }();
     return table;
 }
 
-std::function<QVariant(const DayRow&)> byName(const QString& name) {
-    const auto it = accessors().constFind(name.toLower());
-    if (it == accessors().cend()) throw std::logic_error("no day-row column " + name.toStdString());
+const Source& byName(const QString& name) {
+    const auto it = sources().constFind(name.toLower());
+    if (it == sources().cend()) throw std::logic_error("no day-row column " + name.toStdString());
     return *it;
+}
+
+ReportColumn column(const localtable::Field& field) {
+    const Source& source = byName(field.name);
+    return {field, source.value, source.cell};
+}
+
+// A typed column's value in a row.
+using CellValue = std::variant<OptionalNumber, QString, QDate>;
+
+CellValue cellValue(const DayRowCell& cell, const DayRow& row) {
+    switch (cell.of) {
+    case DayRowCell::Of::SetAmount:
+        return row.setAmounts[std::get<BatchRecordMaterial>(cell.member)];
+    case DayRowCell::Of::Kind:
+        return OptionalNumber(static_cast<double>(row.kind()));
+    case DayRowCell::Of::Member:
+        break;
+    }
+    return std::visit(
+        [&row](auto pointer) -> CellValue {
+            if constexpr (std::is_same_v<decltype(pointer), BatchRecordMaterial>)
+                return row.amounts[pointer];
+            else
+                return row.*pointer;
+        },
+        cell.member);
+}
+
+// Whether the cell's values go into the field as they are: numbers into number fields, texts
+// into text fields, dates into date fields. Any other pairing converts through QVariant.
+bool typedFits(const DayRowCell& cell, const localtable::Field& field) {
+    using localtable::FieldType;
+    const bool number = cell.of != DayRowCell::Of::Member ||
+                        std::holds_alternative<BatchRecordMaterial>(cell.member) ||
+                        std::holds_alternative<OptionalNumber DayRow::*>(cell.member);
+    if (number) return field.type == FieldType::Number || field.type == FieldType::Float;
+    if (std::holds_alternative<QString DayRow::*>(cell.member)) return field.type == FieldType::Text;
+    return field.type == FieldType::Date;
+}
+
+void encodeValue(const localtable::Field& field, const CellValue& value, char* out) {
+    if (const auto* number = std::get_if<OptionalNumber>(&value))
+        localtable::encodeNumber(field, *number, out);
+    else if (const auto* text = std::get_if<QString>(&value))
+        localtable::encodeText(field, *text, out);
+    else
+        localtable::encodeDate(field, std::get<QDate>(value), out);
 }
 
 } // namespace
 
 QVariant dayRowValue(const DayRow& row, QStringView column) {
-    return byName(column.toString())(row);
+    return byName(column.toString()).value(row);
 }
 
 ReportColumn textColumn(const QString& name, int width) {
-    return {{name, localtable::FieldType::Text, width, 0}, byName(name)};
+    return column({name, localtable::FieldType::Text, width, 0});
 }
 
 ReportColumn numberColumn(const QString& name, int width, int decimals) {
-    return {{name, localtable::FieldType::Number, width, decimals}, byName(name)};
+    return column({name, localtable::FieldType::Number, width, decimals});
 }
 
 ReportColumn dateColumn(const QString& name) {
-    return {{name, localtable::FieldType::Date, 8, 0}, byName(name)};
+    return column({name, localtable::FieldType::Date, 8, 0});
 }
 
 ReportColumn amountColumn(const QString& name) {
@@ -110,20 +171,35 @@ localtable::TableData reportTableData(std::span<const ReportColumn> columns, std
         fields.push_back(column.field);
     localtable::TableData data(std::move(fields));
     data.reserve(static_cast<int>(rows.size()));
+    const localtable::Layout& layout = data.layout();
+    std::vector<bool> typed;
+    for (const ReportColumn& column : columns)
+        typed.push_back(column.cell && typedFits(*column.cell, column.field));
     // A record starts as a copy of the one before, and only the values that differ from it are
     // encoded: the rows of a day share most of theirs (the date, the mix, the moistures,
     // the zeros of the summary rows), and comparing costs far less than encoding.
+    QByteArray record(layout.recordLength(), ' ');
+    std::vector<CellValue> previousTyped(columns.size());
     std::vector<QVariant> previous(columns.size());
+    bool first = true;
     for (const DayRow& row : rows) {
-        const bool first = data.rowCount() == 0;
-        const int r = first ? data.appendBlank()
-                            : data.appendRecord(data.recordBytes(data.rowCount() - 1).toByteArray());
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            QVariant value = columns[c].value(row);
-            if (!first && value == previous[c]) continue;
-            data.setValue(r, static_cast<int>(c), value);
-            previous[c] = std::move(value);
+            const int f = static_cast<int>(c);
+            char* out = record.data() + layout.offset(f);
+            if (typed[c]) {
+                CellValue value = cellValue(*columns[c].cell, row);
+                if (!first && value == previousTyped[c]) continue;
+                encodeValue(layout.field(f), value, out);
+                previousTyped[c] = std::move(value);
+            } else {
+                QVariant value = columns[c].value(row);
+                if (!first && value == previous[c]) continue;
+                localtable::encodeCell(layout.field(f), value, out);
+                previous[c] = std::move(value);
+            }
         }
+        data.appendRecord(record);
+        first = false;
     }
     return data;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/day_row.h"
+#include "panel/day_row_columns.h"
 #include "platform/localtable/field.h"
 #include "platform/localtable/table_data.h"
 
@@ -9,17 +10,27 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace tovrel::panel {
 
+// Where a column of the common kinds finds its value in a day row: a member or quantity
+// of the row, a joined set quantity, or the row kind. The table is then filled from the
+// typed value, without a QVariant for every cell.
+struct DayRowCell {
+    enum class Of { Member, SetAmount, Kind } of = Of::Member;
+    DayRowMember member; // the material of a set quantity
+};
+
 // One column of a report table: its field and what it takes from a day row. By default a
-// column takes the day row's value of the same name (see dayRowValue); a table that fills a
-// column its own way gives the function.
+// column takes the day row's value of the same name (see dayRowValue) and knows where it
+// lies (`cell`); a table that fills a column its own way gives the function alone.
 struct ReportColumn {
     localtable::Field field;
     std::function<QVariant(const DayRow&)> value;
+    std::optional<DayRowCell> cell = {};
 };
 
 // The value of a day row's column by its name, without regard to case: "date", "bno",

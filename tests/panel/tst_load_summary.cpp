@@ -204,6 +204,32 @@ private slots:
 
     void emptyDayHasNoRows() { QVERIFY(withLoadSummaries({}).empty()); }
 
+    // Taking the rows over gives the copy's result, on a day of one-batch loads whose summary
+    // rows outgrow the room set aside at the start (the decoration still reads the right
+    // last batch once the rows have moved).
+    void takenRowsGiveTheCopysResult() {
+        std::vector<Batch> batches;
+        for (int i = 0; i < 40; ++i)
+            batches.push_back({1, {{M::G1, 100.0 + i}}, {{M::G1, 101.0 + i}}});
+        std::vector<DayRow> rows = day(batches);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].cno = QStringLiteral("T%1").arg(i);
+        const LoadSummaryRules rules{
+            endsBeforeFirstBatch, panelStatusMaterials(),
+            [](const DayRow& last, DayRow& summary) { summary.cust_name = last.cno; }};
+        const std::vector<DayRow> copied = withLoadSummaries(rows, rules);
+        const std::vector<DayRow> taken = takeWithLoadSummaries(std::move(rows), rules);
+        QCOMPARE(kinds(taken), kinds(copied));
+        QCOMPARE(taken.size(), std::size_t(160));
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            QCOMPARE(taken[i].cno, copied[i].cno);
+            QCOMPARE(taken[i].cust_name, copied[i].cust_name);
+            QCOMPARE(taken[i].amounts.values, copied[i].amounts.values);
+        }
+        QCOMPARE(taken[159].cust_name, QStringLiteral("T39"));
+        QCOMPARE(taken[159].amounts.kg(M::G1), 0.7); // (140 − 139) ÷ 139
+    }
+
     // The panel numbers a one-batch load 11: it closes its load on the screen's boundary, while
     // the bare counter-1 rule would run it into the load before.
     void oneBatchLoadNumbered11() {
@@ -268,6 +294,18 @@ private slots:
         QCOMPARE(joined[2].cust_name, QStringLiteral("대한건설"));
         QCOMPARE(joined[2].hogi, OptionalNumber(2));
         QCOMPARE(joined[2].batch, OptionalNumber(1));
+
+        // A batch recorded twice as set joins once per set record, each row whole.
+        const std::vector<DayRow> setTwice = {record("08:00:00", "1", 100, 4),
+                                              record("08:00:00", "1", 99, 4)};
+        const std::vector<DayRow> twice = joinSetRecords({record("08:00:00", "1", 101, 5)}, setTwice);
+        QCOMPARE(twice.size(), std::size_t(2));
+        for (const DayRow& row : twice) {
+            QCOMPARE(row.amounts[M::G1], OptionalNumber(101));
+            QCOMPARE(row.cust_name, QStringLiteral("대한건설"));
+        }
+        QCOMPARE(twice[0].setAmounts[M::G1], OptionalNumber(100));
+        QCOMPARE(twice[1].setAmounts[M::G1], OptionalNumber(99));
 
         // C4 kept empty where the caller's table keeps it so.
         const std::vector<DayRow> raw = joinSetRecords(weighed, set, {false, false});

@@ -48,7 +48,7 @@ private slots:
     void roundsAsItsTextReadsBack() {
         QRandomGenerator random(2675);
         for (int i = 0; i < 100000; ++i) {
-            const int decimals = random.bounded(6);
+            const int decimals = random.bounded(7);
             const double place = std::pow(10.0, -decimals);
             const double steps = std::floor(random.generateDouble() * std::pow(10.0, random.bounded(14)));
             double value = (steps + (i % 3 == 0 ? 0.0 : i % 3 == 1 ? 0.5 : 0.49)) * place;

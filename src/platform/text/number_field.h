@@ -18,11 +18,11 @@ namespace tovrel {
 // |value| × 10^decimals rounded as the routines below round it, as an integer, reckoned
 // without digit strings: below 2^43 the scaled value lies within 0.002 of the shortest
 // digits scaled, so its nearest integer is theirs unless it lies near a half. nullopt where
-// this cannot be sure (near a half, above 2^43, not finite) or for more than 4 decimals:
+// this cannot be sure (near a half, above 2^43, not finite) or for more than 6 decimals:
 // the digit strings decide then. The fast path of these routines and of table fields.
-inline constexpr double kScaledPowersOfTen[] = {1, 10, 100, 1000, 10000};
+inline constexpr double kScaledPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 inline std::optional<std::uint64_t> scaledRoundedDigits(double value, int decimals) {
-    if (decimals < 0 || decimals > 4) return std::nullopt;
+    if (decimals < 0 || decimals > 6) return std::nullopt;
     const double scaled = std::fabs(value) * kScaledPowersOfTen[decimals];
     if (!(scaled < 0x1p43)) return std::nullopt;
     const double whole = std::floor(scaled);
