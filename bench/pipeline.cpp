@@ -3,8 +3,10 @@
 // demo folder's SQLite files. The lines are the demo day's batch lines, repeated up to
 // --lines (3,000 unless told). Every run starts from its own copy of the fresh folder.
 // Floor, in plain C on the same copy, keeping the product's promise that a line is stored
-// exactly once and never printed unrecorded: per line a small record (the line's mark and
-// its bytes) appended to a journal of the working folder and synced, as a program that
+// exactly once and never printed unrecorded: per line the settings read as the product reads
+// them for every line (the same selects, which a first run of the product ran once a line,
+// through the SQLite C API, every column of every row read); a small record (the line's mark
+// and its bytes) appended to a journal of the working folder and synced, as a program that
 // prints before it stores must do; then the same four records (the values the product
 // stored in a first run) and the line's mark in pipeline_lines inserted in one transaction
 // through the SQLite C API; then the three totals tables updated in place under their lock
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -45,6 +48,7 @@
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -95,9 +99,24 @@ qint64 rowCount(const db::Connection& qc, const char* table) {
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
+// The statements an SQLite connection ran, by their text, and how often.
+using StatementCounts = std::map<std::string, long long>;
+
+int countStatement(unsigned /*event*/, void* counts, void* statement, void* /*sql*/) {
+    ++(*static_cast<StatementCounts*>(counts))[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
+    return 0;
+}
+
+sqlite3* sqliteOf(const db::Connection& qc) {
+    const QVariant handle = qc.database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw failure(QStringLiteral("no SQLite connection"));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 // The lines through `supprt` on the opened folder, checked for what they stored: milliseconds.
+// With `statements`, what the connection ran meanwhile is counted into it.
 double timedReplay(const db::Connection& qc, RunState& state, const WorkFolder& work, QuietDialogs& dialogs,
-                   const Clock& clock, const std::vector<QByteArray>& lines) {
+                   const Clock& clock, const std::vector<QByteArray>& lines, StatementCounts* statements) {
     SeededRandom random{1};
     PlainStatusText status;
     CountingPrinter printer;
@@ -106,11 +125,13 @@ double timedReplay(const db::Connection& qc, RunState& state, const WorkFolder& 
     {
         printpipe::PrintPipeline pipeline(
             printpipe::PipelineContext{state, qc, work, printer, random, clock, dialogs, &status});
+        if (statements) sqlite3_trace_v2(sqliteOf(qc), SQLITE_TRACE_STMT, countStatement, statements);
         QElapsedTimer timer;
         timer.start();
         for (const QByteArray& line : lines)
             pipeline.supprt(line);
         ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (statements) sqlite3_trace_v2(sqliteOf(qc), 0, nullptr, nullptr);
         if (!pipeline.spool().isEmpty()) throw failure(QStringLiteral("lines were spooled"), status.text());
     }
     const qint64 stored = rowCount(qc, "ds1000000") + rowCount(qc, "da1000000") - before;
@@ -127,7 +148,8 @@ double timedReplay(const db::Connection& qc, RunState& state, const WorkFolder& 
 // One replay on its own copy of the fresh folder, opened as the pipeline command opens it.
 // Milliseconds of the lines through `supprt` only.
 double replay(const QString& freshFolder, const std::vector<QByteArray>& lines,
-              const std::function<void(const QString& folder)>& after = {}) {
+              const std::function<void(const QString& folder, const RunState& state)>& after = {},
+              StatementCounts* statements = nullptr) {
     QTemporaryDir dir;
     if (!dir.isValid()) throw failure(QStringLiteral("no temporary folder"));
     copyFolder(freshFolder, dir.path());
@@ -142,9 +164,10 @@ double replay(const QString& freshFolder, const std::vector<QByteArray>& lines,
     Com_Ini(state, work, dialogs);
     openConnections(*loaded.settings, work, state, connections, dialogs);
     if (state.connck != 0) throw failure(QStringLiteral("the QC connection"), dialogs.messages().join(u"; "));
-    const double ms = timedReplay(connections.connection(state.nhnd), state, work, dialogs, clock, lines);
+    const double ms =
+        timedReplay(connections.connection(state.nhnd), state, work, dialogs, clock, lines, statements);
     connections.dropAll();
-    if (after) after(dir.path());
+    if (after) after(dir.path(), state);
     return ms;
 }
 
@@ -164,6 +187,9 @@ struct LineRecords {
 };
 
 struct StoredRecords {
+    // The selects of the settings the product ran for every line, and the plant's key they take.
+    std::vector<std::string> settingsReads;
+    std::vector<PlainParameter> plantKey;
     std::string dsInsert, daInsert;
     std::vector<LineRecords> lines;
     QByteArray emptyShab; // the product makes Shab at the first line: its header, no record
@@ -300,6 +326,10 @@ double floorReplay(const QString& freshFolder, const StoredRecords& stored) {
     if (journal < 0) throw failure(QStringLiteral("cannot open the floor's journal"));
     const double ms = millisecondsOf([&] {
         for (const LineRecords& line : stored.lines) {
+            long long settingsRows = 0;
+            for (const std::string& read : stored.settingsReads)
+                settingsRows += db.readAll(read, stored.plantKey);
+            if (settingsRows == 0) throw failure(QStringLiteral("the floor read no settings"));
             const auto size = static_cast<ssize_t>(line.journal.size());
             if (::write(journal, line.journal.data(), line.journal.size()) != size ||
                 ::fdatasync(journal) != 0)
@@ -363,8 +393,21 @@ void run(const QStringList& args) {
     const long long dsBefore = lastRow(qcFile(base), "ds1000000");
     const long long daBefore = lastRow(qcFile(base), "da1000000");
     StoredRecords stored;
-    replay(base, lines,
-           [&](const QString& folder) { stored = storedRecords(folder, dsBefore, daBefore, lines); });
+    StatementCounts statements;
+    replay(
+        base, lines,
+        [&](const QString& folder, const RunState& state) {
+            stored = storedRecords(folder, dsBefore, daBefore, lines);
+            stored.plantKey = {state.V_법인코드.toStdString(), state.V_공장코드.toStdString()};
+        },
+        &statements);
+    // The settings reads: the selects run once a line or more, none of the checks the
+    // pipeline makes only after a failure.
+    for (const auto& [sql, times] : statements)
+        if (sql.starts_with("SELECT") && times >= static_cast<long long>(lines.size()))
+            stored.settingsReads.push_back(sql);
+    expectAtLeast(QStringLiteral("the product's settings reads a line"),
+                  static_cast<long long>(stored.settingsReads.size()), 1);
     floorReplay(base, stored); // its warm-up
     std::vector<double> linesPerSecond, floorLinesPerSecond;
     const double lineCount = static_cast<double>(lines.size());
@@ -376,7 +419,9 @@ void run(const QStringList& args) {
            QStringLiteral("lines/s"));
     report(QStringLiteral("print_pipeline"), QStringLiteral("baseline:c_same_storage"),
            figuresOf(floorLinesPerSecond), QStringLiteral("lines/s"));
-    note(QStringLiteral("print_pipeline: %1 batch lines a run, four records each").arg(lines.size()));
+    note(QStringLiteral("print_pipeline: %1 batch lines a run, four records and %2 settings reads each")
+             .arg(lines.size())
+             .arg(stored.settingsReads.size()));
 }
 
 } // namespace

@@ -89,14 +89,17 @@ ROWS = [
     ("print_pipeline", "product", "baseline:c_same_storage", "rate", 2.0,
      "print pipeline, SQLite (lines/s; ratio is floor rate / product rate)",
      "Plain C on a copy of the same folder, keeping the product's promise that a line is "
-     "written ahead before it is printed and stored exactly once: per line a small record "
+     "written ahead before it is printed and stored exactly once: per line the settings read "
+     "as the product must read them for every line (the same four selects of etc1, rand1, pp1 "
+     "and mdesign through the SQLite C API, every column of every row read); a small record "
      "(the line's mark and its bytes) appended to a journal file in the working folder and "
      "synced (fdatasync), as a program that prints before it stores must do; then the same "
      "four records (as the product stored them) and the line's mark in pipeline_lines "
      "inserted in one transaction through the SQLite C API; then Shab, hab and dayhab each "
      "locked through its lock file, read whole, updated in place and unlocked; WAL with "
      "synchronous=NORMAL and no flush of the tables, as the product. Nothing more: no "
-     "settings read, no values drawn, no images of the tables."),
+     "values drawn, no printed text formatted, no images of the tables (the journal "
+     "stands for them)."),
     ("panel_pages_sqlite", "product:page1", "baseline:page1_sqlite3", "ratio", 1.25,
      "panel-status page 1, SQLite",
      "The same two selects (every batch record column) through the SQLite C API into plain "

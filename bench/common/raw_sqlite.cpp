@@ -98,6 +98,25 @@ long long RawSqlite::run(const std::string& sql, const std::vector<PlainParamete
     return sqlite3_changes64(m_db);
 }
 
+long long RawSqlite::readAll(const std::string& sql, const std::vector<PlainParameter>& parameters) {
+    sqlite3_stmt* statement = prepared(sql);
+    bind(statement, parameters);
+    long long rows = 0;
+    const int columns = sqlite3_column_count(statement);
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                sqlite3_column_text(statement, c);
+            else
+                sqlite3_column_double(statement, c);
+    }
+    sqlite3_reset(statement);
+    if (stepped != SQLITE_DONE) fail(m_db, sql);
+    return rows;
+}
+
 template std::vector<PlainRow>
 RawSqlite::fetchRows<PlainRow>(const std::string&, const std::vector<PlainParameter>&, const PlainLayout&);
 template std::vector<WideRow>

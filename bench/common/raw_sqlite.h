@@ -29,6 +29,9 @@ public:
     // Runs a statement (prepared once, kept) with its parameters, in autocommit or in the
     // transaction begun by exec("BEGIN"); the rows it changed.
     long long run(const std::string& sql, const std::vector<PlainParameter>& parameters);
+    // Runs a select (prepared once, kept) and reads every column of every row as it is
+    // stored; the rows read.
+    long long readAll(const std::string& sql, const std::vector<PlainParameter>& parameters);
     void exec(const std::string& sql);
 
 private:

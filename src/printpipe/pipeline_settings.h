@@ -26,6 +26,7 @@ struct PipelineSettings {
     std::vector<TimeBandRow> bands;     // pp1 rows in identity order
     QString msx;                        // sx of the first pp1 row
     std::vector<MixDesign> mixSet;      // designs of that mix number, by code
+    bool operator==(const PipelineSettings&) const = default;
 };
 
 // The reads of unit 1's basic data for the run's corporation and plant, made for every

@@ -523,22 +523,22 @@ LineWork PrintPipeline::TOTAL(const QString& kind, const QByteArray& line) {
     return work;
 }
 
-std::unique_ptr<localtable::Table> PrintPipeline::openImageTable(const QString& table) {
+HeldTable PrintPipeline::openImageTable(const QString& table) {
     if (table == kShabTable) return m_totals.open(TotalsTable::Shab);
     if (table == kHabTable) return m_totals.open(TotalsTable::Hab);
     if (table == kDayhabTable) return m_totals.open(TotalsTable::Dayhab);
     const QString path = m_context.work.path(table);
     const localtable::OpenOptions options{.mode = localtable::OpenMode::Shared, .buffered = true};
     if (QFileInfo::exists(localtable::tableFilePath(path)))
-        return std::make_unique<localtable::Table>(path, options);
+        return HeldTable(new localtable::Table(path, options));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return localtable::Table::create(path, dayWorkFields(), options);
+    return HeldTable(localtable::Table::create(path, dayWorkFields(), options).release());
 }
 
 bool PrintPipeline::applyImages(const std::vector<TableImage>& images) {
     try {
         for (const TableImage& image : images) {
-            const std::unique_ptr<localtable::Table> table = openImageTable(image.table);
+            const HeldTable table = openImageTable(image.table);
             applyImage(image, *table);
             table->commit();
             if (image.table == kDayhabTable) m_knownDayTotals = TotalsTables::dayTotalsOf(*table);
@@ -614,7 +614,7 @@ bool PrintPipeline::store(RecordSpool::Entry& entry) {
 
     // Every local table the work changes, held for exclusive use with its edits buffered,
     // before anything is written: a busy table fails the work here, with nothing stored.
-    std::vector<std::unique_ptr<localtable::Table>> tables(work.steps.size());
+    std::vector<HeldTable> tables(work.steps.size());
     std::vector<TableImage> images;
     try {
         PanelBatchLine batch;

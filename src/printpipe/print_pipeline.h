@@ -151,7 +151,7 @@ private:
     std::optional<MarkedLine> lookUp(const QString& mark);
     // Whether the database says the entry's records are in; false when it cannot tell.
     bool recordsStored(const RecordSpool::Entry& entry);
-    std::unique_ptr<localtable::Table> openImageTable(const QString& table);
+    HeldTable openImageTable(const QString& table);
     // Notes how many rows equal each record before it is stored from the spool; false when
     // the database cannot be asked (work of an earlier form of the spool, without a mark).
     bool markMayBeStored(LineWork& work);

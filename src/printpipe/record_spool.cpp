@@ -252,7 +252,8 @@ void RecordSpool::replace(std::size_t index, Entry entry) {
 }
 
 void RecordSpool::amend(std::size_t index, Entry entry) {
-    m_texts.at(index) = textOf(entry);
+    // Made into text only should it reach the file: an amended entry is mostly dropped first.
+    m_texts.at(index).clear();
     m_entries.at(index) = std::move(entry);
 }
 
@@ -306,8 +307,10 @@ QByteArray RecordSpool::textOf(const Entry& entry) {
 void RecordSpool::save() {
     QByteArray file = "[";
     qsizetype size = 2;
-    for (const QByteArray& text : m_texts)
-        size += text.size() + 2;
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        if (m_texts[i].isEmpty()) m_texts[i] = textOf(m_entries[i]);
+        size += m_texts[i].size() + 2;
+    }
     file.reserve(size);
     for (std::size_t i = 0; i < m_texts.size(); ++i)
         file += (i == 0 ? "\n" : ",\n") + m_texts[i];

@@ -83,7 +83,7 @@ private:
 
     QString m_path;
     std::vector<Entry> m_entries;
-    std::vector<QByteArray> m_texts; // each entry as it stands in the file
+    std::vector<QByteArray> m_texts; // each entry as it stands in the file; empty: made at the next write
     QString m_setAside;
     QString m_saveError;
     bool m_behind = false; // a dropLater() the file has not had yet

@@ -125,14 +125,21 @@ SettingsSnapshot::SettingsSnapshot(QString path) : m_path(std::move(path)) {
     if (!file.open(QIODevice::ReadOnly)) return;
     m_written = file.readAll();
     m_settings = settingsFromJson(m_written);
+    m_fileHolds = m_settings.has_value();
 }
 
 QString SettingsSnapshot::keep(const PipelineSettings& settings) {
+    // Every line reads the settings, and they seldom change between two lines.
+    if (m_fileHolds && m_settings == settings) return {};
     m_settings = settings;
     QByteArray json = settingsJson(settings);
-    if (json == m_written) return {};
+    if (json == m_written) {
+        m_fileHolds = true;
+        return {};
+    }
     QString error = localtable::writeWholeFile(m_path, json);
-    if (error.isEmpty()) m_written = std::move(json);
+    m_fileHolds = error.isEmpty();
+    if (m_fileHolds) m_written = std::move(json);
     return error;
 }
 

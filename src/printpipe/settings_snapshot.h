@@ -30,6 +30,8 @@ private:
     QString m_path;
     std::optional<PipelineSettings> m_settings;
     QByteArray m_written;
+    // The file holds m_settings: the same settings read again need not be made into JSON.
+    bool m_fileHolds = false;
 };
 
 QByteArray settingsJson(const PipelineSettings& settings);

@@ -17,6 +17,7 @@ enum class PrintMode { Synthesized, Actual };
 struct ToleranceSettings {
     MaterialAmounts tolerance;
     MaterialAmounts increment;
+    bool operator==(const ToleranceSettings&) const = default;
 };
 
 // The increment a material is snapped to: a stored 0 is 0.5 for the waters, and 0.02 for

@@ -108,10 +108,34 @@ TotalsTables::TotalsTables(WorkFolder work)
     : m_work(std::move(work)), m_shab{kShabTable, shabFields, {}}, m_hab{kHabTable, habFields, {}},
       m_dayhab{kDayhabTable, dayhabFields, {}} {}
 
+TotalsTables::~TotalsTables() = default;
+
+void TableReturn::operator()(Table* table) const {
+    if (keep) {
+        table->park();
+        keep->reset(table);
+    } else {
+        delete table;
+    }
+}
+
 // The table opened for exclusive use, made first when it is missing. Its edits are buffered
 // and written by one commit(): a line's sums reach the file in one write, not one per field,
 // and no other opening can have changed it in the meantime.
-std::unique_ptr<Table> TotalsTables::openExclusive(Place& place) {
+HeldTable TotalsTables::openExclusive(Place& place) {
+    if (std::unique_ptr<Table> kept = std::move(place.kept)) {
+        try {
+            kept->resume();
+            return HeldTable(kept.release(), TableReturn{&place.kept});
+        } catch (const localtable::TableError& error) {
+            // Held by another opening: the answer. Gone or changed past reading: opened anew.
+            if (error.kind() == localtable::TableErrorKind::Locked) throw;
+        }
+    }
+    return HeldTable(openFile(place).release(), TableReturn{&place.kept});
+}
+
+std::unique_ptr<Table> TotalsTables::openFile(Place& place) {
     const localtable::OpenOptions options{.mode = OpenMode::Exclusive, .buffered = true};
     const auto opened = [&]() -> std::unique_ptr<Table> {
         try {
@@ -130,7 +154,7 @@ std::unique_ptr<Table> TotalsTables::openExclusive(Place& place) {
     return Table::create(place.file, place.fields(), options);
 }
 
-std::unique_ptr<Table> TotalsTables::open(TotalsTable which) {
+HeldTable TotalsTables::open(TotalsTable which) {
     switch (which) {
     case TotalsTable::Shab:
         return openExclusive(m_shab);
@@ -195,7 +219,7 @@ void TotalsTables::resetDaySums(Table& table) {
 }
 
 void TotalsTables::addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts) {
-    const std::unique_ptr<Table> table = open(TotalsTable::Dayhab);
+    const HeldTable table = open(TotalsTable::Dayhab);
     add(TotalsTable::Dayhab, *table, batch, amounts);
     table->commit();
 }
@@ -206,7 +230,7 @@ DayTotals TotalsTables::readDayTotals() {
 
 void TotalsTables::resetDayTotals() {
     {
-        const std::unique_ptr<Table> table = open(TotalsTable::Dayhab);
+        const HeldTable table = open(TotalsTable::Dayhab);
         resetDaySums(*table);
         table->commit();
     }

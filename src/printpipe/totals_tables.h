@@ -38,12 +38,26 @@ struct DayTotals {
 
 enum class TotalsTable { Shab, Hab, Dayhab };
 
+// What a held table goes back to when its handle goes: a totals table waits there, parked
+// (its lock let go, what it did not commit dropped), for its next use; any other is closed.
+struct TableReturn {
+    std::unique_ptr<localtable::Table>* keep = nullptr;
+    void operator()(localtable::Table* table) const;
+};
+using HeldTable = std::unique_ptr<localtable::Table, TableReturn>;
+
 // The three tables of one working folder. A table's file is looked up (its name matched
 // whatever the letter case on disk) at its first opening, and again only when the file is
-// gone; each update still holds the table for exclusive use only while it runs.
+// gone. Each stays open between uses, its lock file too, but is held for exclusive use only
+// while a handle of open() lives: taken again, it is read again only when another opening
+// changed it meanwhile, so a line's update costs what a lock, an update in place and an
+// unlock cost.
 class TotalsTables {
 public:
     explicit TotalsTables(WorkFolder work);
+    ~TotalsTables();
+    TotalsTables(const TotalsTables&) = delete;
+    TotalsTables& operator=(const TotalsTables&) = delete;
 
     void addToDayhab(const PanelBatchLine& batch, const MaterialAmounts& amounts);
     DayTotals readDayTotals();
@@ -53,7 +67,7 @@ public:
     // One table opened for exclusive use (made when missing), its edits buffered until
     // commit(). Throws TableError: Locked when another opening holds it past the lock
     // wait, FileError when it cannot be read or made.
-    std::unique_ptr<localtable::Table> open(TotalsTable which);
+    HeldTable open(TotalsTable which);
     // The edits on an opened table; nothing is written before its commit().
     static void add(TotalsTable which, localtable::Table& table, const PanelBatchLine& batch,
                     const MaterialAmounts& amounts);
@@ -65,8 +79,10 @@ private:
         QString name;
         std::vector<localtable::Field> (*fields)(); // of the table made when it is missing
         QString file;                               // empty until looked up
+        std::unique_ptr<localtable::Table> kept;    // parked between two uses
     };
-    std::unique_ptr<localtable::Table> openExclusive(Place& place);
+    HeldTable openExclusive(Place& place);
+    std::unique_ptr<localtable::Table> openFile(Place& place);
 
     WorkFolder m_work;
     Place m_shab;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <shapefil.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tovrel::localtable {
@@ -75,6 +77,7 @@ public:
     }
 
     SAOffset tell() const { return m_pos; }
+    int descriptor() const { return fileno(m_file); }
     int flush() { return writePending() && std::fflush(m_file) == 0 ? 0 : EOF; }
 
     // Closes the file; false when anything could not be written.
@@ -184,13 +187,13 @@ void checkHeader(const QString& path, DBFHandle handle) {
     // The count as the file states it: shapelib trims a count beyond the file to what fits,
     // which would read a damaged file as a shorter good one. Read before the size, so that a
     // record another program appends meanwhile (record first, count after) is never missed.
+    // Both are asked of the file shapelib opened, not looked up again by its name.
     qint64 records = handle->nRecords;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray start = file.read(8);
-        if (start.size() == 8) records = qFromLittleEndian<quint32>(start.constData() + 4);
-    }
-    const qint64 fileSize = QFileInfo(path).size();
+    const int fd = gathering(handle->fp)->descriptor();
+    uchar start[8];
+    if (::pread(fd, start, sizeof start, 0) == sizeof start) records = qFromLittleEndian<quint32>(start + 4);
+    struct stat info {};
+    const qint64 fileSize = ::fstat(fd, &info) == 0 ? static_cast<qint64>(info.st_size) : 0;
     if (handle->nFields < 1) damaged(path, QStringLiteral("필드가 없습니다"));
     if (handle->nHeaderLength < 32 * (handle->nFields + 1) || handle->nHeaderLength > fileSize)
         damaged(path, QStringLiteral("머리글 길이 %1").arg(handle->nHeaderLength));

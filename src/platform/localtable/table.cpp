@@ -382,6 +382,23 @@ void Table::commit() {
     writePending();
 }
 
+void Table::park() {
+    revert();
+    m_lock->releaseOpening();
+}
+
+void Table::resume() {
+    m_lock->retakeOpening();
+    try {
+        const TableLock::Access access = m_lock->forReading();
+        if (stampNow() != m_stamp) reload();
+    } catch (...) {
+        m_lock->releaseOpening();
+        throw;
+    }
+    first();
+}
+
 void Table::revert() {
     for (const auto& [row, original] : m_originals)
         m_data.setRecordBytes(row, original);

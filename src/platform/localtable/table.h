@@ -98,6 +98,13 @@ public:
     void zap();
     void replaceWith(TableData data);
 
+    // Between two uses of an opening that is kept (the totals tables of a running pipeline):
+    // park() drops what was not committed and lets go of the opening's lock; resume() takes
+    // it again (throws as opening does), reads the file again only when another opening
+    // changed it meanwhile, and goes to the first record. Nothing but resume() on a parked one.
+    void park();
+    void resume();
+
     bool hasPendingChanges() const;
     void commit();
     void revert();

@@ -58,6 +58,14 @@ TableLock::~TableLock() {
     ::close(m_fd);
 }
 
+void TableLock::releaseOpening() {
+    release(kOpeningByte);
+}
+
+void TableLock::retakeOpening() {
+    acquire(m_mode == OpenMode::Exclusive ? F_WRLCK : F_RDLCK, kOpeningByte);
+}
+
 void TableLock::acquire(short type, qint64 byte) const {
     for (int attempt = 0; attempt < m_retry.attempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(m_retry.wait);

@@ -49,6 +49,10 @@ public:
     TableLock& operator=(const TableLock&) = delete;
 
     OpenMode mode() const { return m_mode; }
+    // The opening's lock let go while the lock file stays open (a table kept between two
+    // uses), and taken again as the constructor takes it (throws as it does).
+    void releaseOpening();
+    void retakeOpening();
 
     // Access to the table file for the life of the returned object.
     class Access {
