@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace tovrel {
 
@@ -15,6 +14,10 @@ MainWindow::MainWindow(std::function<void()> onClose) : m_onClose(std::move(onCl
         fitInto(screen->availableGeometry());
     else
         resize(kSize);
+    for (QTimer* timer : {&m_refitSoon, &m_refitLate}) {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &MainWindow::refit);
+    }
     // No menu bar nor status bar: QMainWindow makes them only when asked for, and making
     // them only to hide them cost the start-up a style pass and an icon.
 }
@@ -48,8 +51,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_shown) return;
     m_shown = true;
     // The window manager frames the window a moment after it is mapped; a slow one later.
-    for (const int ms : {200, 1000})
-        QTimer::singleShot(ms, this, [this] { refit(); });
+    m_refitSoon.start(200);
+    m_refitLate.start(1000);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

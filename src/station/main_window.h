@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 
 namespace tovrel {
@@ -32,6 +33,9 @@ protected:
 private:
     std::function<void()> m_onClose;
     bool m_shown = false;
+    // Members, not timers on `this`: they stop when the window's own part is gone, before its
+    // children (whose teardown may run the event loop) are deleted with the base class.
+    QTimer m_refitSoon, m_refitLate;
 };
 
 } // namespace tovrel
