@@ -25,6 +25,12 @@ StationApplication::StationApplication(int& argc, char** argv) : QApplication(ar
     QFont screenFont = QApplication::font();
     screenFont.setFamily(kStationFamily);
     QApplication::setFont(screenFont);
+    fontList.applicationMade();
+}
+
+StationApplication::~StationApplication() {
+    // Qt's part of the read needs the application object.
+    fontList.finish();
 }
 
 bool StationApplication::notify(QObject* receiver, QEvent* event) {

@@ -132,17 +132,32 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
         auto* label = new QLabel(hint, this);
         hints->addWidget(label);
     }
-    // What the filled moisture cells mean, in their own colour.
+    // What the filled moisture cells mean, after a sample in their own colour. Plain labels:
+    // a rich-text label would lay out a whole text document before the screen's first paint.
+    auto* filledSample = new QLabel(QStringLiteral("파란 바탕 기울임"), this);
+    filledSample->setObjectName(QStringLiteral("filledSample"));
+    QFont italic = filledSample->font();
+    italic.setItalic(true);
+    filledSample->setFont(italic);
+    QPalette sampleColours = filledSample->palette();
+    sampleColours.setColor(QPalette::Window, QcGridModel::kFilledValue);
+    filledSample->setPalette(sampleColours);
+    filledSample->setAutoFillBackground(true);
+    filledSample->setContentsMargins(3, 0, 3, 0);
     auto* filledLegend = new QLabel(
         QStringLiteral(
-            "※ <span style=\"background:%1\"><i>&nbsp;파란 바탕 기울임&nbsp;</i></span> 실표면 값은 "
-            "측정값이 아닙니다: 측정기 값이 없어 판표면 값으로 채웠거나(생산조회) 같은 차량의 앞뒤 "
-            "행에서 추정한 값(작성조회)이며, 저장하면 측정값 없음(0)으로 기록됩니다.")
-            .arg(QcGridModel::kFilledValue.name()),
+            "실표면 값은 측정값이 아닙니다: 측정기 값이 없어 판표면 값으로 채웠거나(생산조회) 같은 "
+            "차량의 앞뒤 행에서 추정한 값(작성조회)이며, 저장하면 측정값 없음(0)으로 기록됩니다."),
         this);
     filledLegend->setObjectName(QStringLiteral("filledLegend"));
+    filledLegend->setTextFormat(Qt::PlainText);
     filledLegend->setWordWrap(true);
-    hints->addWidget(filledLegend);
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(4);
+    legend->addWidget(new QLabel(QStringLiteral("※"), this), 0, Qt::AlignTop);
+    legend->addWidget(filledSample, 0, Qt::AlignTop);
+    legend->addWidget(filledLegend, 1);
+    hints->addLayout(legend);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(dateLabel);

@@ -5,6 +5,7 @@
 #include "panel/panel_screen.h"
 #include "panel/panel_session.h"
 #include "platform/devices/single_instance.h"
+#include "platform/ui/font_list_aside.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
 #include "printpipe/listener_state.h"
@@ -65,10 +66,6 @@ void QcStation::addCleanUpSteps() {
 
 QcStation::Started QcStation::start() {
     Dialogs& dialogs = m_services.dialogs;
-    // The screen's first text would wait for the system's font list: it is read while the
-    // settings and the databases are opened.
-    if (!m_fontList) m_fontList.emplace();
-
     // 1. Run-time conventions: nothing is open yet; every table starts closed.
     m_tables->closeAll();
 
@@ -104,7 +101,9 @@ QcStation::Started QcStation::start() {
         return Started::Updating;
     }
 
-    // 12. The main screen inside the main window, reachable as `tovrel`.
+    // 12. The main screen inside the main window, reachable as `tovrel`. Its first text
+    // waits for the font list the application reads aside.
+    FontListAside::awaitConfiguration();
     const QString iconFolder = plantIconFolder(m_work);
     if (m_services.screen == StationServices::Screen::PanelStatus)
         openPanelScreen(iconFolder);
