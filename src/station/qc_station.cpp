@@ -5,9 +5,9 @@
 #include "panel/panel_screen.h"
 #include "panel/panel_session.h"
 #include "platform/devices/single_instance.h"
-#include "platform/ui/font_list_aside.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
+#include "platform/ui/font_list_aside.h"
 #include "printpipe/listener_state.h"
 #include "qc/export_file_name.h"
 #include "qc/item_names_dialog.h"
@@ -101,9 +101,7 @@ QcStation::Started QcStation::start() {
         return Started::Updating;
     }
 
-    // 12. The main screen inside the main window, reachable as `tovrel`. Its first text
-    // waits for the font list the application reads aside.
-    FontListAside::awaitConfiguration();
+    // 12. The main screen inside the main window, reachable as `tovrel`.
     const QString iconFolder = plantIconFolder(m_work);
     if (m_services.screen == StationServices::Screen::PanelStatus)
         openPanelScreen(iconFolder);
@@ -179,6 +177,8 @@ void QcStation::openQcScreen(const QString& iconFolder) {
 // The panel-status screen makes its connections afresh at every load: all of the run's
 // are dropped and opened again.
 void QcStation::openPanelScreen(const QString& iconFolder) {
+    // Its first text waits for the font list the application reads aside.
+    FontListAside::awaitConfiguration();
     m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
     m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
         m_state, m_connections, m_services.dialogs, m_services.clock, m_work,
