@@ -97,11 +97,15 @@ public:
 
 int main(int argc, char* argv[]) {
     const auto mainEntered = std::chrono::steady_clock::now();
-    for (int i = 1; i < argc; ++i)
+    bool baseline = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--launch") == 0) return launchAgain(argc, argv);
-    StationApplication app(argc, argv);
+        baseline = baseline || std::strcmp(argv[i], "--baseline") == 0;
+    }
+    // The empty window shows no text: it reads no font list.
+    StationApplication app(argc, argv,
+                           baseline ? StationApplication::Text::None : StationApplication::Text::Shown);
     const QStringList args = app.arguments();
-    const bool baseline = args.contains(QStringLiteral("--baseline"));
     try {
         QuietDialogs dialogs;
         FixedClock clock(QDateTime(kDataSetToday, QTime(8, 0)));

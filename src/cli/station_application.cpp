@@ -14,7 +14,8 @@ const QString kStationFamily = QStringLiteral("NanumBarunGothic");
 
 } // namespace
 
-StationApplication::StationApplication(int& argc, char** argv) : QApplication(argc, argv) {
+StationApplication::StationApplication(int& argc, char** argv, Text text)
+    : EarlyFontList(text == Text::Shown), QApplication(argc, argv) {
     m_koreanInstalled =
         m_qtKorean.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         installTranslator(&m_qtKorean);
@@ -25,6 +26,12 @@ StationApplication::StationApplication(int& argc, char** argv) : QApplication(ar
     QFont screenFont = QApplication::font();
     screenFont.setFamily(kStationFamily);
     QApplication::setFont(screenFont);
+    if (fontList) fontList->applicationMade();
+}
+
+StationApplication::~StationApplication() {
+    // Qt's part of the read needs the application object.
+    if (fontList) fontList->finish();
 }
 
 bool StationApplication::notify(QObject* receiver, QEvent* event) {

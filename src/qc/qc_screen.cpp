@@ -3,6 +3,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/text/number_field.h"
 #include "platform/ui/date_field.h"
+#include "platform/ui/font_list_aside.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
 #include "qc/frozen_columns_view.h"
@@ -47,31 +48,40 @@ const QStringList kHints = {
 } // namespace
 
 QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* parent)
-    : QWidget(parent), m_session(session), m_iconFolder(iconFolder), m_model(new QcGridModel(this)) {
+    : QWidget(parent), m_session(session), m_model(new QcGridModel(this)) {
     setObjectName(QStringLiteral("TestCom"));
     setWindowTitle(QStringLiteral("동하중 관리"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    // The buttons' icons are read before the screen's first text, which waits for the font
+    // list the station reads aside.
+    const auto icon = [&iconFolder](const QString& file, const QString& theme,
+                                    QStyle::StandardPixmap fallback) {
+        return plantIcon(iconFolder, file, theme, fallback);
+    };
+    const QIcon queryIcon = icon("search_find.ico", "edit-find", QStyle::SP_FileDialogContentsView);
+    const QIcon writtenIcon = icon("search_find.ico", "edit-find", QStyle::SP_FileDialogDetailedView);
+    const QIcon saveIcon = icon("save_f.ico", "document-save", QStyle::SP_DialogSaveButton);
+    const QIcon excelIcon = icon("excel (2).ico", "x-office-spreadsheet", QStyle::SP_FileIcon);
+    const QIcon itemsIcon = icon("list_tasks.ico", "document-properties", QStyle::SP_FileDialogListView);
+    const QIcon exitIcon = icon("stop_close.ico", "application-exit", QStyle::SP_DialogCloseButton);
+    FontListAside::awaitConfiguration();
 
     auto* dateLabel = new QLabel(QStringLiteral("작업일자"), this);
     // The calendar reads Korean (월요일, 3월 …) whatever the machine's language.
     m_date = new DateField(m_session.today(), m_session.dialogs(), windowTitle(), this);
     m_date->setObjectName(QStringLiteral("workDate"));
 
-    QPushButton* query = addButton(QStringLiteral("생산조회"), "productionQuery", kQueryTip,
-                                   "search_find.ico", "edit-find", QStyle::SP_FileDialogContentsView);
-    QPushButton* written = addButton(QStringLiteral("작성조회"), "writtenQuery", kQueryTip, "search_find.ico",
-                                     "edit-find", QStyle::SP_FileDialogDetailedView);
+    QPushButton* query = addButton(QStringLiteral("생산조회"), "productionQuery", kQueryTip, queryIcon);
+    QPushButton* written = addButton(QStringLiteral("작성조회"), "writtenQuery", kQueryTip, writtenIcon);
     QPushButton* save =
-        addButton(QStringLiteral("저장"), "save", QStringLiteral("변경한 데이터를 저장합니다."), "save_f.ico",
-                  "document-save", QStyle::SP_DialogSaveButton);
+        addButton(QStringLiteral("저장"), "save", QStringLiteral("변경한 데이터를 저장합니다."), saveIcon);
     QPushButton* excel =
-        addButton(QStringLiteral("엑셀"), "excel", QStringLiteral("데이터를 엑셀로 저장합니다."),
-                  "excel (2).ico", "x-office-spreadsheet", QStyle::SP_FileIcon);
-    QPushButton* items =
-        addButton(QStringLiteral("품목명"), "itemNames", QStringLiteral("인쇄 항목명을 수정합니다"),
-                  "list_tasks.ico", "document-properties", QStyle::SP_FileDialogListView);
-    QPushButton* exit = addButton(QStringLiteral("종료"), "exit", QStringLiteral("프로그램을 종료합니다."),
-                                  "stop_close.ico", "application-exit", QStyle::SP_DialogCloseButton);
+        addButton(QStringLiteral("엑셀"), "excel", QStringLiteral("데이터를 엑셀로 저장합니다."), excelIcon);
+    QPushButton* items = addButton(QStringLiteral("품목명"), "itemNames",
+                                   QStringLiteral("인쇄 항목명을 수정합니다"), itemsIcon);
+    QPushButton* exit =
+        addButton(QStringLiteral("종료"), "exit", QStringLiteral("프로그램을 종료합니다."), exitIcon);
     connect(query, &QPushButton::clicked, this, &QcScreen::pressProductionQuery);
     connect(written, &QPushButton::clicked, this, &QcScreen::pressWrittenQuery);
     connect(save, &QPushButton::clicked, this, &QcScreen::pressSave);
@@ -132,17 +142,32 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
         auto* label = new QLabel(hint, this);
         hints->addWidget(label);
     }
-    // What the filled moisture cells mean, in their own colour.
+    // What the filled moisture cells mean, after a sample in their own colour. Plain labels:
+    // a rich-text label would lay out a whole text document before the screen's first paint.
+    auto* filledSample = new QLabel(QStringLiteral("파란 바탕 기울임"), this);
+    filledSample->setObjectName(QStringLiteral("filledSample"));
+    QFont italic = filledSample->font();
+    italic.setItalic(true);
+    filledSample->setFont(italic);
+    QPalette sampleColours = filledSample->palette();
+    sampleColours.setColor(QPalette::Window, QcGridModel::kFilledValue);
+    filledSample->setPalette(sampleColours);
+    filledSample->setAutoFillBackground(true);
+    filledSample->setContentsMargins(3, 0, 3, 0);
     auto* filledLegend = new QLabel(
         QStringLiteral(
-            "※ <span style=\"background:%1\"><i>&nbsp;파란 바탕 기울임&nbsp;</i></span> 실표면 값은 "
-            "측정값이 아닙니다: 측정기 값이 없어 판표면 값으로 채웠거나(생산조회) 같은 차량의 앞뒤 "
-            "행에서 추정한 값(작성조회)이며, 저장하면 측정값 없음(0)으로 기록됩니다.")
-            .arg(QcGridModel::kFilledValue.name()),
+            "실표면 값은 측정값이 아닙니다: 측정기 값이 없어 판표면 값으로 채웠거나(생산조회) 같은 "
+            "차량의 앞뒤 행에서 추정한 값(작성조회)이며, 저장하면 측정값 없음(0)으로 기록됩니다."),
         this);
     filledLegend->setObjectName(QStringLiteral("filledLegend"));
+    filledLegend->setTextFormat(Qt::PlainText);
     filledLegend->setWordWrap(true);
-    hints->addWidget(filledLegend);
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(4);
+    legend->addWidget(new QLabel(QStringLiteral("※"), this), 0, Qt::AlignTop);
+    legend->addWidget(filledSample, 0, Qt::AlignTop);
+    legend->addWidget(filledLegend, 1);
+    hints->addLayout(legend);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(dateLabel);
@@ -198,12 +223,11 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
 QcScreen::~QcScreen() = default;
 
 QPushButton* QcScreen::addButton(const QString& caption, const QString& objectName, const QString& tooltip,
-                                 const QString& iconFile, const QString& themeIcon, int fallback) {
+                                 const QIcon& icon) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(objectName);
     button->setToolTip(tooltip);
-    button->setIcon(
-        plantIcon(m_iconFolder, iconFile, themeIcon, static_cast<QStyle::StandardPixmap>(fallback)));
+    button->setIcon(icon);
     button->setIconSize(QSize(24, 24));
     button->setMinimumHeight(36);
     return button;

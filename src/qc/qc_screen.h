@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QIcon;
 class QPushButton;
 class QTableView;
 
@@ -67,7 +68,7 @@ protected:
 
 private:
     QPushButton* addButton(const QString& caption, const QString& objectName, const QString& tooltip,
-                           const QString& iconFile, const QString& themeIcon, int fallback);
+                           const QIcon& icon);
     // False when the grid holds typed values that are not saved and the user keeps them.
     bool typedValuesMayGo();
     // What an open cell editor holds goes into its cell first, whatever the user does next.
@@ -83,7 +84,6 @@ private:
     void followCurrentRow(const QModelIndex& current);
 
     QcSession& m_session;
-    QString m_iconFolder;
     QcGridModel* m_model;
     // The grid's editors: the scrolling columns' and the frozen columns'.
     QcGridDelegate* m_delegate = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/devices/single_instance.h"
 #include "platform/localtable/local_tables.h"
 #include "platform/report/report_engine.h"
+#include "platform/ui/font_list_aside.h"
 #include "printpipe/listener_state.h"
 #include "qc/export_file_name.h"
 #include "qc/item_names_dialog.h"
@@ -65,10 +66,6 @@ void QcStation::addCleanUpSteps() {
 
 QcStation::Started QcStation::start() {
     Dialogs& dialogs = m_services.dialogs;
-    // The screen's first text would wait for the system's font list: it is read while the
-    // settings and the databases are opened.
-    if (!m_fontList) m_fontList.emplace();
-
     // 1. Run-time conventions: nothing is open yet; every table starts closed.
     m_tables->closeAll();
 
@@ -180,6 +177,8 @@ void QcStation::openQcScreen(const QString& iconFolder) {
 // The panel-status screen makes its connections afresh at every load: all of the run's
 // are dropped and opened again.
 void QcStation::openPanelScreen(const QString& iconFolder) {
+    // Its first text waits for the font list the application reads aside.
+    FontListAside::awaitConfiguration();
     m_reports = std::make_unique<report::ReportEngine>(m_work, m_services.dialogs, m_services.clock);
     m_panelSession = std::make_unique<panel::PanelSession>(panel::PanelContext{
         m_state, m_connections, m_services.dialogs, m_services.clock, m_work,

@@ -5,7 +5,6 @@
 #include "platform/core/random.h"
 #include "platform/db/connections.h"
 #include "platform/paths/drive_map.h"
-#include "platform/ui/font_list_aside.h"
 #include "shell/error_handler.h"
 #include "shell/run_cleanup.h"
 #include "shell/run_state.h"
@@ -13,7 +12,6 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace tovrel {
 
@@ -102,7 +100,6 @@ private:
     db::Connections m_connections;
     std::unique_ptr<localtable::LocalTables> m_tables;
     std::unique_ptr<SingleInstance> m_instance;
-    std::optional<FontListAside> m_fontList;
     RunCleanup m_cleanup;
     ErrorHandler m_errors;
     std::unique_ptr<MainWindow> m_window;

@@ -90,6 +90,13 @@ private slots:
                 QCOMPARE(run.rawFont().familyName(), QStringLiteral("NanumBarunGothic"));
         }
     }
+
+    // A font-list reader whose application is never made ends with its owner instead of
+    // waiting for it for ever.
+    void fontListReaderWithoutApplicationEnds() {
+        FontListAside reader;
+        reader.finish();
+    }
 };
 
 int main(int argc, char* argv[]) {

@@ -341,6 +341,12 @@ private slots:
         QVERIFY(role(1, Qt::FontRole).value<QFont>().italic());
         QVERIFY2(role(1, Qt::ToolTipRole).toString().contains(QStringLiteral("판표면")),
                  qPrintable(role(1, Qt::ToolTipRole).toString()));
+        // The legend over the grid shows the same mark.
+        const auto* sample = screen.findChild<QLabel*>(QStringLiteral("filledSample"));
+        QVERIFY(sample && sample->autoFillBackground());
+        QCOMPARE(sample->palette().color(sample->backgroundRole()),
+                 role(1, Qt::BackgroundRole).value<QColor>());
+        QVERIFY(sample->font().italic());
         // Readings are not marked.
         for (const int row : {0, 2}) {
             QVERIFY(role(row, Qt::BackgroundRole).value<QColor>() != Grid::kFilledValue);

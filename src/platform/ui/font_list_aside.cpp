@@ -4,13 +4,55 @@
 #include <QList>
 #include <QStringList>
 
-namespace tovrel {
+#include <fontconfig/fontconfig.h>
 
-// The platform's font database object is made here, in the GUI thread (asking it for its
-// sizes makes it and reads nothing), so that only the list itself is read aside.
+#include <atomic>
+
+namespace tovrel {
+namespace {
+
+// The one reader of the process, for awaitConfiguration().
+std::atomic<FontListAside*> g_reader = nullptr;
+
+} // namespace
+
 FontListAside::FontListAside() {
+    m_reader = std::jthread([this](const std::stop_token& stop) {
+        FcInit();
+        std::unique_lock lock(m_mutex);
+        m_configured = true;
+        m_changed.notify_all();
+        if (!m_changed.wait(lock, stop, [this] { return m_applicationMade; })) return;
+        lock.unlock();
+        QFontDatabase::families();
+    });
+    FontListAside* none = nullptr;
+    g_reader.compare_exchange_strong(none, this);
+}
+
+FontListAside::~FontListAside() {
+    FontListAside* self = this;
+    g_reader.compare_exchange_strong(self, nullptr);
+}
+
+void FontListAside::applicationMade() {
     QFontDatabase::standardSizes();
-    m_reader = std::jthread([] { QFontDatabase::families(); });
+    const std::scoped_lock lock(m_mutex);
+    m_applicationMade = true;
+    m_changed.notify_all();
+}
+
+void FontListAside::awaitConfiguration() {
+    FontListAside* reader = g_reader.load();
+    if (!reader) return;
+    std::unique_lock lock(reader->m_mutex);
+    reader->m_changed.wait(lock, [reader] { return reader->m_configured; });
+}
+
+void FontListAside::finish() {
+    // A thread still waiting for an application that was never made reads nothing more.
+    m_reader.request_stop();
+    if (m_reader.joinable()) m_reader.join();
 }
 
 } // namespace tovrel
