@@ -114,7 +114,7 @@ private slots:
     }
 
     // Over ODBC each column's kind comes from its verbose type and size: a date reads as a
-    // date, the other date-time types (a time whose size equals a date's included) keep their
+    // date, the other date-time types (a time with a fraction digit included) keep their
     // text, and exact numbers read as numbers.
     void readsEachServerTypeAsItsKind_data() {
         QTest::addColumn<QString>("type");
