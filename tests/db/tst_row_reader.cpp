@@ -113,6 +113,50 @@ private slots:
         QCOMPARE(reader.date(0), readDate(QVariant(reader.text(0))));
     }
 
+    // Over ODBC each column's kind comes from its verbose type and size: a date reads as a
+    // date, the other date-time types (a time with a fraction digit included) keep their
+    // text, and exact numbers read as numbers.
+    void readsEachServerTypeAsItsKind_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<std::optional<double>>("number");
+        const auto row = [](const char* type, const char* value, const char* text, QDate date,
+                            std::optional<double> number) {
+            QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(value)
+                                << QString::fromLatin1(text) << date << number;
+        };
+        const QDate day(2025, 6, 26);
+        row("date", "2025-06-26", "2025-06-26", day, std::nullopt);
+        row("timestamp", "2025-06-26 07:30:15", "2025-06-26 07:30:15", day, std::nullopt);
+        row("timestamp(0)", "2025-06-26 07:30:15", "2025-06-26 07:30:15", day, std::nullopt);
+        row("time", "07:30:15", "07:30:15", QDate(), std::nullopt);
+        row("time(1)", "07:30:15.5", "07:30:15.5", QDate(), std::nullopt);
+        row("numeric(6,2)", "12.50", "12.5", QDate(), 12.5);
+        row("smallint", "7", "7", QDate(), 7.0);
+        row("char(3)", "ab", "ab ", QDate(), std::nullopt);
+    }
+    void readsEachServerTypeAsItsKind() {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(std::optional<double>, number);
+        test::TestDatabase database(QStringLiteral("postgres"));
+        if (database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        QVERIFY2(database.isOpen(), qPrintable(database.error()));
+        const Connection c = database.connection();
+        execute(c, QStringLiteral("CREATE TABLE kinds (v %1)").arg(type));
+        execute(c, QStringLiteral("INSERT INTO kinds (v) VALUES ('%1')").arg(value));
+        RowReader reader(c, QStringLiteral("SELECT v FROM kinds"));
+        QVERIFY2(reader.next(), qPrintable(why(reader)));
+        QCOMPARE(reader.text(0), text);
+        QCOMPARE(reader.date(0), date);
+        QCOMPARE(reader.number(0), number);
+    }
+
     // Texts of every width come back whole: a short column holding characters beyond the
     // basic plane (two UTF-16 units each), a long TEXT column (too wide for a bound buffer
     // on ODBC, read after it) between bound ones, an empty text apart from NULL.

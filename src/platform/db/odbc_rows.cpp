@@ -210,6 +210,19 @@ struct BoundRows::State {
         return true;
     }
 
+    // The column's type from its verbose type, which the driver answers from the result
+    // alone. Dates, times and timestamps share one verbose type: by ODBC's sizes a date is
+    // the one of 10 characters ("yyyy-mm-dd") without fraction digits (a time with one
+    // fraction digit, "hh:mm:ss.f", has 10 too).
+    bool columnType(SQLUSMALLINT column, SQLULEN size, SQLSMALLINT digits, SQLSMALLINT& type) {
+        SQLLEN verbose = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(statement, column, SQL_DESC_TYPE, nullptr, 0, nullptr, &verbose)))
+            return false;
+        type = static_cast<SQLSMALLINT>(verbose);
+        if (type == SQL_DATETIME && size == 10 && digits == 0) type = SQL_TYPE_DATE;
+        return true;
+    }
+
     // Describes the result's columns and binds a buffer of blockRows values to each.
     bool bindColumns() {
         SQLSMALLINT count = 0;
@@ -224,18 +237,21 @@ struct BoundRows::State {
         for (SQLUSMALLINT c = 0; c < count; ++c) {
             SQLSMALLINT type = 0;
             SQLULEN size = 0;
-            SQLSMALLINT digits = 0, nullable = 0, nameLength = 0;
+            SQLSMALLINT digits = 0, nameLength = 0;
             std::vector<SQLWCHAR> name(64);
+            // Name, size and digits only: asked for the type or nullability, psqlODBC looks the
+            // column up in the catalog (a query to the server per table on every connection).
             const auto describe = [&] {
                 return SQL_SUCCEEDED(SQLDescribeColW(statement, c + 1, name.data(),
                                                      static_cast<SQLSMALLINT>(name.size()), &nameLength,
-                                                     &type, &size, &digits, &nullable));
+                                                     nullptr, &size, &digits, nullptr));
             };
             bool described = describe();
             if (described && static_cast<std::size_t>(nameLength) >= name.size()) { // cut short: once more
                 name.resize(static_cast<std::size_t>(nameLength) + 1);
                 described = describe();
             }
+            described = described && columnType(c + 1, size, digits, type);
             if (!described) {
                 fail(QStringLiteral("Unable to describe the result"), SQL_HANDLE_STMT, statement);
                 return false;
@@ -245,7 +261,7 @@ struct BoundRows::State {
             column.size = size;
             if (isNumberType(type))
                 column.kind = Kind::Number;
-            else if (type == SQL_TYPE_DATE || type == SQL_DATE)
+            else if (type == SQL_TYPE_DATE)
                 column.kind = Kind::Date;
             else if (size > 0 && size <= kWidestBoundText && !isLongType(type))
                 column.kind = Kind::Text;
