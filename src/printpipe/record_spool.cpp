@@ -1,6 +1,7 @@
 #include "printpipe/record_spool.h"
 
 #include "platform/localtable/atomic_file.h"
+#include "printpipe/json_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,16 +22,21 @@ const std::pair<LocalStep, const char*> kStepNames[] = {
     {LocalStep::EmptyHab, "empty hab"}, {LocalStep::AppendDayRecord, "day record"}};
 
 // Values keep their kind through the file: numbers, texts and dates.
-QJsonValue toJson(const QVariant& value) {
+void appendValue(QByteArray& out, const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return QJsonObject{{"date", value.toDate().toString(Qt::ISODate)}};
+        out += "{\"date\":";
+        appendJsonString(out, value.toDate().toString(Qt::ISODate));
+        out += '}';
+        return;
     case QMetaType::QString:
-        return value.toString();
+        appendJsonString(out, value.toString());
+        return;
     case QMetaType::UnknownType:
-        return QJsonValue::Null;
+        out += "null";
+        return;
     default:
-        return value.toDouble();
+        appendJsonNumber(out, value.toDouble());
     }
 }
 
@@ -41,16 +47,16 @@ QVariant fromJson(const QJsonValue& value) {
     return {};
 }
 
-// The line's bytes one to one as characters, so code page 949 text passes unchanged.
-QString lineText(const QByteArray& line) {
-    return QString::fromLatin1(line);
-}
-
-QJsonArray recordJson(const RecordValues& record) {
-    QJsonArray values;
-    for (const auto& [column, value] : record)
-        values.append(QJsonArray{column, toJson(value)});
-    return values;
+void appendRecord(QByteArray& out, const RecordValues& record) {
+    out += '[';
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        out += i == 0 ? "[" : ",[";
+        appendJsonString(out, record[i].first);
+        out += ',';
+        appendValue(out, record[i].second);
+        out += ']';
+    }
+    out += ']';
 }
 
 RecordValues recordOf(const QJsonArray& values) {
@@ -60,29 +66,26 @@ RecordValues recordOf(const QJsonArray& values) {
     return record;
 }
 
-QJsonArray countsJson(const std::vector<qint64>& counts) {
-    QJsonArray array;
-    for (const qint64 count : counts)
-        array.append(static_cast<double>(count));
-    return array;
-}
-
 const std::pair<TableImage::Kind, const char*> kImageKinds[] = {{TableImage::Kind::SetRecord, "record"},
                                                                 {TableImage::Kind::Empty, "empty"},
                                                                 {TableImage::Kind::AtLeast, "at least"}};
 
-QJsonArray imagesJson(const std::vector<TableImage>& images) {
-    QJsonArray array;
-    for (const TableImage& image : images) {
-        QString kind;
+void appendImages(QByteArray& out, const std::vector<TableImage>& images) {
+    out += '[';
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const TableImage& image = images[i];
+        out += i == 0 ? "{\"table\":" : ",{\"table\":";
+        appendJsonString(out, image.table);
+        out += ",\"kind\":\"";
         for (const auto& [known, name] : kImageKinds)
-            if (known == image.kind) kind = QLatin1String(name);
-        array.append(QJsonObject{{"table", image.table},
-                                 {"kind", kind},
-                                 {"recno", image.recno},
-                                 {"values", recordJson(image.values)}});
+            if (known == image.kind) out += name;
+        out += "\",\"recno\":";
+        appendJsonNumber(out, image.recno);
+        out += ",\"values\":";
+        appendRecord(out, image.values);
+        out += '}';
     }
-    return array;
+    out += ']';
 }
 
 std::optional<std::vector<TableImage>> imagesOf(const QJsonArray& array) {
@@ -100,27 +103,48 @@ std::optional<std::vector<TableImage>> imagesOf(const QJsonArray& array) {
     return images;
 }
 
-QJsonObject workJson(const LineWork& work) {
-    QJsonArray records;
-    for (const TableRecord& record : work.records)
-        records.append(QJsonObject{{"table", record.table}, {"values", recordJson(record.values)}});
-    QJsonArray steps;
+void appendWork(QByteArray& out, const LineWork& work) {
+    out += "{\"records\":[";
+    for (std::size_t i = 0; i < work.records.size(); ++i) {
+        out += i == 0 ? "{\"table\":" : ",{\"table\":";
+        appendJsonString(out, work.records[i].table);
+        out += ",\"values\":";
+        appendRecord(out, work.records[i].values);
+        out += '}';
+    }
+    out += "],\"steps\":[";
+    bool first = true;
     for (const LocalStep step : work.steps)
         for (const auto& [known, name] : kStepNames)
-            if (known == step) steps.append(QLatin1String(name));
-    QJsonArray amounts;
-    for (const double amount : work.amounts.values)
-        amounts.append(amount);
-    return {{"records", records},
-            {"steps", steps},
-            {"type", work.type},
-            {"sno", work.sno},
-            {"m3", work.m3},
-            {"amounts", amounts},
-            {"uncertain", work.mayBeStored},
-            {"counts before", countsJson(work.countsBefore)},
-            {"mark", work.mark},
-            {"images", imagesJson(work.images)}};
+            if (known == step) {
+                out += first ? "\"" : ",\"";
+                out += name;
+                out += '"';
+                first = false;
+            }
+    out += "],\"type\":";
+    appendJsonString(out, work.type);
+    out += ",\"sno\":";
+    appendJsonNumber(out, work.sno);
+    out += ",\"m3\":";
+    appendJsonNumber(out, work.m3);
+    out += ",\"amounts\":[";
+    for (std::size_t i = 0; i < work.amounts.values.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJsonNumber(out, work.amounts.values[i]);
+    }
+    out += "],\"uncertain\":";
+    out += work.mayBeStored ? "true" : "false";
+    out += ",\"counts before\":[";
+    for (std::size_t i = 0; i < work.countsBefore.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJsonNumber(out, static_cast<double>(work.countsBefore[i]));
+    }
+    out += "],\"mark\":";
+    appendJsonString(out, work.mark);
+    out += ",\"images\":";
+    appendImages(out, work.images);
+    out += '}';
 }
 
 // Empty when the object is no work of ours.
@@ -277,7 +301,9 @@ std::optional<std::vector<Numbered>> logEntries(const QByteArray& bytes) {
 } // namespace
 
 QString tableImagesText(const std::vector<TableImage>& images) {
-    return QString::fromUtf8(QJsonDocument(imagesJson(images)).toJson(QJsonDocument::Compact));
+    QByteArray text;
+    appendImages(text, images);
+    return QString::fromUtf8(text);
 }
 
 std::optional<std::vector<TableImage>> tableImagesOf(const QString& text) {
@@ -450,22 +476,39 @@ void RecordSpool::rewrite() {
 }
 
 QByteArray RecordSpool::textOf(const Entry& entry) {
-    QJsonObject object{{"line", lineText(entry.line)}};
-    if (entry.work) object.insert("work", workJson(*entry.work));
-    if (!entry.id.isEmpty()) object.insert("id", entry.id);
-    if (entry.received.isValid()) object.insert("received", entry.received.toString(Qt::ISODateWithMs));
+    QByteArray text = "{\"line\":";
+    text.reserve(1024);
+    appendJsonLatin1(text, entry.line);
+    if (entry.work) {
+        text += ",\"work\":";
+        appendWork(text, *entry.work);
+    }
+    if (!entry.id.isEmpty()) {
+        text += ",\"id\":";
+        appendJsonString(text, entry.id);
+    }
+    if (entry.received.isValid()) {
+        text += ",\"received\":";
+        appendJsonString(text, entry.received.toString(Qt::ISODateWithMs));
+    }
     if (entry.refusals > 0) {
-        object.insert("refusals", entry.refusals);
-        object.insert("refusal", entry.refusal);
+        text += ",\"refusals\":";
+        appendJsonNumber(text, entry.refusals);
+        text += ",\"refusal\":";
+        appendJsonString(text, entry.refusal);
     }
     if (!entry.printed) {
-        object.insert("printed", false);
-        object.insert("print", lineText(entry.printText));
-        object.insert("capture", lineText(entry.captureText));
-        object.insert("capture day", entry.captureDay.toString(Qt::ISODate));
-        object.insert("capture at", static_cast<double>(entry.captureAt));
+        text += ",\"printed\":false,\"print\":";
+        appendJsonLatin1(text, entry.printText);
+        text += ",\"capture\":";
+        appendJsonLatin1(text, entry.captureText);
+        text += ",\"capture day\":";
+        appendJsonString(text, entry.captureDay.toString(Qt::ISODate));
+        text += ",\"capture at\":";
+        appendJsonNumber(text, static_cast<double>(entry.captureAt));
     }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    text += '}';
+    return text;
 }
 
 } // namespace tovrel::printpipe

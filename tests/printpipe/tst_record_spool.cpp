@@ -93,6 +93,37 @@ private slots:
         QCOMPARE(read(path), std::vector<RecordSpool::Entry>{});
     }
 
+    // What the file holds reads back as it was: bytes of every kind in the line and the
+    // printer's text, text that needs escaping, Korean, and numbers at the edges.
+    void entriesReadBackAsWritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipeline_spool.json");
+        RecordSpool::Entry entry = entryFor(1);
+        QByteArray bytes;
+        for (int code = 0; code < 256; ++code)
+            bytes += static_cast<char>(code);
+        entry.line = bytes;
+        entry.printText = bytes + "\n\r";
+        entry.refusals = 2;
+        entry.refusal = QStringLiteral("제약 조건 \"bno\" \\ 위반\t\u2028끝");
+        entry.work->records.front().values = {{"a", 0.1},
+                                              {"b", -1234567.891},
+                                              {"c", 1e-300},
+                                              {"d", 1.7976931348623157e308},
+                                              {"e", QString("\x01\x1f")},
+                                              {"f", QDate(2024, 3, 5)},
+                                              {"g", QVariant()}};
+        entry.work->countsBefore = {0, 9007199254740992};
+        entry.work->images = {{"sdbf/hab", TableImage::Kind::SetRecord, 3, {{"tm3", 12.5}}},
+                              {"sdbf/Shab", TableImage::Kind::Empty, 0, {}}};
+        entry.work->amounts.values[2] = 2.0 / 3.0;
+        RecordSpool spool(path, kNow);
+        spool.add(entry);
+        spool.add(entryFor(2));
+        QCOMPARE(read(path), (std::vector<RecordSpool::Entry>{entry, entryFor(2)}));
+        QCOMPARE(tableImagesOf(tableImagesText(entry.work->images)), entry.work->images);
+    }
+
     // A kill during an append leaves the last record cut at any byte: every reader leaves
     // it out (the entries before it stand, nothing is set aside, reading writes nothing),
     // and the writer's next open cuts it, so its next append reads back.
