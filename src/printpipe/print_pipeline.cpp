@@ -217,6 +217,8 @@ PrintPipeline::PrintPipeline(PipelineContext context)
         }
         m_spool.replace(i, entry);
     }
+    // The journal as this run appends to it: its live entries only, a torn last line cut.
+    m_spool.flush();
     showSpool();
 }
 

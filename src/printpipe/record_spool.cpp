@@ -1,6 +1,7 @@
 #include "printpipe/record_spool.h"
 
 #include "platform/localtable/atomic_file.h"
+#include "printpipe/json_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 
 namespace tovrel::printpipe {
 namespace {
@@ -20,16 +22,21 @@ const std::pair<LocalStep, const char*> kStepNames[] = {
     {LocalStep::EmptyHab, "empty hab"}, {LocalStep::AppendDayRecord, "day record"}};
 
 // Values keep their kind through the file: numbers, texts and dates.
-QJsonValue toJson(const QVariant& value) {
+void appendValue(QByteArray& out, const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return QJsonObject{{"date", value.toDate().toString(Qt::ISODate)}};
+        out += "{\"date\":";
+        appendJsonString(out, value.toDate().toString(Qt::ISODate));
+        out += '}';
+        return;
     case QMetaType::QString:
-        return value.toString();
+        appendJsonString(out, value.toString());
+        return;
     case QMetaType::UnknownType:
-        return QJsonValue::Null;
+        out += "null";
+        return;
     default:
-        return value.toDouble();
+        appendJsonNumber(out, value.toDouble());
     }
 }
 
@@ -40,16 +47,16 @@ QVariant fromJson(const QJsonValue& value) {
     return {};
 }
 
-// The line's bytes one to one as characters, so code page 949 text passes unchanged.
-QString lineText(const QByteArray& line) {
-    return QString::fromLatin1(line);
-}
-
-QJsonArray recordJson(const RecordValues& record) {
-    QJsonArray values;
-    for (const auto& [column, value] : record)
-        values.append(QJsonArray{column, toJson(value)});
-    return values;
+void appendRecord(QByteArray& out, const RecordValues& record) {
+    out += '[';
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        out += i == 0 ? "[" : ",[";
+        appendJsonString(out, record[i].first);
+        out += ',';
+        appendValue(out, record[i].second);
+        out += ']';
+    }
+    out += ']';
 }
 
 RecordValues recordOf(const QJsonArray& values) {
@@ -59,29 +66,26 @@ RecordValues recordOf(const QJsonArray& values) {
     return record;
 }
 
-QJsonArray countsJson(const std::vector<qint64>& counts) {
-    QJsonArray array;
-    for (const qint64 count : counts)
-        array.append(static_cast<double>(count));
-    return array;
-}
-
 const std::pair<TableImage::Kind, const char*> kImageKinds[] = {{TableImage::Kind::SetRecord, "record"},
                                                                 {TableImage::Kind::Empty, "empty"},
                                                                 {TableImage::Kind::AtLeast, "at least"}};
 
-QJsonArray imagesJson(const std::vector<TableImage>& images) {
-    QJsonArray array;
-    for (const TableImage& image : images) {
-        QString kind;
+void appendImages(QByteArray& out, const std::vector<TableImage>& images) {
+    out += '[';
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const TableImage& image = images[i];
+        out += i == 0 ? "{\"table\":" : ",{\"table\":";
+        appendJsonString(out, image.table);
+        out += ",\"kind\":\"";
         for (const auto& [known, name] : kImageKinds)
-            if (known == image.kind) kind = QLatin1String(name);
-        array.append(QJsonObject{{"table", image.table},
-                                 {"kind", kind},
-                                 {"recno", image.recno},
-                                 {"values", recordJson(image.values)}});
+            if (known == image.kind) out += name;
+        out += "\",\"recno\":";
+        appendJsonNumber(out, image.recno);
+        out += ",\"values\":";
+        appendRecord(out, image.values);
+        out += '}';
     }
-    return array;
+    out += ']';
 }
 
 std::optional<std::vector<TableImage>> imagesOf(const QJsonArray& array) {
@@ -99,27 +103,48 @@ std::optional<std::vector<TableImage>> imagesOf(const QJsonArray& array) {
     return images;
 }
 
-QJsonObject workJson(const LineWork& work) {
-    QJsonArray records;
-    for (const TableRecord& record : work.records)
-        records.append(QJsonObject{{"table", record.table}, {"values", recordJson(record.values)}});
-    QJsonArray steps;
+void appendWork(QByteArray& out, const LineWork& work) {
+    out += "{\"records\":[";
+    for (std::size_t i = 0; i < work.records.size(); ++i) {
+        out += i == 0 ? "{\"table\":" : ",{\"table\":";
+        appendJsonString(out, work.records[i].table);
+        out += ",\"values\":";
+        appendRecord(out, work.records[i].values);
+        out += '}';
+    }
+    out += "],\"steps\":[";
+    bool first = true;
     for (const LocalStep step : work.steps)
         for (const auto& [known, name] : kStepNames)
-            if (known == step) steps.append(QLatin1String(name));
-    QJsonArray amounts;
-    for (const double amount : work.amounts.values)
-        amounts.append(amount);
-    return {{"records", records},
-            {"steps", steps},
-            {"type", work.type},
-            {"sno", work.sno},
-            {"m3", work.m3},
-            {"amounts", amounts},
-            {"uncertain", work.mayBeStored},
-            {"counts before", countsJson(work.countsBefore)},
-            {"mark", work.mark},
-            {"images", imagesJson(work.images)}};
+            if (known == step) {
+                out += first ? "\"" : ",\"";
+                out += name;
+                out += '"';
+                first = false;
+            }
+    out += "],\"type\":";
+    appendJsonString(out, work.type);
+    out += ",\"sno\":";
+    appendJsonNumber(out, work.sno);
+    out += ",\"m3\":";
+    appendJsonNumber(out, work.m3);
+    out += ",\"amounts\":[";
+    for (std::size_t i = 0; i < work.amounts.values.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJsonNumber(out, work.amounts.values[i]);
+    }
+    out += "],\"uncertain\":";
+    out += work.mayBeStored ? "true" : "false";
+    out += ",\"counts before\":[";
+    for (std::size_t i = 0; i < work.countsBefore.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJsonNumber(out, static_cast<double>(work.countsBefore[i]));
+    }
+    out += "],\"mark\":";
+    appendJsonString(out, work.mark);
+    out += ",\"images\":";
+    appendImages(out, work.images);
+    out += '}';
 }
 
 // Empty when the object is no work of ours.
@@ -191,10 +216,94 @@ QString setAsideName(const QString& path, const QDateTime& now) {
     return name;
 }
 
+// An entry and the number the file's records know it by.
+struct Numbered {
+    qint64 number = 0;
+    RecordSpool::Entry entry;
+};
+
+// The form before the log: one JSON array of entries, written whole.
+std::optional<std::vector<Numbered>> arrayEntries(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+    std::vector<Numbered> entries;
+    for (const QJsonValue& item : document.array()) {
+        std::optional<RecordSpool::Entry> entry = entryOf(item);
+        if (!entry) return std::nullopt;
+        entries.push_back({static_cast<qint64>(entries.size()) + 1, std::move(*entry)});
+    }
+    return entries;
+}
+
+std::optional<qint64> numberOf(const QJsonValue& value) {
+    if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble())) return std::nullopt;
+    return value.toInteger();
+}
+
+// One record of the log applied: entries done (dropped), then an entry put or amended.
+bool applyRecord(const QByteArray& line, std::vector<Numbered>& entries) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
+    const QJsonObject record = document.object();
+    const auto find = [&entries](qint64 number) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [number](const Numbered& entry) { return entry.number == number; });
+    };
+    const bool puts = record.contains("put"), amends = record.contains("amend");
+    if (!puts && !amends && !record.contains("done")) return false;
+    if (record.contains("done")) {
+        if (!record.value("done").isArray()) return false;
+        for (const QJsonValue& item : record.value("done").toArray()) {
+            const std::optional<qint64> number = numberOf(item);
+            if (!number) return false;
+            const auto found = find(*number);
+            if (found == entries.end()) return false;
+            entries.erase(found);
+        }
+    }
+    if (!puts && !amends) return true;
+    if (puts && amends) return false;
+    const std::optional<qint64> number = numberOf(record.value(puts ? "put" : "amend"));
+    std::optional<RecordSpool::Entry> entry = entryOf(record);
+    if (!number || !entry) return false;
+    const auto found = find(*number);
+    if (puts != (found == entries.end())) return false;
+    if (puts)
+        entries.push_back({*number, std::move(*entry)});
+    else
+        found->entry = std::move(*entry);
+    return true;
+}
+
+// The log, record by record. Its last line is the one a crash may have torn (every append
+// is one line, synced before anything is done with it): without its line end, or when it
+// does not read as a record, it is left out. A bad line before it makes the file unreadable.
+std::optional<std::vector<Numbered>> logEntries(const QByteArray& bytes) {
+    std::vector<Numbered> entries;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0) break; // torn: no line end
+        const bool last = end + 1 == bytes.size();
+        std::vector<Numbered> applied = last ? entries : std::vector<Numbered>();
+        if (!applyRecord(bytes.sliced(at, end - at), last ? applied : entries)) {
+            if (last) break;
+            return std::nullopt;
+        }
+        if (last) entries = std::move(applied);
+        at = end + 1;
+    }
+    return entries;
+}
+
 } // namespace
 
 QString tableImagesText(const std::vector<TableImage>& images) {
-    return QString::fromUtf8(QJsonDocument(imagesJson(images)).toJson(QJsonDocument::Compact));
+    QByteArray text;
+    appendImages(text, images);
+    return QString::fromUtf8(text);
 }
 
 std::optional<std::vector<TableImage>> tableImagesOf(const QString& text) {
@@ -204,33 +313,26 @@ std::optional<std::vector<TableImage>> tableImagesOf(const QString& text) {
     return imagesOf(document.array());
 }
 
-RecordSpool::RecordSpool(QString path, const QDateTime& now) : m_path(std::move(path)) {
+RecordSpool::RecordSpool(QString path, const QDateTime& now, qint64 rewriteAt)
+    : m_path(std::move(path)), m_rewriteAt(rewriteAt) {
     load(now);
 }
 
 void RecordSpool::load(const QDateTime& now) {
     QFile file(m_path);
     if (!file.exists()) return;
-    std::vector<Entry> entries;
-    bool readable = file.open(QIODevice::ReadOnly);
-    if (readable) {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-        readable = error.error == QJsonParseError::NoError && document.isArray();
-        for (const QJsonValue& item : document.array()) {
-            std::optional<Entry> entry = entryOf(item);
-            if (!entry) {
-                readable = false;
-                break;
-            }
-            entries.push_back(std::move(*entry));
-        }
+    std::optional<std::vector<Numbered>> entries;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        entries = bytes.trimmed().startsWith('[') ? arrayEntries(bytes) : logEntries(bytes);
     }
     file.close();
-    if (readable) {
-        m_entries = std::move(entries);
-        for (const Entry& entry : m_entries)
-            m_texts.push_back(textOf(entry));
+    if (entries) {
+        for (Numbered& entry : *entries) {
+            m_slots.push_back({entry.number, true, false, {}});
+            m_nextNumber = std::max(m_nextNumber, entry.number + 1);
+            m_entries.push_back(std::move(entry.entry));
+        }
         return;
     }
     // Kept as it is for a look; what it held may still be read out of it by hand.
@@ -240,36 +342,40 @@ void RecordSpool::load(const QDateTime& now) {
 }
 
 void RecordSpool::add(Entry entry) {
-    m_texts.push_back(textOf(entry));
+    m_slots.push_back({m_nextNumber++, false, false, {}});
     m_entries.push_back(std::move(entry));
     save();
 }
 
 void RecordSpool::replace(std::size_t index, Entry entry) {
-    m_texts.at(index) = textOf(entry);
-    m_entries.at(index) = std::move(entry);
+    amend(index, std::move(entry));
     save();
 }
 
 void RecordSpool::amend(std::size_t index, Entry entry) {
-    // Made into text only should it reach the file: an amended entry is mostly dropped first.
-    m_texts.at(index).clear();
-    m_entries.at(index) = std::move(entry);
+    // An entry stored in vain comes back as it was: the file needs nothing new.
+    if (m_entries.at(index) == entry) return;
+    m_entries[index] = std::move(entry);
+    m_slots[index].amended = true;
+    m_slots[index].body.clear();
+}
+
+void RecordSpool::erase(std::size_t index) {
+    if (m_slots.at(index).inFile) m_done.push_back(m_slots[index].number);
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void RecordSpool::dropLater(std::size_t index) {
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
-    m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(index));
-    m_behind = true;
-}
-
-void RecordSpool::flush() {
-    if (m_behind) save();
+    erase(index);
 }
 
 void RecordSpool::drop(std::size_t index) {
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
-    m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(index));
+    erase(index);
+    save();
+}
+
+void RecordSpool::flush() {
     save();
 }
 
@@ -279,45 +385,130 @@ bool RecordSpool::holdsWholeLine() const {
 }
 
 bool RecordSpool::trySave() {
-    if (!m_saveError.isEmpty() || m_behind) save();
+    if (!m_saveError.isEmpty() || !m_done.empty()) save();
     return m_saveError.isEmpty();
 }
 
-QByteArray RecordSpool::textOf(const Entry& entry) {
-    QJsonObject object{{"line", lineText(entry.line)}};
-    if (entry.work) object.insert("work", workJson(*entry.work));
-    if (!entry.id.isEmpty()) object.insert("id", entry.id);
-    if (entry.received.isValid()) object.insert("received", entry.received.toString(Qt::ISODateWithMs));
-    if (entry.refusals > 0) {
-        object.insert("refusals", entry.refusals);
-        object.insert("refusal", entry.refusal);
-    }
-    if (!entry.printed) {
-        object.insert("printed", false);
-        object.insert("print", lineText(entry.printText));
-        object.insert("capture", lineText(entry.captureText));
-        object.insert("capture day", entry.captureDay.toString(Qt::ISODate));
-        object.insert("capture at", static_cast<double>(entry.captureAt));
-    }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+const QByteArray& RecordSpool::bodyOf(std::size_t index) {
+    Slot& slot = m_slots[index];
+    if (slot.body.isEmpty()) slot.body = textOf(m_entries[index]);
+    return slot.body;
 }
 
-// The file is a JSON array with one entry per line of text, joined from the entries' texts
-// made when they came in: a long spool is not turned into JSON anew at every change.
+// One record the file lacks goes in with one append, the entries done riding along; more
+// (after a failed write) or a file grown past its bound make a rewrite.
 void RecordSpool::save() {
-    QByteArray file = "[";
-    qsizetype size = 2;
-    for (std::size_t i = 0; i < m_texts.size(); ++i) {
-        if (m_texts[i].isEmpty()) m_texts[i] = textOf(m_entries[i]);
-        size += m_texts[i].size() + 2;
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (!m_slots[i].inFile || m_slots[i].amended) changed.push_back(i);
+    if (m_rewrite) {
+        if (m_entries.empty() && !QFileInfo::exists(m_path)) {
+            m_done.clear();
+            m_saveError.clear();
+            return;
+        }
+        rewrite();
+        return;
     }
-    file.reserve(size);
-    for (std::size_t i = 0; i < m_texts.size(); ++i)
-        file += (i == 0 ? "\n" : ",\n") + m_texts[i];
-    file += "\n]\n";
+    if (changed.empty() && m_done.empty()) {
+        m_saveError.clear();
+        return;
+    }
+    if (changed.size() > 1 || !m_log.isOpen() || grownPastBound()) {
+        rewrite();
+        return;
+    }
+    QByteArray record = "{";
+    if (!m_done.empty()) {
+        record += "\"done\":[";
+        for (std::size_t i = 0; i < m_done.size(); ++i)
+            record += (i == 0 ? "" : ",") + QByteArray::number(m_done[i]);
+        record += ']';
+    }
+    if (changed.empty()) {
+        record += '}';
+    } else {
+        const std::size_t i = changed.front();
+        if (!m_done.empty()) record += ',';
+        record +=
+            (m_slots[i].inFile ? "\"amend\":" : "\"put\":") + QByteArray::number(m_slots[i].number) + ',';
+        record += QByteArrayView(bodyOf(i)).sliced(1);
+    }
+    record += '\n';
+    m_saveError = m_log.append(record);
+    if (!m_saveError.isEmpty()) {
+        // Cut back, the file holds what it held; else only a rewrite makes it whole again.
+        if (!m_log.wasCutBack()) m_rewrite = true;
+        return;
+    }
+    m_done.clear();
+    if (!changed.empty()) m_slots[changed.front()].inFile = true, m_slots[changed.front()].amended = false;
+}
+
+// Past the bound, and mostly records of entries long done.
+bool RecordSpool::grownPastBound() {
+    if (m_log.size() <= m_rewriteAt) return false;
+    qint64 live = 0;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        live += bodyOf(i).size();
+    return m_log.size() > 2 * live;
+}
+
+// The live entries only, each put by one record; written whole (checked, synced, renamed),
+// so that a failure leaves the old file.
+void RecordSpool::rewrite() {
+    m_rewrite = true;
+    m_log.close();
+    QByteArray file;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        file += "{\"put\":" + QByteArray::number(m_slots[i].number) + ',';
+        file += QByteArrayView(bodyOf(i)).sliced(1);
+        file += '\n';
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_saveError = localtable::writeWholeFile(m_path, file);
-    if (m_saveError.isEmpty()) m_behind = false;
+    if (!m_saveError.isEmpty()) return;
+    m_done.clear();
+    for (Slot& slot : m_slots)
+        slot.inFile = true, slot.amended = false;
+    // Written whole: should it not open to append, the next change rewrites it again.
+    m_rewrite = !m_log.open(m_path).isEmpty();
+}
+
+QByteArray RecordSpool::textOf(const Entry& entry) {
+    QByteArray text = "{\"line\":";
+    text.reserve(1024);
+    appendJsonLatin1(text, entry.line);
+    if (entry.work) {
+        text += ",\"work\":";
+        appendWork(text, *entry.work);
+    }
+    if (!entry.id.isEmpty()) {
+        text += ",\"id\":";
+        appendJsonString(text, entry.id);
+    }
+    if (entry.received.isValid()) {
+        text += ",\"received\":";
+        appendJsonString(text, entry.received.toString(Qt::ISODateWithMs));
+    }
+    if (entry.refusals > 0) {
+        text += ",\"refusals\":";
+        appendJsonNumber(text, entry.refusals);
+        text += ",\"refusal\":";
+        appendJsonString(text, entry.refusal);
+    }
+    if (!entry.printed) {
+        text += ",\"printed\":false,\"print\":";
+        appendJsonLatin1(text, entry.printText);
+        text += ",\"capture\":";
+        appendJsonLatin1(text, entry.captureText);
+        text += ",\"capture day\":";
+        appendJsonString(text, entry.captureDay.toString(Qt::ISODate));
+        text += ",\"capture at\":";
+        appendJsonNumber(text, static_cast<double>(entry.captureAt));
+    }
+    text += '}';
+    return text;
 }
 
 } // namespace tovrel::printpipe

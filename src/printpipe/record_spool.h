@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/localtable/append_file.h"
 #include "printpipe/line_work.h"
 
 #include <QByteArray>
@@ -16,9 +17,13 @@ namespace tovrel::printpipe {
 //                         not be read), or lines before it wait; it is dispatched later;
 //   a line's work:        the line was printed, its records and local table changes are
 //                         stored later exactly as drawn, never drawn anew.
-// Every change is written to the file at once, through a checked whole-file write: when
-// the file cannot be written (a full disk) the old file stays, the entries stay in memory
-// and saveError() says why until a later write succeeds.
+// Every change is written to the file at once. The file is a log, one record a line of text:
+// an entry put, an entry amended (its whole new state), entries done, or an entry with the
+// entries done before it riding along. Each record is appended with one write and synced;
+// a change that cannot be appended (a full disk) is cut back, the entries stay in memory and
+// saveError() says why until a later write succeeds. The first write of a spool, and one
+// when the file has grown past a bound, rewrites the file whole with the live entries only
+// (which also cuts a last line a crash tore, and takes an earlier form of the file over).
 // Table images as the journal writes them, and back; nullopt when the text holds none of ours.
 QString tableImagesText(const std::vector<TableImage>& images);
 std::optional<std::vector<TableImage>> tableImagesOf(const QString& text);
@@ -45,10 +50,14 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
-    // Takes in what an earlier run left in the file. A file that cannot be read as a spool
-    // is moved aside under a name with `now` in it (kept for a look) and a new spool begun;
-    // setAside() then names where it went.
-    RecordSpool(QString path, const QDateTime& now);
+    // Takes in what an earlier run left in the file. A last line that a crash tore (no line
+    // end, or not a record) is left out: it was never synced, so nothing was done with it.
+    // A file that cannot be read as a spool is moved aside under a name with `now` in it
+    // (kept for a look) and a new spool begun; setAside() then names where it went. Reading
+    // writes nothing: a spool can be listed while the pipeline appends to it.
+    // The file is rewritten with only its live entries once it grows past `rewriteAt` bytes.
+    static constexpr qint64 kRewriteAt = 4 << 20;
+    RecordSpool(QString path, const QDateTime& now, qint64 rewriteAt = kRewriteAt);
 
     void add(Entry entry);
     // An entry replaced (a line dispatched at last, printed, or work stored in part) or dropped.
@@ -59,7 +68,7 @@ public:
     // An entry dropped in memory; the file loses it with the next write (or flush()). Only for
     // an entry whose steps are all done: applied once more after a crash, they change nothing.
     void dropLater(std::size_t index);
-    // Writes the file when a change waits for it.
+    // Writes the file when a change waits for it, or whole when this spool has not yet.
     void flush();
     void replaceFirst(Entry entry) { replace(0, std::move(entry)); }
     void dropFirst() { drop(0); }
@@ -77,16 +86,32 @@ public:
     const QString& saveError() const { return m_saveError; }
 
 private:
+    // Each entry's place in the file: its number in the records, and what the file lacks of it.
+    struct Slot {
+        qint64 number = 0;
+        bool inFile = false;  // put by a record on disk
+        bool amended = false; // changed since
+        QByteArray body;      // the entry as JSON, made when needed
+    };
+
     void load(const QDateTime& now);
     void save();
+    void rewrite();
+    bool grownPastBound();
+    const QByteArray& bodyOf(std::size_t index);
+    void erase(std::size_t index);
     static QByteArray textOf(const Entry& entry);
 
     QString m_path;
     std::vector<Entry> m_entries;
-    std::vector<QByteArray> m_texts; // each entry as it stands in the file; empty: made at the next write
+    std::vector<Slot> m_slots;
+    std::vector<qint64> m_done; // entries dropped that the file still holds
+    qint64 m_nextNumber = 1;
+    localtable::AppendFile m_log;
+    bool m_rewrite = true; // the next write rewrites the file whole
+    qint64 m_rewriteAt;
     QString m_setAside;
     QString m_saveError;
-    bool m_behind = false; // a dropLater() the file has not had yet
 };
 
 } // namespace tovrel::printpipe
