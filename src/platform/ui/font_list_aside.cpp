@@ -1,5 +1,7 @@
 #include "platform/ui/font_list_aside.h"
 
+#include "platform/ui/image_format_plugins.h"
+
 #include <QFontDatabase>
 #include <QList>
 #include <QStringList>
@@ -25,6 +27,9 @@ FontListAside::FontListAside() {
         if (!m_changed.wait(lock, stop, [this] { return m_applicationMade; })) return;
         lock.unlock();
         QFontDatabase::families();
+        // The thread is done long before the screen's first text: it also opens the image
+        // plugins the screen's icons would otherwise open in the GUI thread.
+        loadImageFormatPlugins();
     });
     FontListAside* none = nullptr;
     g_reader.compare_exchange_strong(none, this);

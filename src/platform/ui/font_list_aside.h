@@ -12,7 +12,8 @@ namespace tovrel {
 // once per process), which needs no application object: it starts when this is made, before
 // the application object. Qt's own list, read from that configuration, follows once the
 // application exists (applicationMade()). Qt's font database is safe from any thread:
-// whichever thread needs the list first reads it, the other waits for it.
+// whichever thread needs the list first reads it, the other waits for it. The thread ends
+// by opening Qt's image-format plugins (loadImageFormatPlugins()) for the screen's icons.
 class FontListAside {
 public:
     FontListAside();
