@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/core/optional_number.h"
+#include "platform/db/row_reader.h"
 #include "platform/db/values.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -75,6 +77,20 @@ template <class Row> struct ColumnBinding {
     QVariant get(const Row& row) const { return columnValue(row, member); }
     // The basic-data tables' number columns hold numbers; anything unreadable reads as 0.
     void set(Row& row, const QVariant& value) const { static_cast<void>(setColumnValue(row, member, value)); }
+    // The same from a column of a row being read, as set() reads it.
+    void read(Row& row, const db::RowReader& reader, int column) const {
+        std::visit(
+            [&](auto pointer) {
+                using Value = std::remove_reference_t<decltype(row.*pointer)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    row.*pointer = reader.text(column);
+                else if constexpr (std::is_same_v<Value, int>)
+                    row.*pointer = static_cast<int>(std::lround(reader.number(column).value_or(0.0)));
+                else
+                    row.*pointer = reader.number(column).value_or(0.0);
+            },
+            member);
+    }
 };
 
 template <class Row> using ColumnBindings = std::vector<ColumnBinding<Row>>;

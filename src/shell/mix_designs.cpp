@@ -125,10 +125,10 @@ MixDesignReads::MixDesignReads(const db::Connection& connection)
 std::vector<MixDesign> MixDesignReads::plantDesigns(const RunState& state) {
     const ColumnBindings<MixDesign>& columns = allColumns();
     std::vector<MixDesign> designs;
-    m_designs.read(plantKey(state), [&](const QSqlQuery& record) {
+    m_designs.read(plantKey(state), [&](const db::RowReader& record) {
         MixDesign& design = designs.emplace_back();
         for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-            columns[static_cast<std::size_t>(i)].set(design, record.value(i));
+            columns[static_cast<std::size_t>(i)].read(design, record, i);
         return true;
     });
     return designs;

@@ -54,24 +54,28 @@ PlantQuery::~PlantQuery() = default;
 PlantQuery::PlantQuery(PlantQuery&&) noexcept = default;
 PlantQuery& PlantQuery::operator=(PlantQuery&&) noexcept = default;
 
-void PlantQuery::read(const QVariantList& parameters, const std::function<bool(const QSqlQuery&)>& row,
+void PlantQuery::read(const QVariantList& parameters, const std::function<bool(const db::RowReader&)>& row,
                       std::source_location where) {
-    if (!m_statement) m_statement = std::make_unique<db::PreparedStatement>(m_connection, m_sql);
-    if (std::optional<db::DbError> error = m_statement->run(parameters)) {
-        m_statement.reset();
-        throw db::DbException(*error, m_sql, where);
-    }
-    QSqlQuery& rows = m_statement->rows();
+    const bool ran =
+        m_reader ? m_reader->rerun(parameters)
+                 : (m_reader = std::make_unique<db::RowReader>(m_connection, m_sql, parameters))->ok();
+    const auto failed = [&] {
+        const db::DbError error = *m_reader->error();
+        m_reader.reset();
+        throw db::DbException(error, m_sql, where);
+    };
+    if (!ran) failed();
     // An unfinished select would hold its read open (and on SQLite keep the writes of the
     // same connection from committing) until the next run.
     try {
-        while (rows.next() && row(rows)) {
+        while (m_reader->next() && row(*m_reader)) {
         }
     } catch (...) {
-        rows.finish();
+        m_reader->finish();
         throw;
     }
-    rows.finish();
+    if (!m_reader->ok()) failed();
+    m_reader->finish();
 }
 
 int countPlantRows(const db::Connection& connection, const RunState& state, const QString& table) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/row_reader.h"
 #include "platform/db/statement.h"
 
 #include <QString>
@@ -36,9 +37,10 @@ db::StatementResult insertPlantRow(const db::Connection& connection, const RunSt
 
 // A select on the basic-data tables, prepared once and run again for every read, so that a
 // caller reading the same settings over and over (the print pipeline, for every batch line)
-// does not have the statement parsed each time. It is prepared at its first run, and again
-// after a run that failed: a connection the server dropped and opened again is not left with
-// a dead statement.
+// does not have the statement parsed each time, its values read by position without a
+// QVariant each. It is prepared at its first run, and again after a run that failed: a
+// connection the server dropped and opened again is not left with a dead statement. The
+// query goes before its connection is closed or opened anew.
 class PlantQuery {
 public:
     PlantQuery(db::Connection connection, QString sql);
@@ -49,13 +51,13 @@ public:
     // Runs the select with `parameters` and hands its rows, in order, to `row` for as long
     // as it returns true. The result is let go before this returns, so no read stays open
     // between two runs. Throws DbException (with the statement) when the select fails.
-    void read(const QVariantList& parameters, const std::function<bool(const QSqlQuery&)>& row,
+    void read(const QVariantList& parameters, const std::function<bool(const db::RowReader&)>& row,
               std::source_location where = std::source_location::current());
 
 private:
     db::Connection m_connection;
     QString m_sql;
-    std::unique_ptr<db::PreparedStatement> m_statement;
+    std::unique_ptr<db::RowReader> m_reader;
 };
 
 // The number of the plant's rows in `table`; throws DbException when it cannot be read.

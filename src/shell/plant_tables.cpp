@@ -6,6 +6,7 @@
 #include "shell/plant_statements.h"
 #include "shell/run_state.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace tovrel {
@@ -127,17 +128,17 @@ PlantQuery plantRowsQuery(const db::Connection& connection, PlantTable table, in
 
 // Fills `row` from the query's current record, whose values start at `first` in the order of `columns`.
 template <class Row>
-void readColumns(const QSqlQuery& query, int first, const ColumnBindings<Row>& columns, Row& row) {
+void readColumns(const db::RowReader& reader, int first, const ColumnBindings<Row>& columns, Row& row) {
     int i = first;
     for (const ColumnBinding<Row>& column : columns)
-        column.set(row, query.value(i++));
+        column.read(row, reader, i++);
 }
 
 // The first row of a read, filled by `fill`; none when the read gives no row.
 template <class Row, class Fill>
 std::optional<Row> firstRow(PlantQuery& query, const RunState& state, Fill fill) {
     std::optional<Row> found;
-    query.read(plantKey(state), [&](const QSqlQuery& record) {
+    query.read(plantKey(state), [&](const db::RowReader& record) {
         fill(record, found.emplace());
         return false;
     });
@@ -196,13 +197,13 @@ PlantSettingsReads::PlantSettingsReads(const db::Connection& connection, int uni
 PlantSettingsReads::~PlantSettingsReads() = default;
 
 std::optional<EtcRow> PlantSettingsReads::etc(const RunState& state) {
-    return firstRow<EtcRow>(m_etc, state, [](const QSqlQuery& record, EtcRow& row) {
+    return firstRow<EtcRow>(m_etc, state, [](const db::RowReader& record, EtcRow& row) {
         readColumns(record, 0, etcColumns(), row);
     });
 }
 
 std::optional<RandRow> PlantSettingsReads::rand(const RunState& state) {
-    return firstRow<RandRow>(m_rand, state, [](const QSqlQuery& record, RandRow& row) {
+    return firstRow<RandRow>(m_rand, state, [](const db::RowReader& record, RandRow& row) {
         readColumns(record, 0, toleranceColumns(), row.tolerances);
         readColumns(record, static_cast<int>(toleranceColumns().size()), incrementColumns(), row.increments);
     });
@@ -212,9 +213,9 @@ PpRows PlantSettingsReads::pp(const RunState& state) {
     static const ColumnBindings<TimeBandRow> bands = bandBindings(false);
     const int firstSetting = 1 + static_cast<int>(bands.size());
     PpRows rows;
-    m_pp.read(plantKey(state), [&](const QSqlQuery& record) {
+    m_pp.read(plantKey(state), [&](const db::RowReader& record) {
         TimeBandRow& band = rows.bands.emplace_back();
-        band.identity_column = db::readInt(record.value(0));
+        band.identity_column = static_cast<int>(std::lround(record.number(0).value_or(0.0)));
         readColumns(record, 1, bands, band);
         if (!rows.settings) readColumns(record, firstSetting, settingsColumns(), rows.settings.emplace());
         return true;

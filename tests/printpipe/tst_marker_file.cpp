@@ -58,6 +58,19 @@ private slots:
         check(true);
         QVERIFY(QFile::rename(folder + QStringLiteral("/ws2.bat"), folder + QStringLiteral("/ws3.bat")));
         check(false);
+        // A spelling found only in the folder's listing.
+        touch(folder + QStringLiteral("/Ws2.Bat"));
+        check(true);
+        QVERIFY(QFile::remove(folder + QStringLiteral("/Ws2.Bat")));
+        check(false);
+    }
+
+    // A name with letters beyond ASCII is matched as text in any case.
+    void findsANameBeyondAscii() {
+        const QTemporaryDir dir;
+        touch(dir.path() + QStringLiteral("/ÉTAT.BAT"));
+        QVERIFY(MarkerFile(dir.path(), QStringLiteral("état.bat")).exists());
+        QVERIFY(!MarkerFile(dir.path(), QStringLiteral("etat.bat")).exists());
     }
 
     void missingFolderHoldsNoMarker() {

@@ -298,6 +298,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)setCurrentMixNumber(c, m_state, 1, 10));
     }
 
+    // Reads kept for a run (the print pipeline's, one a batch line) see every change made
+    // between two of them, and a read left unfinished keeps no write from committing.
+    void keptReadsSeeEachChange_data() { test::addBackendRows(); }
+    void keptReadsSeeEachChange() {
+        TOVREL_TEST_DATABASE(database);
+        const db::Connection c = database.connection();
+        createSchema(c);
+        insertRaw(c, "etc1", "159", {"prt", "admult", "admult1"}, {0, 2, 3});
+        for (const char* time : {"0000", "1200"})
+            insertBand(c, "pp1", time, 1);
+        PlantSettingsReads reads(c, 1);
+        QCOMPARE(*reads.etc(m_state), (EtcRow{0, 2, 3}));
+        QCOMPARE(reads.pp(m_state).bands.size(), 2u);
+
+        TOVREL_VERIFY_NO_DB_ERROR(setPrintMode(c, m_state, 1, 1));
+        TOVREL_VERIFY_NO_DB_ERROR(setCurrentMixNumber(c, m_state, 1, 7));
+        insertBand(c, "pp1", "1800", 2);
+        QCOMPARE(*reads.etc(m_state), (EtcRow{1, 2, 3}));
+        const PpRows pp = reads.pp(m_state);
+        QCOMPARE(pp.settings->mixNumber(), 7);
+        QCOMPARE(pp.bands.size(), 3u);
+        QCOMPARE(pp.bands[2].time, QStringLiteral("1800"));
+        QCOMPARE(pp.bands[2].smg1, bandValue(2, "smg1"));
+        QCOMPARE(pp.bands, readTimeBands(c, m_state, 1));
+    }
+
     // A new plant gets what it needs once; rows that exist are kept; every batch time of the
     // day lies in the new plant's band.
     void plantInitialisationAddsWhatIsMissing_data() { test::addBackendRows(); }

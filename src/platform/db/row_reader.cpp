@@ -94,7 +94,14 @@ std::optional<QDate> leadingIsoDate(const unsigned char* bytes, int size) {
 
 RowReader::RowReader(const Connection& connection, const QString& sql, const QVariantList& parameters,
                      Fetch fetch)
-    : m_connection(connection) {
+    : m_connection(connection), m_sql(sql), m_fetch(fetch) {
+    start(parameters);
+}
+
+void RowReader::start(const QVariantList& parameters) {
+    const Connection& connection = m_connection;
+    const QString& sql = m_sql;
+    const Fetch fetch = m_fetch;
     if (void* dbc = connection.isOpen() ? odbcHandle(connection) : nullptr) {
         const bool inPieces = fetch == Fetch::InPieces && readsWholeResults(dbc, connection.dialect);
         m_odbc = std::make_unique<odbc::BoundRows>(dbc, connection.handle, sql, parameters, inPieces);
@@ -123,6 +130,35 @@ RowReader::RowReader(const Connection& connection, const QString& sql, const QVa
         }
     }
     m_columns = sqlite3_column_count(m_statement);
+}
+
+bool RowReader::rerun(const QVariantList& parameters) {
+    m_error.reset();
+    if (!m_statement) {
+        m_odbc.reset();
+        m_query = QSqlQuery();
+        m_columns = 0;
+        start(parameters);
+        return ok();
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (bind(m_statement, i + 1, parameters[i]) != SQLITE_OK) {
+            m_error = sqliteError(sqlite3_db_handle(m_statement), m_connection);
+            return false;
+        }
+    }
+    return true;
+}
+
+void RowReader::finish() {
+    if (m_statement)
+        sqlite3_reset(m_statement);
+    else if (m_odbc)
+        m_odbc.reset();
+    else
+        m_query.finish();
 }
 
 RowReader::~RowReader() {

@@ -41,6 +41,14 @@ public:
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 
+    // Runs the same select again with new `parameters`: on SQLite the statement prepared
+    // at the start is reset and bound anew, other drivers run it again. For a reader kept
+    // for a select that is read over and over; ok() tells whether it ran.
+    bool rerun(const QVariantList& parameters);
+    // Lets the rows go (a SQLite read open until then would keep this connection's writes
+    // from committing); rerun() reads again.
+    void finish();
+
     bool ok() const { return !m_error; }
     const std::optional<DbError>& error() const { return m_error; }
     int columnCount() const { return m_columns; }
@@ -63,7 +71,11 @@ public:
     QDate date(int column) const;
 
 private:
+    void start(const QVariantList& parameters);
+
     Connection m_connection;
+    QString m_sql;
+    Fetch m_fetch = Fetch::Whole;
     sqlite3_stmt* m_statement = nullptr;     // the SQLite path
     std::unique_ptr<odbc::BoundRows> m_odbc; // the ODBC path
     QSqlQuery m_query;                       // every other driver
