@@ -361,13 +361,17 @@ def document(figures, units, run, sets, plot_name):
         load = f" Load average {run.get('load_start')} at the start and {run.get('load_end', '?')} at the end"
         try:
             busiest = max(float(run.get("load_start", 0)), float(run.get("load_end", 0)))
-            loaded = busiest >= float(run.get("cores", 1)) / 2
+            share = busiest / float(run.get("cores", 1))
         except ValueError:
-            loaded = True
-        load += (": the machine was loaded by other builds, so single times are noisy; the ratios, "
-                 "measured interleaved, hold better." if loaded else
-                 "; other builds shared the machine, so compare the ratios, measured interleaved, "
-                 "rather than single times.")
+            share = 1.0
+        if share >= 0.5:
+            load += (": the machine was loaded by other builds, so single times are noisy; the ratios, "
+                     "measured interleaved, hold better.")
+        elif share >= 0.15:
+            load += ("; other builds shared the machine, so compare the ratios, measured interleaved, "
+                     "rather than single times.")
+        else:
+            load += ": the machine ran nothing else of weight."
     out.append(f"`bench/run --runs {run.get('runs', '?')}` on {run.get('date', '?')}, "
                f"{run.get('cores', '?')} cores ({run.get('system', 'Linux')}).{load}")
     out.append("")
