@@ -199,8 +199,19 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
     PlainTable floorTable(made.layout().fields());
     std::size_t fetched = 0;
     const panel::PanelServers servers = panel::panelServers(fixture.settings());
+    // The import leaves both servers' connections open (they become nhnd1 and nhnd2) and
+    // the fixture drops the previous ones before it, so the floor keeps its two open until
+    // its next run as well. Closed at once, they would not be a database's last connection
+    // while the product's are open, and SQLite would spare the floor the product's work
+    // when the last one closes (the checkpoint, the journal files taken away and made anew).
+    std::unique_ptr<RawOdbc> odbcOpen[2];
+    std::unique_ptr<RawSqlite> sqliteOpen[2];
     const auto baseline = [&] {
         fetched = 0;
+        for (auto& open : odbcOpen)
+            open.reset();
+        for (auto& open : sqliteOpen)
+            open.reset();
         for (const int unit : {1, 2}) {
             const ServerSettings& server = servers.units[static_cast<std::size_t>(unit - 1)];
             // The import's columns in its order: every column of the unit's day table.
@@ -211,12 +222,13 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
             const std::string sql = QStringLiteral("select %1 from \"%2\" order by \"b_serno\", \"b_batch\"")
                                         .arg(quoted.join(QStringLiteral(", ")), panelDayTableName(day))
                                         .toStdString();
+            const auto u = static_cast<std::size_t>(unit - 1);
             if (postgres) {
-                RawOdbc raw(postgresOdbcString(server.database));
-                fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
+                odbcOpen[u] = std::make_unique<RawOdbc>(postgresOdbcString(server.database));
+                fetched += odbcOpen[u]->fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
             } else {
-                RawSqlite raw(server.sqlite);
-                fetched += raw.fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
+                sqliteOpen[u] = std::make_unique<RawSqlite>(server.sqlite);
+                fetched += sqliteOpen[u]->fetchRows<WideRow>(sql, {}, panelLayout(columns)).size();
             }
         }
         floorTable.clear();

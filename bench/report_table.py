@@ -156,13 +156,14 @@ ROWS = [
     ("panel_import_sqlite", "product", "baseline:sqlite3+table", "ratio", 1.25,
      "import of both units' busiest day, 2 panel files (SQLite)",
      "The same two day tables read through the SQLite C API into plain structs, connections "
-     "included, then the same work table (pdata\\ger_da5, size checked) written from plain "
+     "included (the previous run's two closed first, the new two left open, as the import "
+     "leaves them), then the same work table (pdata\\ger_da5, size checked) written from plain "
      "values of the product's records; the merge with the load summaries (about 1 ms) is not "
      "in the floor."),
     ("panel_import_postgres", "product", "baseline:odbc_bound+table", "ratio", 1.25,
      "import of both units' busiest day, 2 panel servers (ODBC)",
      "The same two day tables read through raw ODBC with columns bound in blocks, connections "
-     "included, then the same work table written the same plain way."),
+     "included and left open as on SQLite, then the same work table written the same plain way."),
     ("startup", "product:exec_to_paint", "baseline:empty_window:exec_to_paint", "ratio", 2.0,
      "start-up to the QC screen painted",
      "An empty Qt main window shown and painted, from the process's start, in the same kind of "

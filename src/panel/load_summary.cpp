@@ -98,42 +98,43 @@ double errorOf(BatchRecordMaterial m, const LoadSums& sums, std::span<const Batc
     return weighingError(sums.weighedTotal(group), sums.setTotal(group));
 }
 
-void appendSummaryRows(std::vector<DayRow>& out, const DayRow& last, const LoadSums& sums,
-                       const LoadSummaryRules& rules) {
-    DayRow setSum = summaryRow(last, RowKind::SetSum);
-    DayRow weighedSum = summaryRow(last, RowKind::WeighedSum);
-    DayRow error = summaryRow(last, RowKind::Error);
+// The three summary rows of the load that `last` ends.
+std::array<DayRow, 3> summaryRows(const DayRow& last, const LoadSums& sums, const LoadSummaryRules& rules) {
+    std::array<DayRow, 3> rows{summaryRow(last, RowKind::SetSum), summaryRow(last, RowKind::WeighedSum),
+                               summaryRow(last, RowKind::Error)};
+    auto& [setSum, weighedSum, error] = rows;
     error.sl = 1.0;
     for (BatchRecordMaterial m : rules.materials) {
         setSum.amounts[m] = sums.set.kg(m);
         weighedSum.amounts[m] = sums.weighed.kg(m);
         error.amounts[m] = errorOf(m, sums, rules.materials);
     }
-    // All three made before the first goes in: `last` may be a row of `out`.
-    for (DayRow* row : {&setSum, &weighedSum, &error}) {
-        row->setMissing = sums.setMissing;
-        if (rules.decorate) rules.decorate(last, *row);
+    for (DayRow& row : rows) {
+        row.setMissing = sums.setMissing;
+        if (rules.decorate) rules.decorate(last, row);
     }
-    for (DayRow* row : {&setSum, &weighedSum, &error})
-        out.push_back(std::move(*row));
+    return rows;
 }
 
-// The walk of both forms; `take` copies or moves a row into the result.
+// The walk of both vector forms; `take` copies or moves a row into the result.
 template <class Row, class Take>
 std::vector<DayRow> summarized(std::span<Row> rows, const LoadSummaryRules& rules, Take take) {
+    // The loads counted first, so that the result is made once at its size: grown by
+    // doubling, a day of rows (about a kilobyte each) would be moved and its memory touched
+    // anew. A boundary reads only the row and the next one, which `take` has not reached.
+    std::size_t loads = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        loads += rules.endsLoad(rows[i], i + 1 < rows.size() ? &rows[i + 1] : nullptr) ? 1 : 0;
     std::vector<DayRow> out;
-    out.reserve(rows.size() + rows.size() / 2 + 3);
-    LoadSums sums;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        out.push_back(take(rows[i]));
-        const DayRow& row = out.back();
-        sums.add(row, rules.materials);
-        const DayRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-        if (rules.endsLoad(row, next)) {
-            appendSummaryRows(out, row, sums, rules);
-            sums = LoadSums{};
-        }
-    }
+    out.reserve(rows.size() + 3 * loads);
+    std::size_t taken = 0;
+    streamWithLoadSummaries(
+        [&](DayRow& row) {
+            if (taken == rows.size()) return false;
+            row = take(rows[taken++]);
+            return true;
+        },
+        rules, [&](DayRow&& row) { out.push_back(std::move(row)); });
     return out;
 }
 
@@ -166,6 +167,28 @@ double weighingError(double weighed, double set) {
     // The quotient first to six places, so that a hand-reckoned half (−0.05) is not lost to
     // the binary remainder of the sums (−0.0499999…) before the rounding to one place.
     return roundHalfAway(roundHalfAway((weighed - set) / set * 100.0, 6), 1);
+}
+
+void streamWithLoadSummaries(const std::function<bool(DayRow&)>& next, const LoadSummaryRules& rules,
+                             const std::function<void(DayRow&&)>& sink) {
+    DayRow current, ahead;
+    if (!next(current)) return;
+    LoadSums sums;
+    for (;;) {
+        const bool more = next(ahead);
+        sums.add(current, rules.materials);
+        if (rules.endsLoad(current, more ? &ahead : nullptr)) {
+            std::array<DayRow, 3> summaries = summaryRows(current, sums, rules);
+            sink(std::move(current));
+            for (DayRow& row : summaries)
+                sink(std::move(row));
+            sums = LoadSums{};
+        } else {
+            sink(std::move(current));
+        }
+        if (!more) return;
+        current = std::move(ahead);
+    }
 }
 
 std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSummaryRules& rules) {

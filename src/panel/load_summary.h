@@ -52,6 +52,11 @@ double weighingError(double weighed, double set);
 std::vector<DayRow> withLoadSummaries(std::span<const DayRow> rows, const LoadSummaryRules& rules = {});
 // The same, taking the rows over instead of copying them.
 std::vector<DayRow> takeWithLoadSummaries(std::vector<DayRow> rows, const LoadSummaryRules& rules = {});
+// The same rows one at a time, for rows made as they go that need not be held at once:
+// `next` fills in the next row (false after the last) and `sink` takes every row and, after
+// the last batch of each load, its three summary rows, in order.
+void streamWithLoadSummaries(const std::function<bool(DayRow&)>& next, const LoadSummaryRules& rules,
+                             const std::function<void(DayRow&&)>& sink);
 
 // A tolerance band of the error row, percent, both limits inside.
 struct ToleranceBand {

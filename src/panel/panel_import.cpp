@@ -256,7 +256,11 @@ DayRow panelBatchRow(const PanelDayRow& p, int unit) {
     return r;
 }
 
-std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2) {
+namespace {
+
+// Both units' rows converted and merged, with the loads' summary rows, one at a time to `sink`.
+void streamMergedPanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2,
+                           const std::function<void(DayRow&&)>& sink) {
     // The order is found on small keys first, so that each row is made once, in its place.
     struct Key {
         double serial, batch;
@@ -271,18 +275,42 @@ std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return std::tie(a.serial, a.batch, a.unit) < std::tie(b.serial, b.batch, b.unit);
     });
-    std::vector<DayRow> rows;
-    rows.reserve(keys.size());
-    for (const Key& k : keys)
-        rows.push_back(panelBatchRow(*k.row, k.unit));
     // A load's summary rows follow its batches as the walk places them: sorting again by
     // serial and row kind would part them when a truck change splits one serial.
-    return takeWithLoadSummaries(std::move(rows), {endsOnTruckChange, kImportMaterials, decorateSummary});
+    std::size_t made = 0;
+    streamWithLoadSummaries(
+        [&](DayRow& row) {
+            if (made == keys.size()) return false;
+            row = panelBatchRow(*keys[made].row, keys[made].unit);
+            ++made;
+            return true;
+        },
+        {endsOnTruckChange, kImportMaterials, decorateSummary}, sink);
+}
+
+const std::vector<ReportColumn>& columnsA() {
+    static const std::vector<ReportColumn> columns = importColumnsA();
+    return columns;
+}
+
+} // namespace
+
+std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2) {
+    std::vector<DayRow> rows;
+    streamMergedPanelDays(unit1, unit2, [&](DayRow&& row) { rows.push_back(std::move(row)); });
+    return rows;
 }
 
 localtable::TableData importTableA(std::span<const DayRow> rows) {
-    static const std::vector<ReportColumn> columns = importColumnsA();
-    return reportTableData(columns, rows);
+    return reportTableData(columnsA(), rows);
+}
+
+localtable::TableData importTableA(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2) {
+    // A load has one batch at least, so the rows with their summaries are at most four
+    // times the batches; room that is not filled is never touched.
+    ReportTableBuilder table(columnsA(), static_cast<int>(4 * (unit1.size() + unit2.size())));
+    streamMergedPanelDays(unit1, unit2, [&](DayRow&& row) { table.add(row); });
+    return table.take();
 }
 
 QString kindBSiteCode(const QDate& day, const DayRow& record) {
@@ -327,7 +355,7 @@ std::optional<ImportResult> 파일유무검사5(RunState& state, const QString& 
         }
         days[unit - 1] = std::move(*rows);
     }
-    return writeTable(work, kImportTableA, importTableA(mergePanelDays(days[0], days[1])), dialogs);
+    return writeTable(work, kImportTableA, importTableA(days[0], days[1]), dialogs);
 }
 
 } // namespace tovrel::panel

@@ -39,6 +39,9 @@ std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span
 
 // The kind-A table of the merged rows: the columns of pdata\ger_da5.
 localtable::TableData importTableA(std::span<const DayRow> rows);
+// The same table of both units' panel rows, made as mergePanelDays makes its rows without
+// holding them all: the import's way.
+localtable::TableData importTableA(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2);
 
 // Kind B's customer code of a record of `day`: before the cut-over the whole numbers of W4
 // and W5 side by side (12 and 3 → "123"), from it on hcode.

@@ -165,43 +165,58 @@ std::vector<ReportColumn> batchRowColumns(const QStringList& names) {
     return columns;
 }
 
-localtable::TableData reportTableData(std::span<const ReportColumn> columns, std::span<const DayRow> rows) {
+namespace {
+
+localtable::TableData emptyTable(std::span<const ReportColumn> columns) {
     std::vector<localtable::Field> fields;
     for (const ReportColumn& column : columns)
         fields.push_back(column.field);
-    localtable::TableData data(std::move(fields));
-    data.reserve(static_cast<int>(rows.size()));
-    const localtable::Layout& layout = data.layout();
-    std::vector<bool> typed;
+    return localtable::TableData(std::move(fields));
+}
+
+} // namespace
+
+ReportTableBuilder::ReportTableBuilder(std::span<const ReportColumn> columns, int expectedRows)
+    : m_columns(columns), m_data(emptyTable(columns)), m_record(m_data.layout().recordLength(), ' '),
+      m_previousTyped(columns.size()), m_previous(columns.size()) {
+    m_data.reserve(expectedRows);
     for (const ReportColumn& column : columns)
-        typed.push_back(column.cell && typedFits(*column.cell, column.field));
+        m_typed.push_back(column.cell && typedFits(*column.cell, column.field));
+}
+
+void ReportTableBuilder::add(const DayRow& row) {
     // A record starts as a copy of the one before, and only the values that differ from it are
     // encoded: the rows of a day share most of theirs (the date, the mix, the moistures,
     // the zeros of the summary rows), and comparing costs far less than encoding.
-    QByteArray record(layout.recordLength(), ' ');
-    std::vector<CellValue> previousTyped(columns.size());
-    std::vector<QVariant> previous(columns.size());
-    bool first = true;
-    for (const DayRow& row : rows) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const int f = static_cast<int>(c);
-            char* out = record.data() + layout.offset(f);
-            if (typed[c]) {
-                CellValue value = cellValue(*columns[c].cell, row);
-                if (!first && value == previousTyped[c]) continue;
-                encodeValue(layout.field(f), value, out);
-                previousTyped[c] = std::move(value);
-            } else {
-                QVariant value = columns[c].value(row);
-                if (!first && value == previous[c]) continue;
-                localtable::encodeCell(layout.field(f), value, out);
-                previous[c] = std::move(value);
-            }
+    const localtable::Layout& layout = m_data.layout();
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        const int f = static_cast<int>(c);
+        char* out = m_record.data() + layout.offset(f);
+        if (m_typed[c]) {
+            CellValue value = cellValue(*m_columns[c].cell, row);
+            if (!m_first && value == m_previousTyped[c]) continue;
+            encodeValue(layout.field(f), value, out);
+            m_previousTyped[c] = std::move(value);
+        } else {
+            QVariant value = m_columns[c].value(row);
+            if (!m_first && value == m_previous[c]) continue;
+            localtable::encodeCell(layout.field(f), value, out);
+            m_previous[c] = std::move(value);
         }
-        data.appendRecord(record);
-        first = false;
     }
-    return data;
+    m_data.appendRecord(m_record);
+    m_first = false;
+}
+
+localtable::TableData ReportTableBuilder::take() {
+    return std::move(m_data);
+}
+
+localtable::TableData reportTableData(std::span<const ReportColumn> columns, std::span<const DayRow> rows) {
+    ReportTableBuilder table(columns, static_cast<int>(rows.size()));
+    for (const DayRow& row : rows)
+        table.add(row);
+    return table.take();
 }
 
 } // namespace tovrel::panel

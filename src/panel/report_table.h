@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 namespace tovrel::panel {
@@ -53,5 +54,25 @@ std::vector<ReportColumn> batchRowColumns(const QStringList& names);
 
 // The rows as a local table of these columns, in order.
 localtable::TableData reportTableData(std::span<const ReportColumn> columns, std::span<const DayRow> rows);
+
+// The same table filled one row at a time, for rows that are made as they go and need not
+// all be held. `columns` must outlive the builder.
+class ReportTableBuilder {
+public:
+    ReportTableBuilder(std::span<const ReportColumn> columns, int expectedRows);
+    void add(const DayRow& row);
+    localtable::TableData take();
+
+private:
+    using CellValue = std::variant<OptionalNumber, QString, QDate>;
+
+    std::span<const ReportColumn> m_columns;
+    localtable::TableData m_data;
+    QByteArray m_record; // the last record added
+    std::vector<bool> m_typed;
+    std::vector<CellValue> m_previousTyped;
+    std::vector<QVariant> m_previous;
+    bool m_first = true;
+};
 
 } // namespace tovrel::panel

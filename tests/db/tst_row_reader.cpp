@@ -216,6 +216,7 @@ private slots:
                               {"one block", 256, false, false},
                               {"blocks", 1000, false, false},
                               {"pieces", 20000, true, false},
+                              {"pieces ending where a piece ends", 512 + 2 * 1024, true, false},
                               {"one short piece", 10, true, false},
                               {"pieces in a transaction", 1500, true, true}};
         for (const QString& backend : test::backends())

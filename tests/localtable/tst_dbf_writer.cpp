@@ -57,29 +57,37 @@ private slots:
         QTest::addColumn<std::vector<Field>>("fields");
         QTest::addColumn<int>("recordLength"); // 0: the sum of the widths
         QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("asBlock"); // all records handed over at once
         const std::vector<Field> everyType = {
             {"법인코드", FieldType::Text, 3, 0}, {"qty", FieldType::Number, 8, 2},
             {"val", FieldType::Float, 10, 3},    {"day", FieldType::Date, 8, 0},
             {"ok", FieldType::Logical, 1, 0},    {"TENLETTERS", FieldType::Text, 5, 0}};
-        QTest::newRow("every type") << everyType << 0 << 3;
-        QTest::newRow("no records") << everyType << 0 << 0;
-        QTest::newRow("padded records written without the padding") << everyType << 60 << 2;
+        const std::vector<Field> wide = {{"memo", FieldType::Text, 254, 0}, {"n", FieldType::Number, 20, 4}};
+        QTest::newRow("every type") << everyType << 0 << 3 << false;
+        QTest::newRow("no records") << everyType << 0 << 0 << false;
+        QTest::newRow("padded records written without the padding") << everyType << 60 << 2 << false;
         // More than one write's worth: the header is written last, over the placeholder.
-        QTest::newRow("widest text, many records")
-            << std::vector<Field>{{"memo", FieldType::Text, 254, 0}, {"n", FieldType::Number, 20, 4}} << 0
-            << 6000;
+        QTest::newRow("widest text, many records") << wide << 0 << 6000 << false;
+        QTest::newRow("every type, as one block") << everyType << 0 << 3 << true;
+        QTest::newRow("no records, as one block") << everyType << 0 << 0 << true;
+        QTest::newRow("widest text, many records, as one block") << wide << 0 << 6000 << true;
     }
     void writesWhatShapelibWrites() {
         QFETCH(std::vector<Field>, fields);
         QFETCH(int, recordLength);
         QFETCH(int, records);
+        QFETCH(bool, asBlock);
         const Layout layout(fields, recordLength);
         const QList<QByteArray> rows = recordsFor(layout, records);
 
         const QString ours = m_dir.filePath(u"ours.dbf"_s);
         DbfWriter writer(ours, layout);
-        for (const QByteArray& row : rows)
-            writer.append(row);
+        if (asBlock) {
+            writer.appendRecords(rows.join(), rows.size());
+        } else {
+            for (const QByteArray& row : rows)
+                writer.append(row);
+        }
         writer.finish(kChanged);
         const QString theirs = m_dir.filePath(u"theirs.dbf"_s);
         writeThroughShapelib(theirs, layout, rows);
@@ -111,6 +119,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TableError, DbfWriter(m_dir.filePath(u"no/such/folder/x.dbf"_s), layout));
         DbfWriter writer(m_dir.filePath(u"short.dbf"_s), layout);
         QVERIFY_THROWS_EXCEPTION(TableError, writer.append("AB"));
+        QVERIFY_THROWS_EXCEPTION(TableError, writer.appendRecords(" A0   B1", 2)); // not two whole records
     }
 };
 

@@ -352,8 +352,12 @@ void checkLayoutForCreate(const Layout& layout) {
 
 void writeDbfFile(const QString& path, const TableData& data, const QDate& changed) {
     DbfWriter writer(path, data.layout());
-    for (int row = 0; row < data.rowCount(); ++row)
-        writer.append(data.recordBytes(row));
+    if (writer.recordLength() == data.layout().recordLength()) {
+        writer.appendRecords(data.allRecordBytes(), data.rowCount());
+    } else { // records read from a file that pads them: written without the padding
+        for (int row = 0; row < data.rowCount(); ++row)
+            writer.append(data.recordBytes(row));
+    }
     writer.finish(changed);
 }
 

@@ -67,7 +67,6 @@ DbfWriter::DbfWriter(const QString& path, const DbfHeader& header)
         m_fd = -1;
         fail(QStringLiteral("열 수 없습니다"), error);
     }
-    m_buffer.reserve(static_cast<std::size_t>(kWriteSize + m_recordLength));
     m_buffer.assign(m_header.begin(), m_header.end()); // a placeholder until finish()
 }
 
@@ -77,9 +76,23 @@ DbfWriter::~DbfWriter() {
 
 void DbfWriter::append(QByteArrayView record) {
     if (record.size() < m_recordLength) fail(QStringLiteral("쓸 수 없습니다"), EINVAL);
+    if (m_buffer.capacity() < static_cast<std::size_t>(kWriteSize))
+        m_buffer.reserve(static_cast<std::size_t>(kWriteSize + m_recordLength));
     m_buffer.insert(m_buffer.end(), record.begin(), record.begin() + m_recordLength);
     ++m_rows;
     if (static_cast<qsizetype>(m_buffer.size()) >= kWriteSize) writeBuffer();
+}
+
+void DbfWriter::appendRecords(QByteArrayView records, qint64 count) {
+    if (count < 0 || records.size() != count * m_recordLength) fail(QStringLiteral("쓸 수 없습니다"), EINVAL);
+    if (static_cast<qsizetype>(m_buffer.size()) + records.size() < kWriteSize) {
+        m_buffer.insert(m_buffer.end(), records.begin(), records.end());
+    } else {
+        writeBuffer();
+        writeAt(m_written, records.data(), records.size());
+        m_written += records.size();
+    }
+    m_rows += count;
 }
 
 void DbfWriter::finish(const QDate& changed) {

@@ -43,6 +43,11 @@ public:
     // One record of the layout: the deletion flag, then the fields. A layout read from a
     // file that pads its records is written without the padding.
     void append(QByteArrayView record);
+    // The length of a record in the file: the deletion flag and the fields.
+    qsizetype recordLength() const { return m_recordLength; }
+    // `count` records of this writer's length, one after the other: a table already held
+    // as records reaches the file from where it is, without a copy through the buffer.
+    void appendRecords(QByteArrayView records, qint64 count);
     // The header with the record count and `changed` as the last change; closes the file.
     void finish(const QDate& changed);
 
@@ -57,7 +62,7 @@ private:
     qsizetype m_recordLength = 1;
     qint64 m_rows = 0;
     qint64 m_written = 0;       // bytes already in the file
-    std::vector<char> m_buffer; // what comes after them
+    std::vector<char> m_buffer; // what comes after them; room made at the first record
 };
 
 } // namespace tovrel::localtable

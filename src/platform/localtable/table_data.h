@@ -52,6 +52,11 @@ public:
     // The raw record: deletion flag, then the fields.
     QByteArrayView recordBytes(int row) const;
     void setRecordBytes(int row, QByteArrayView record);
+    // Every record, deleted ones included, one after the other.
+    QByteArrayView allRecordBytes() const {
+        return QByteArrayView(m_records.constData(),
+                              static_cast<qsizetype>(m_rows) * m_layout.recordLength());
+    }
     const char* cell(int row, int field) const;
 
 private:
