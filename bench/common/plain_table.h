@@ -62,4 +62,8 @@ private:
 // over an old file makes ext4 write the new one out at once), the old one then removed.
 void swapInPlain(const std::string& temp, const std::string& path);
 
+// A floor's table file against the product's: the same size and the same bytes after the
+// header (whose date is the day it was written). Throws, showing where they part, otherwise.
+void expectSameRecords(const QString& product, const std::string& floor);
+
 } // namespace tovrel::bench
