@@ -117,9 +117,10 @@ void run(const QStringList& args) {
             writeSelection();
             for (const TruckSteps& step : steps) {
                 pqQc->exec("BEGIN");
-                expectAtLeast(QStringLiteral("the floor's read before the update"),
-                              static_cast<long long>(pqQc->fetch(before, step.before, kLoggedLayout).size()),
-                              1);
+                expectAtLeast(
+                    QStringLiteral("the floor's read before the update"),
+                    static_cast<long long>(pqQc->fetchPrepared(before, step.before, kLoggedLayout).size()),
+                    1);
                 checked(pqQc->run(update, step.update), "update");
                 pqQc->exec("COMMIT");
                 std::vector<PlainParameter> both = step.remove;

@@ -160,6 +160,9 @@ struct BoundRows::State {
     SQLULEN row = 0;         // the current row within the block
     bool started = false;    // next() has fetched a block
     bool finished = false;
+    bool prepared = false;             // the statement is prepared and its columns bound
+    std::vector<Parameter> parameters; // read by the driver while the statement runs
+    QString selectSql;                 // prepared at the first rerun
 
     // Cursor fetching.
     bool inPieces = false;
@@ -196,7 +199,14 @@ struct BoundRows::State {
         return false;
     }
 
-    bool bindParameters(std::vector<Parameter>& parameters) {
+    void takeParameters(const QVariantList& values) {
+        parameters.clear();
+        parameters.reserve(static_cast<std::size_t>(values.size()));
+        for (const QVariant& value : values)
+            parameters.push_back(parameterOf(value));
+    }
+
+    bool bindParameters() {
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             Parameter& p = parameters[i];
             const SQLRETURN r =
@@ -414,11 +424,9 @@ BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, con
         m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
         return;
     }
-    std::vector<Parameter> bound;
-    bound.reserve(static_cast<std::size_t>(parameters.size()));
-    for (const QVariant& value : parameters)
-        bound.push_back(parameterOf(value));
-    if (!m->bindParameters(bound)) return;
+    m->selectSql = sql;
+    m->takeParameters(parameters);
+    if (!m->bindParameters()) return;
     const bool ran = inPieces ? m->beginCursor(sql) : m->run(sql);
     if (ran && !inPieces) SQLFreeStmt(m->statement, SQL_RESET_PARAMS);
     if (ran) m->bindColumns();
@@ -429,6 +437,42 @@ BoundRows::~BoundRows() {
     if (m->statement == SQL_NULL_HSTMT) return;
     m->endCursor();
     SQLFreeHandle(SQL_HANDLE_STMT, m->statement);
+}
+
+bool BoundRows::rerun(const QVariantList& parameters) {
+    if (m->statement == SQL_NULL_HSTMT || m->inPieces) return false;
+    SQLFreeStmt(m->statement, SQL_CLOSE);
+    m->error.reset();
+    m->started = m->finished = false;
+    m->row = m->rowsFetched = 0;
+    if (!m->prepared) {
+        // Prepared once on the server, then only run again.
+        std::u16string text = m->selectSql.toStdU16String();
+        if (!SQL_SUCCEEDED(SQLPrepareW(m->statement, reinterpret_cast<SQLWCHAR*>(text.data()),
+                                       static_cast<SQLINTEGER>(text.size())))) {
+            m->fail(QStringLiteral("Unable to prepare statement"), SQL_HANDLE_STMT, m->statement);
+            return false;
+        }
+        m->prepared = true;
+    }
+    m->takeParameters(parameters);
+    if (!m->bindParameters()) return false;
+    const SQLRETURN r = SQLExecute(m->statement);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+        m->fail(QStringLiteral("Unable to execute statement"), SQL_HANDLE_STMT, m->statement);
+        return false;
+    }
+    // The columns bound for the first run stay bound: the same buffers take this run's rows.
+    return true;
+}
+
+void BoundRows::close() {
+    if (m->statement == SQL_NULL_HSTMT) return;
+    if (m->inPieces)
+        m->endCursor();
+    else
+        SQLFreeStmt(m->statement, SQL_CLOSE);
+    m->finished = true;
 }
 
 const std::optional<DbError>& BoundRows::error() const {

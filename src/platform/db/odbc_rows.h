@@ -30,6 +30,14 @@ public:
     BoundRows(const BoundRows&) = delete;
     BoundRows& operator=(const BoundRows&) = delete;
 
+    // Runs the same select again with new `parameters`, prepared on the server at the first
+    // rerun and kept: the columns stay bound, so nothing is parsed, planned or described
+    // again. Not for reads in pieces. False when it did not run (error() says why).
+    bool rerun(const QVariantList& parameters);
+
+    // Lets the rows go; rerun() reads again.
+    void close();
+
     const std::optional<DbError>& error() const;
     int columnCount() const;
     QString columnName(int column) const;
