@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <atomic>
@@ -57,6 +58,7 @@ struct Parameter {
     SQLBIGINT integer = 0;
     double number = 0;
     SQL_DATE_STRUCT date{};
+    SQL_TIMESTAMP_STRUCT timestamp{};
     SQLLEN indicator = 0;
     SQLPOINTER value() {
         switch (cType) {
@@ -66,6 +68,8 @@ struct Parameter {
             return &number;
         case SQL_C_TYPE_DATE:
             return &date;
+        case SQL_C_TYPE_TIMESTAMP:
+            return &timestamp;
         default:
             return text.data();
         }
@@ -76,7 +80,8 @@ struct Parameter {
 };
 
 // Whole numbers as BIGINT (booleans too, as on SQLite), numbers as DOUBLE, dates as DATE,
-// everything else as wide text: the types QODBC gives the server for the same values.
+// date and time as TIMESTAMP, everything else as wide text: the types QODBC gives the
+// server for the same values.
 Parameter parameterOf(const QVariant& value) {
     Parameter p;
     switch (value.typeId()) {
@@ -101,6 +106,23 @@ Parameter parameterOf(const QVariant& value) {
         p.size = 10;
         p.date = {static_cast<SQLSMALLINT>(d.year()), static_cast<SQLUSMALLINT>(d.month()),
                   static_cast<SQLUSMALLINT>(d.day())};
+        break;
+    }
+    case QMetaType::QDateTime: {
+        // To the second, as the logs keep their times.
+        const QDateTime at = value.toDateTime();
+        const QDate d = at.date();
+        const QTime t = at.time();
+        p.cType = SQL_C_TYPE_TIMESTAMP;
+        p.sqlType = SQL_TYPE_TIMESTAMP;
+        p.size = 19;
+        p.timestamp = {static_cast<SQLSMALLINT>(d.year()),
+                       static_cast<SQLUSMALLINT>(d.month()),
+                       static_cast<SQLUSMALLINT>(d.day()),
+                       static_cast<SQLUSMALLINT>(t.hour()),
+                       static_cast<SQLUSMALLINT>(t.minute()),
+                       static_cast<SQLUSMALLINT>(t.second()),
+                       0};
         break;
     }
     default:
@@ -160,9 +182,10 @@ struct BoundRows::State {
     SQLULEN row = 0;         // the current row within the block
     bool started = false;    // next() has fetched a block
     bool finished = false;
-    bool prepared = false;             // the statement is prepared and its columns bound
+    bool prepared = false;             // on the server, for rerun()
+    bool columnsBound = false;         // to the buffers, after the first run
     std::vector<Parameter> parameters; // read by the driver while the statement runs
-    QString selectSql;                 // prepared at the first rerun
+    QString statementText;             // prepared at the first rerun
 
     // Cursor fetching.
     bool inPieces = false;
@@ -424,13 +447,25 @@ BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, con
         m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
         return;
     }
-    m->selectSql = sql;
+    m->statementText = sql;
     m->takeParameters(parameters);
     if (!m->bindParameters()) return;
     const bool ran = inPieces ? m->beginCursor(sql) : m->run(sql);
     if (ran && !inPieces) SQLFreeStmt(m->statement, SQL_RESET_PARAMS);
-    if (ran) m->bindColumns();
+    if (ran) m->columnsBound = m->bindColumns();
     if (m->error) m->endCursor();
+}
+
+BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, PreparedOnly)
+    : m(std::make_unique<State>()) {
+    m->dbc = connectionHandle;
+    m->handle = handle;
+    m->statementText = sql;
+    m->finished = true; // no rows before the first run
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &m->statement))) {
+        m->statement = SQL_NULL_HSTMT;
+        m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
+    }
 }
 
 BoundRows::~BoundRows() {
@@ -447,7 +482,7 @@ bool BoundRows::rerun(const QVariantList& parameters) {
     m->row = m->rowsFetched = 0;
     if (!m->prepared) {
         // Prepared once on the server, then only run again.
-        std::u16string text = m->selectSql.toStdU16String();
+        std::u16string text = m->statementText.toStdU16String();
         if (!SQL_SUCCEEDED(SQLPrepareW(m->statement, reinterpret_cast<SQLWCHAR*>(text.data()),
                                        static_cast<SQLINTEGER>(text.size())))) {
             m->fail(QStringLiteral("Unable to prepare statement"), SQL_HANDLE_STMT, m->statement);
@@ -462,8 +497,9 @@ bool BoundRows::rerun(const QVariantList& parameters) {
         m->fail(QStringLiteral("Unable to execute statement"), SQL_HANDLE_STMT, m->statement);
         return false;
     }
-    // The columns bound for the first run stay bound: the same buffers take this run's rows.
-    return true;
+    // Columns bound once stay bound: the same buffers take every later run's rows.
+    if (!m->columnsBound) m->columnsBound = m->bindColumns();
+    return m->columnsBound;
 }
 
 void BoundRows::close() {

@@ -26,6 +26,10 @@ public:
     // `connectionHandle` is the HDBC, `handle` the connection's number for the error text.
     BoundRows(void* connectionHandle, int handle, const QString& sql, const QVariantList& parameters,
               bool inPieces);
+    // A statement that runs only through rerun(): prepared at its first run (a write, or a
+    // select whose columns are bound after that run).
+    struct PreparedOnly {};
+    BoundRows(void* connectionHandle, int handle, const QString& sql, PreparedOnly);
     ~BoundRows();
     BoundRows(const BoundRows&) = delete;
     BoundRows& operator=(const BoundRows&) = delete;
