@@ -98,10 +98,7 @@ public:
                 m_batches.setCell(2 + c, row, layout, static_cast<std::size_t>(c));
         }
         m_batches.write(m_batchPath);
-        m_trucks.clear();
-        for (const std::vector<PlainParameter>& values : m_truckValues)
-            m_trucks.addValues(values);
-        m_trucks.write(m_truckPath);
+        m_trucks.writeRecords(m_truckValues, m_truckPath);
     }
 
     // The floor's files against the product's: the same records.

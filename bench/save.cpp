@@ -88,12 +88,7 @@ void run(const QStringList& args) {
         (QFileInfo(productSelection).absolutePath() + QStringLiteral("/floor-saveValues.dbf")).toStdString();
     const std::vector<std::vector<PlainParameter>> selectionValues = plainFieldValues(trucks);
     PlainTable selection(qc::TruckRow::fields());
-    const auto writeSelection = [&] {
-        selection.clear();
-        for (const std::vector<PlainParameter>& values : selectionValues)
-            selection.addValues(values);
-        selection.write(floorSelection);
-    };
+    const auto writeSelection = [&] { selection.writeRecords(selectionValues, floorSelection); };
 
     std::function<void()> baseline;
     std::unique_ptr<RawSqlite> sqliteQc, sqliteSilo;

@@ -115,6 +115,14 @@ std::string PlainTable::header(std::size_t count) const {
     return header;
 }
 
+void PlainTable::writeRecords(const std::vector<std::vector<PlainParameter>>& records,
+                              const std::string& path) {
+    clear();
+    for (const std::vector<PlainParameter>& values : records)
+        addValues(values);
+    write(path);
+}
+
 void PlainTable::write(const std::string& path) const {
     std::string head = header(records());
     char end = 0x1a;

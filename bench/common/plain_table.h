@@ -39,6 +39,8 @@ public:
 
     std::size_t records() const { return m_records.size() / static_cast<std::size_t>(m_width); }
     void write(const std::string& path) const;
+    // The table made anew of one record per entry of `records` and written to `path`.
+    void writeRecords(const std::vector<std::vector<PlainParameter>>& records, const std::string& path);
 
     // The file in pieces, for tables too large to hold: the header for `count` records,
     // then the records made since the last clear().
