@@ -109,20 +109,18 @@ Parameter parameterOf(const QVariant& value) {
         break;
     }
     case QMetaType::QDateTime: {
-        // To the second, as the logs keep their times.
+        // To the millisecond, as QODBC binds it.
         const QDateTime at = value.toDateTime();
         const QDate d = at.date();
         const QTime t = at.time();
         p.cType = SQL_C_TYPE_TIMESTAMP;
         p.sqlType = SQL_TYPE_TIMESTAMP;
-        p.size = 19;
-        p.timestamp = {static_cast<SQLSMALLINT>(d.year()),
-                       static_cast<SQLUSMALLINT>(d.month()),
-                       static_cast<SQLUSMALLINT>(d.day()),
-                       static_cast<SQLUSMALLINT>(t.hour()),
-                       static_cast<SQLUSMALLINT>(t.minute()),
-                       static_cast<SQLUSMALLINT>(t.second()),
-                       0};
+        p.size = 23; // "yyyy-mm-dd hh:mm:ss.fff"
+        p.digits = 3;
+        p.timestamp = {static_cast<SQLSMALLINT>(d.year()),           static_cast<SQLUSMALLINT>(d.month()),
+                       static_cast<SQLUSMALLINT>(d.day()),           static_cast<SQLUSMALLINT>(t.hour()),
+                       static_cast<SQLUSMALLINT>(t.minute()),        static_cast<SQLUSMALLINT>(t.second()),
+                       static_cast<SQLUINTEGER>(t.msec()) * 1000000u};
         break;
     }
     default:

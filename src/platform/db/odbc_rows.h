@@ -34,9 +34,9 @@ public:
     BoundRows(const BoundRows&) = delete;
     BoundRows& operator=(const BoundRows&) = delete;
 
-    // Runs the same select again with new `parameters`, prepared on the server at the first
-    // rerun and kept: the columns stay bound, so nothing is parsed, planned or described
-    // again. Not for reads in pieces. False when it did not run (error() says why).
+    // Runs the statement again with new `parameters`, prepared on the server at the first
+    // rerun and kept: a select's columns stay bound, so nothing is parsed, planned or
+    // described again. Not for reads in pieces. False when it did not run (error() says why).
     bool rerun(const QVariantList& parameters);
 
     // Lets the rows go; rerun() reads again.
