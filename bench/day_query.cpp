@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <stdexcept>
@@ -99,32 +98,13 @@ public:
                 m_batches.setCell(2 + c, row, layout, static_cast<std::size_t>(c));
         }
         m_batches.write(m_batchPath);
-        m_trucks.clear();
-        for (const std::vector<PlainParameter>& values : m_truckValues)
-            m_trucks.addValues(values);
-        m_trucks.write(m_truckPath);
+        m_trucks.writeRecords(m_truckValues, m_truckPath);
     }
 
     // The floor's files against the product's: the same records.
     void expectSameAs(const QString& productBatches, const QString& productTrucks) const {
-        for (const auto& [product, floor] :
-             {std::pair{productBatches, m_batchPath}, std::pair{productTrucks, m_truckPath}}) {
-            const QByteArray mine = bytesOf(QString::fromStdString(floor)), theirs = bytesOf(product);
-            const int header = static_cast<unsigned char>(theirs[8]) | static_cast<unsigned char>(theirs[9])
-                                                                           << 8;
-            expectCount(QStringLiteral("the floor's %1: bytes").arg(QString::fromStdString(floor)),
-                        mine.size(), theirs.size());
-            if (mine.sliced(header) != theirs.sliced(header)) {
-                qsizetype at = header;
-                while (mine[at] == theirs[at])
-                    ++at;
-                throw failure(QStringLiteral("the floor's %1 differs from %2 at %3: %4 | %5")
-                                  .arg(QString::fromStdString(floor), product)
-                                  .arg(at)
-                                  .arg(QString::fromLatin1(mine.mid(at - 30, 60)),
-                                       QString::fromLatin1(theirs.mid(at - 30, 60))));
-            }
-        }
+        expectSameRecords(productBatches, m_batchPath);
+        expectSameRecords(productTrucks, m_truckPath);
     }
 
 private:
@@ -134,11 +114,6 @@ private:
         while (!text.empty() && text.back() == ' ')
             text.remove_suffix(1);
         return text;
-    }
-    static QByteArray bytesOf(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) throw failure(QStringLiteral("cannot read"), path);
-        return file.readAll();
     }
 
     PlainLayout m_layout = PlainLayout::dayQuery();

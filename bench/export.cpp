@@ -191,10 +191,7 @@ void run(const QStringList& args) {
     const std::vector<std::vector<PlainParameter>> selected = plainFieldValues(trucks);
     PlainTable selection(qc::TruckRow::fields());
     const auto baseline = [&] {
-        selection.clear();
-        for (const std::vector<PlainParameter>& values : selected)
-            selection.addValues(values);
-        selection.write(selectionPath);
+        selection.writeRecords(selected, selectionPath);
         writeWithLibxlsxwriter(baselinePath, cells, session.itemNames());
     };
 

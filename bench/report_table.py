@@ -65,12 +65,14 @@ ROWS = [
      "The peak memory of the raw ODBC fetch, which psqlODBC fills from the whole result."),
     ("save_sqlite", "product", "baseline:sqlite3_same_statements", "ratio", 1.25,
      "save 150 trucks, SQLite",
-     "The same 600 statements with the same values through the SQLite C API: per truck, in a "
+     "The rows to save written to the same work table the plain way, and the same 600 "
+     "statements with the same values through the SQLite C API: per truck, in a "
      "transaction, the read of the values the change log compares and the update; the "
      "copy's delete and insert in a transaction of their own, as the product commits them."),
     ("save_postgres", "product", "baseline:libpq_same_statements", "ratio", 1.25,
      "save 150 trucks, PostgreSQL (ODBC)",
-     "The same 450 statements through libpq, prepared once: per truck, in a transaction, "
+     "The rows to save written to the same work table the plain way, and the same 450 "
+     "statements through libpq, prepared once: per truck, in a transaction, "
      "the read of the values the change log compares and the update; the copy's delete and "
      "insert as one statement in autocommit."),
     ("export_150", "product", "baseline:table+libxlsxwriter", "ratio", 1.25,

@@ -1,12 +1,13 @@
-// The save of 150 entered truck rows (the 저장 path without the screen): per row, in a
-// transaction on the QC connection, the read of the values the change log compares and the
-// update of the batch records, then the delete and insert of its written copy on the silo
-// connection. The rows are the query day's first 150 trucks with a 28-day strength and a
-// slump typed in; from the second save on they change nothing, so the log gets no entries.
-// Floor: the same statements with the same values and the same commits on the raw API
-// (SQLite C API on the two files, or libpq on the two databases).
+// The save of 150 entered truck rows (the 저장 path without the screen): the rows to save
+// written to their work table, then per row, in a transaction on the QC connection, the read
+// of the values the change log compares and the update of the batch records, then the
+// delete and insert of its written copy on the silo connection. The rows are the query day's first 150 trucks
+// with a 28-day strength and a slump typed in; from the second save on they change nothing, so the log gets
+// no entries. Floor: the same work table written the plain way, and the same statements with the same values
+// and the same commits on the raw API (SQLite C API on the two files, or libpq on the two databases).
 //   bench_save --workdir DIR [--postgres] [--runs N]
 #include "common/measure.h"
+#include "common/plain_table.h"
 #include "common/plant_days.h"
 #include "common/qc_fixture.h"
 #include "common/raw_pq.h"
@@ -16,6 +17,7 @@
 #include "shell/schema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -80,6 +82,14 @@ void run(const QStringList& args) {
             throw failure(QStringLiteral("the save ended with"), fixture.status().text());
     };
 
+    // The floor's work table of the rows to save, next to the product's.
+    const QString productSelection = fixture.workTables().path(QStringLiteral("saveValues"));
+    const std::string floorSelection =
+        (QFileInfo(productSelection).absolutePath() + QStringLiteral("/floor-saveValues.dbf")).toStdString();
+    const std::vector<std::vector<PlainParameter>> selectionValues = plainFieldValues(trucks);
+    PlainTable selection(qc::TruckRow::fields());
+    const auto writeSelection = [&] { selection.writeRecords(selectionValues, floorSelection); };
+
     std::function<void()> baseline;
     std::unique_ptr<RawSqlite> sqliteQc, sqliteSilo;
     std::unique_ptr<RawPq> pqQc, pqSilo;
@@ -99,11 +109,13 @@ void run(const QStringList& args) {
         const std::string replace = numberedMarkers(qc::copyReplaceSql(dialect, copy));
         baseline = [&, update, before, replace] {
             statements = 0;
+            writeSelection();
             for (const TruckSteps& step : steps) {
                 pqQc->exec("BEGIN");
-                expectAtLeast(QStringLiteral("the floor's read before the update"),
-                              static_cast<long long>(pqQc->fetch(before, step.before, kLoggedLayout).size()),
-                              1);
+                expectAtLeast(
+                    QStringLiteral("the floor's read before the update"),
+                    static_cast<long long>(pqQc->fetchPrepared(before, step.before, kLoggedLayout).size()),
+                    1);
                 checked(pqQc->run(update, step.update), "update");
                 pqQc->exec("COMMIT");
                 std::vector<PlainParameter> both = step.remove;
@@ -122,6 +134,7 @@ void run(const QStringList& args) {
         const std::string insert = qc::copyInsertSql(dialect, copy).toStdString();
         baseline = [&, update, before, remove, insert] {
             statements = 0;
+            writeSelection();
             for (const TruckSteps& step : steps) {
                 sqliteQc->exec("BEGIN");
                 expectAtLeast(
@@ -138,6 +151,7 @@ void run(const QStringList& args) {
         };
     }
     const std::vector<Figures> figures = timeInTurn(runs, {product, baseline});
+    expectSameRecords(productSelection, floorSelection);
     report(benchmark, QStringLiteral("product"), figures[0]);
     report(benchmark,
            postgres ? QStringLiteral("baseline:libpq_same_statements")

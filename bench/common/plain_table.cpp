@@ -2,6 +2,8 @@
 
 #include "common/measure.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -113,6 +115,14 @@ std::string PlainTable::header(std::size_t count) const {
     return header;
 }
 
+void PlainTable::writeRecords(const std::vector<std::vector<PlainParameter>>& records,
+                              const std::string& path) {
+    clear();
+    for (const std::vector<PlainParameter>& values : records)
+        addValues(values);
+    write(path);
+}
+
 void PlainTable::write(const std::string& path) const {
     std::string head = header(records());
     char end = 0x1a;
@@ -133,6 +143,32 @@ void swapInPlain(const std::string& temp, const std::string& path) {
         ::unlink(temp.c_str());
     else if (std::rename(temp.c_str(), path.c_str()) != 0)
         throw failure(QStringLiteral("cannot write"), QString::fromStdString(path));
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw failure(QStringLiteral("cannot read"), path);
+    return file.readAll();
+}
+
+} // namespace
+
+void expectSameRecords(const QString& product, const std::string& floor) {
+    const QString floorPath = QString::fromStdString(floor);
+    const QByteArray mine = bytesOf(floorPath), theirs = bytesOf(product);
+    const int header = static_cast<unsigned char>(theirs[8]) | static_cast<unsigned char>(theirs[9]) << 8;
+    expectCount(QStringLiteral("the floor's %1: bytes").arg(floorPath), mine.size(), theirs.size());
+    if (mine.sliced(header) == theirs.sliced(header)) return;
+    qsizetype at = header;
+    while (mine[at] == theirs[at])
+        ++at;
+    throw failure(
+        QStringLiteral("the floor's %1 differs from %2 at %3: %4 | %5")
+            .arg(floorPath, product)
+            .arg(at)
+            .arg(QString::fromLatin1(mine.mid(at - 30, 60)), QString::fromLatin1(theirs.mid(at - 30, 60))));
 }
 
 } // namespace tovrel::bench

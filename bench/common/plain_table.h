@@ -39,6 +39,8 @@ public:
 
     std::size_t records() const { return m_records.size() / static_cast<std::size_t>(m_width); }
     void write(const std::string& path) const;
+    // The table made anew of one record per entry of `records` and written to `path`.
+    void writeRecords(const std::vector<std::vector<PlainParameter>>& records, const std::string& path);
 
     // The file in pieces, for tables too large to hold: the header for `count` records,
     // then the records made since the last clear().
@@ -61,5 +63,9 @@ private:
 // `temp` takes the place of `path`: swapped with the old file when there is one (renaming
 // over an old file makes ext4 write the new one out at once), the old one then removed.
 void swapInPlain(const std::string& temp, const std::string& path);
+
+// A floor's table file against the product's: the same size and the same bytes after the
+// header (whose date is the day it was written). Throws, showing where they part, otherwise.
+void expectSameRecords(const QString& product, const std::string& floor);
 
 } // namespace tovrel::bench

@@ -89,8 +89,21 @@ void RawPq::exec(const std::string& sql) {
 std::vector<PlainRow> RawPq::fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
                                    const PlainLayout& layout) {
     const TextParameters text(parameters);
-    PGresult* result =
-        PQexecParams(m_conn, sql.c_str(), text.count(), nullptr, text.values.data(), nullptr, nullptr, 0);
+    return rowsOf(
+        PQexecParams(m_conn, sql.c_str(), text.count(), nullptr, text.values.data(), nullptr, nullptr, 0),
+        sql, layout);
+}
+
+std::vector<PlainRow> RawPq::fetchPrepared(const std::string& sql,
+                                           const std::vector<PlainParameter>& parameters,
+                                           const PlainLayout& layout) {
+    const std::string name = prepared(sql);
+    const TextParameters text(parameters);
+    return rowsOf(PQexecPrepared(m_conn, name.c_str(), text.count(), text.values.data(), nullptr, nullptr, 0),
+                  sql, layout);
+}
+
+std::vector<PlainRow> RawPq::rowsOf(pg_result* result, const std::string& sql, const PlainLayout& layout) {
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         PQclear(result);
         throw failure(QString::fromStdString(sql), QString::fromUtf8(PQerrorMessage(m_conn)));

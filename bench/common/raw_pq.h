@@ -5,6 +5,7 @@
 #include <map>
 
 struct pg_conn;
+struct pg_result;
 
 namespace tovrel::bench {
 
@@ -20,6 +21,9 @@ public:
     // Runs a select ($1 … markers) and copies every row into plain structs.
     std::vector<PlainRow> fetch(const std::string& sql, const std::vector<PlainParameter>& parameters,
                                 const PlainLayout& layout);
+    // The same prepared once (kept), for a select run again and again with new values.
+    std::vector<PlainRow> fetchPrepared(const std::string& sql, const std::vector<PlainParameter>& parameters,
+                                        const PlainLayout& layout);
     // The same, the rows taken as the server sends them (single-row mode), so that the
     // whole result is never held twice: the streaming floor of the memory figures.
     std::vector<PlainRow> fetchStreaming(const std::string& sql,
@@ -33,6 +37,8 @@ public:
 
 private:
     std::string prepared(const std::string& sql);
+    // The rows of a select's result (which it clears); throws when the select failed.
+    std::vector<PlainRow> rowsOf(pg_result* result, const std::string& sql, const PlainLayout& layout);
 
     pg_conn* m_conn = nullptr;
     std::map<std::string, std::string> m_prepared;

@@ -21,18 +21,22 @@ QString savedValuesSelectSql(db::Dialect dialect) {
              db::quoteIdentifier(dialect, QStringLiteral("gubun")));
 }
 
-SavedValueChanges::SavedValueChanges(const db::Connection& qc)
-    : m_select(qc, savedValuesSelectSql(qc.dialect)) {}
+SavedValueChanges::SavedValueChanges(const db::Connection& qc) : m_qc(qc) {}
 
 ChangeOutcome SavedValueChanges::before(const BatchUpdate& update) {
     const QVariantList values = update.values();
     // The update's values come first, then its condition: date, time, bp.
     const QVariantList condition = values.mid(kLoggedColumns.size());
-    if (std::optional<db::DbError> error = m_select.run(condition)) return {error, {}};
-    QSqlQuery& rows = m_select.rows();
+    const bool ran = m_select ? m_select->rerun(condition)
+                              : (m_select = std::make_unique<db::RowReader>(
+                                     m_qc, savedValuesSelectSql(m_qc.dialect), condition))
+                                    ->ok();
+    db::RowReader& rows = *m_select;
+    if (!ran) return {rows.error(), {}};
     if (!rows.next()) {
+        const std::optional<db::DbError> error = rows.error();
         rows.finish();
-        return {};
+        return {error, {}};
     }
     LoggedValues old;
     LoggedValues now;
@@ -40,11 +44,12 @@ ChangeOutcome SavedValueChanges::before(const BatchUpdate& update) {
     // may hand back as text ("27.0" over psqlODBC): read them as numbers, as they were written.
     constexpr int kFirstNumber = 4;
     for (int i = 0; i < kLoggedColumns.size(); ++i) {
-        const QVariant stored = rows.value(i);
-        old.append({kLoggedColumns[i],
-                    i < kFirstNumber ? stored : db::numberVariant(db::readOptionalDouble(stored))});
+        const QVariant stored = i < kFirstNumber ? (rows.isNull(i) ? QVariant() : QVariant(rows.text(i)))
+                                                 : db::numberVariant(rows.number(i));
+        old.append({kLoggedColumns[i], stored});
         now.append({kLoggedColumns[i], values[i]});
     }
+    // A read left open on SQLite would keep this connection's update from committing.
     rows.finish();
     const QString key = rowKey({{QStringLiteral("date"), update.date},
                                 {QStringLiteral("time"), update.time},

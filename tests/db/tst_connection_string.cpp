@@ -108,11 +108,12 @@ private slots:
         QTest::newRow("postgresql port apart")
             << "PostgreSQL Unicode"
             << "127.0.0.1,5433"
-            << "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5433;Database=qc;Uid=sa;Pwd=pw;";
+            << "Driver={PostgreSQL "
+               "Unicode};Server=127.0.0.1;Port=5433;Database=qc;Uid=sa;Pwd=pw;Protocol=7.4-1;";
         QTest::newRow("postgresql without port")
             << "PostgreSQL Unicode"
             << "dbhost"
-            << "Driver={PostgreSQL Unicode};Server=dbhost;Database=qc;Uid=sa;Pwd=pw;";
+            << "Driver={PostgreSQL Unicode};Server=dbhost;Database=qc;Uid=sa;Pwd=pw;Protocol=7.4-1;";
     }
     void serverForm() {
         QFETCH(QString, driver);

@@ -65,6 +65,50 @@ private slots:
         QCOMPARE(second.text(1), QStringLiteral(" 12.5 "));
     }
 
+    // A reader kept and run again (prepared once over ODBC, its columns bound once) reads
+    // each run's own rows: more rows, none, a null, a memo too wide for a bound buffer, and
+    // a write between two runs; a run that fails says so, and the next one reads again.
+    void rerunReadsEachRunsRows_data() { test::addBackendRows(); }
+    void rerunReadsEachRunsRows() {
+        TOVREL_TEST_DATABASE(database);
+        const Connection c = database.connection();
+        execute(c, QStringLiteral("CREATE TABLE rerun (bp integer, spare TEXT, m3 REAL, memo TEXT)"));
+        const QString insert = QStringLiteral("INSERT INTO rerun (bp, spare, m3, memo) VALUES (?, ?, ?, ?)");
+        const QString memo(400, u'가');
+        execute(c, insert, {1, QStringLiteral("150"), 6.0, QStringLiteral("short")});
+        execute(c, insert, {1, QStringLiteral("160"), 2.5, memo});
+        execute(c, insert, {2, QVariant(), QVariant(), QVariant()});
+        RowReader reader(c, QStringLiteral("SELECT spare, m3, memo FROM rerun WHERE bp = ? ORDER BY spare"),
+                         {1});
+        const auto rows = [&] {
+            QStringList out;
+            while (reader.next())
+                out << (reader.isNull(0) ? QStringLiteral("-") : reader.text(0)) + u' ' +
+                           QString::number(reader.number(1).value_or(-1)) + u' ' +
+                           QString::number(reader.text(2).size());
+            reader.finish();
+            return out;
+        };
+        QCOMPARE(rows(), (QStringList{"150 6 5", "160 2.5 400"}));
+        QVERIFY2(reader.rerun({2}), qPrintable(why(reader)));
+        QCOMPARE(rows(), (QStringList{"- -1 0"}));
+        QVERIFY(reader.rerun({3}));
+        QCOMPARE(rows(), QStringList());
+        // The read is finished: the connection's write commits.
+        execute(c, QStringLiteral("UPDATE rerun SET m3 = ? WHERE spare = ?"), {7.5, QStringLiteral("150")});
+        QVERIFY(reader.rerun({1}));
+        QCOMPARE(rows(), (QStringList{"150 7.5 5", "160 2.5 400"}));
+
+        // A value the server refuses fails that run alone (SQLite compares it and finds none).
+        if (c.dialect != Dialect::Sqlite) {
+            QVERIFY(!reader.rerun({QStringLiteral("not a number")}));
+            QVERIFY(!reader.error()->sqlState.isEmpty());
+            QVERIFY(!reader.next());
+        }
+        QVERIFY2(reader.rerun({2}), qPrintable(why(reader)));
+        QCOMPARE(rows(), (QStringList{"- -1 0"}));
+    }
+
     // Date texts on SQLite read straight from their bytes give what the value readers give
     // for the same text: the date where the text starts with one (blanks in front, any time
     // behind, any separator), an invalid date for anything else.

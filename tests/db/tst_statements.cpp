@@ -152,6 +152,32 @@ private slots:
         QVERIFY2(handle > 0, qPrintable(other.lastError().summary()));
         QCOMPARE(countRows(other.connection(handle)), 3);
     }
+
+    // psqlODBC is told to roll a transaction back whole on a failure, which spares a
+    // savepoint round trip before each statement: nothing written before the failure can
+    // be committed after it, and the connection is ready for the next transaction.
+    void failureEndsTheTransactionOnPostgres() {
+        test::TestDatabase database(QStringLiteral("postgres"));
+        if (database.skipped())
+            QSKIP("no PostgreSQL server: TOVREL_PG_HOST is unset (scripts/with-postgres)");
+        QVERIFY2(database.isOpen(), qPrintable(database.error()));
+        const Connection c = database.connection();
+        createRecords(c);
+        const QString insert = QStringLiteral("INSERT INTO records (m3) VALUES (?)");
+        {
+            Transaction transaction(c);
+            execute(c, insert, {1.0});
+            QVERIFY(!tryExecute(c, QStringLiteral("INSERT INTO missing (m3) VALUES (?)"), {2.0}).ok());
+            (void)transaction.tryCommit();
+        }
+        QCOMPARE(countRows(c), 0);
+        {
+            Transaction transaction(c);
+            execute(c, insert, {3.0});
+            transaction.commit();
+        }
+        QCOMPARE(countRows(c), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Statements)

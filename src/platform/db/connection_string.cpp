@@ -122,7 +122,8 @@ QString withoutPassword(const QString& text) {
 QString serverConnectionString(const ServerLogin& login) {
     OdbcAttributes attributes{{QStringLiteral("Driver"), login.driver}};
     const qsizetype comma = login.server.indexOf(u',');
-    if (login.driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) && comma >= 0) {
+    const bool postgres = login.driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive);
+    if (postgres && comma >= 0) {
         attributes.append({QStringLiteral("Server"), login.server.left(comma).trimmed()});
         attributes.append({QStringLiteral("Port"), login.server.mid(comma + 1).trimmed()});
     } else {
@@ -131,6 +132,11 @@ QString serverConnectionString(const ServerLogin& login) {
     attributes.append({QStringLiteral("Database"), login.database});
     attributes.append({QStringLiteral("Uid"), login.user});
     attributes.append({QStringLiteral("Pwd"), login.password});
+    // psqlODBC undoes a failed statement alone by default, with a SAVEPOINT before every
+    // statement of a transaction after its first: a round trip more per statement. Every
+    // transaction of ours is undone whole on a failure, so the driver may roll it all back
+    // itself ("-1") and send no savepoints.
+    if (postgres) attributes.append({QStringLiteral("Protocol"), QStringLiteral("7.4-1")});
     return buildConnectionString(attributes);
 }
 

@@ -58,7 +58,8 @@ struct ServerLogin {
 
 // "Driver={SQL Server};Server=host;Database=db;Uid=user;Pwd=password;". SQL Server drivers
 // take "host,port" in Server; psqlODBC does not, so for a PostgreSQL driver the port after
-// the comma goes into its own "Port=" attribute.
+// the comma goes into its own "Port=" attribute, and "Protocol=7.4-1" has a failed statement
+// roll its whole transaction back, without a savepoint before each statement.
 QString serverConnectionString(const ServerLogin& login);
 
 } // namespace tovrel::db

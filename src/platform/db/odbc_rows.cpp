@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <atomic>
@@ -60,6 +61,7 @@ struct Parameter {
     SQLBIGINT integer = 0;
     double number = 0;
     SQL_DATE_STRUCT date{};
+    SQL_TIMESTAMP_STRUCT timestamp{};
     SQLLEN indicator = 0;
     SQLPOINTER value() {
         switch (cType) {
@@ -69,6 +71,8 @@ struct Parameter {
             return &number;
         case SQL_C_TYPE_DATE:
             return &date;
+        case SQL_C_TYPE_TIMESTAMP:
+            return &timestamp;
         default:
             return text.data();
         }
@@ -79,7 +83,8 @@ struct Parameter {
 };
 
 // Whole numbers as BIGINT (booleans too, as on SQLite), numbers as DOUBLE, dates as DATE,
-// everything else as wide text: the types QODBC gives the server for the same values.
+// date and time as TIMESTAMP, everything else as wide text: the types QODBC gives the
+// server for the same values.
 Parameter parameterOf(const QVariant& value) {
     Parameter p;
     switch (value.typeId()) {
@@ -104,6 +109,21 @@ Parameter parameterOf(const QVariant& value) {
         p.size = 10;
         p.date = {static_cast<SQLSMALLINT>(d.year()), static_cast<SQLUSMALLINT>(d.month()),
                   static_cast<SQLUSMALLINT>(d.day())};
+        break;
+    }
+    case QMetaType::QDateTime: {
+        // To the millisecond, as QODBC binds it.
+        const QDateTime at = value.toDateTime();
+        const QDate d = at.date();
+        const QTime t = at.time();
+        p.cType = SQL_C_TYPE_TIMESTAMP;
+        p.sqlType = SQL_TYPE_TIMESTAMP;
+        p.size = 23; // "yyyy-mm-dd hh:mm:ss.fff"
+        p.digits = 3;
+        p.timestamp = {static_cast<SQLSMALLINT>(d.year()),           static_cast<SQLUSMALLINT>(d.month()),
+                       static_cast<SQLUSMALLINT>(d.day()),           static_cast<SQLUSMALLINT>(t.hour()),
+                       static_cast<SQLUSMALLINT>(t.minute()),        static_cast<SQLUSMALLINT>(t.second()),
+                       static_cast<SQLUINTEGER>(t.msec()) * 1000000u};
         break;
     }
     default:
@@ -163,6 +183,10 @@ struct BoundRows::State {
     SQLULEN row = 0;         // the current row within the block
     bool started = false;    // next() has fetched a block
     bool finished = false;
+    bool prepared = false;             // on the server, for rerun()
+    bool columnsBound = false;         // to the buffers, after the first run
+    std::vector<Parameter> parameters; // read by the driver while the statement runs
+    QString statementText;             // prepared at the first rerun
 
     // Cursor fetching.
     bool inPieces = false;
@@ -199,7 +223,14 @@ struct BoundRows::State {
         return false;
     }
 
-    bool bindParameters(std::vector<Parameter>& parameters) {
+    void takeParameters(const QVariantList& values) {
+        parameters.clear();
+        parameters.reserve(static_cast<std::size_t>(values.size()));
+        for (const QVariant& value : values)
+            parameters.push_back(parameterOf(value));
+    }
+
+    bool bindParameters() {
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             Parameter& p = parameters[i];
             const SQLRETURN r =
@@ -417,21 +448,68 @@ BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, con
         m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
         return;
     }
-    std::vector<Parameter> bound;
-    bound.reserve(static_cast<std::size_t>(parameters.size()));
-    for (const QVariant& value : parameters)
-        bound.push_back(parameterOf(value));
-    if (!m->bindParameters(bound)) return;
+    m->statementText = sql;
+    m->takeParameters(parameters);
+    if (!m->bindParameters()) return;
     const bool ran = inPieces ? m->beginCursor(sql) : m->run(sql);
     if (ran && !inPieces) SQLFreeStmt(m->statement, SQL_RESET_PARAMS);
-    if (ran) m->bindColumns();
+    if (ran) m->columnsBound = m->bindColumns();
     if (m->error) m->endCursor();
+}
+
+BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, PreparedOnly)
+    : m(std::make_unique<State>()) {
+    m->dbc = connectionHandle;
+    m->handle = handle;
+    m->statementText = sql;
+    m->finished = true; // no rows before the first run
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &m->statement))) {
+        m->statement = SQL_NULL_HSTMT;
+        m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
+    }
 }
 
 BoundRows::~BoundRows() {
     if (m->statement == SQL_NULL_HSTMT) return;
     m->endCursor();
     SQLFreeHandle(SQL_HANDLE_STMT, m->statement);
+}
+
+bool BoundRows::rerun(const QVariantList& parameters) {
+    if (m->statement == SQL_NULL_HSTMT || m->inPieces) return false;
+    SQLFreeStmt(m->statement, SQL_CLOSE);
+    m->error.reset();
+    m->started = m->finished = false;
+    m->row = m->rowsFetched = 0;
+    if (!m->prepared) {
+        // Prepared once on the server, then only run again.
+        std::u16string text = m->statementText.toStdU16String();
+        if (!SQL_SUCCEEDED(SQLPrepareW(m->statement, reinterpret_cast<SQLWCHAR*>(text.data()),
+                                       static_cast<SQLINTEGER>(text.size())))) {
+            m->fail(QStringLiteral("Unable to prepare statement"), SQL_HANDLE_STMT, m->statement);
+            return false;
+        }
+        m->prepared = true;
+    }
+    m->takeParameters(parameters);
+    if (!m->bindParameters()) return false;
+    const SQLRETURN r = SQLExecute(m->statement);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+        m->fail(QStringLiteral("Unable to execute statement"), SQL_HANDLE_STMT, m->statement);
+        return false;
+    }
+    // Columns bound once stay bound: the same buffers take every later run's rows.
+    if (!m->columnsBound) m->columnsBound = m->bindColumns();
+    return m->columnsBound;
+}
+
+void BoundRows::close() {
+    if (m->statement == SQL_NULL_HSTMT) return;
+    if (m->inPieces)
+        m->endCursor();
+    else
+        SQLFreeStmt(m->statement, SQL_CLOSE);
+    m->finished = true;
 }
 
 const std::optional<DbError>& BoundRows::error() const {

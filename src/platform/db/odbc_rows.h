@@ -26,9 +26,21 @@ public:
     // `connectionHandle` is the HDBC, `handle` the connection's number for the error text.
     BoundRows(void* connectionHandle, int handle, const QString& sql, const QVariantList& parameters,
               bool inPieces);
+    // A statement that runs only through rerun(): prepared at its first run (a write, or a
+    // select whose columns are bound after that run).
+    struct PreparedOnly {};
+    BoundRows(void* connectionHandle, int handle, const QString& sql, PreparedOnly);
     ~BoundRows();
     BoundRows(const BoundRows&) = delete;
     BoundRows& operator=(const BoundRows&) = delete;
+
+    // Runs the statement again with new `parameters`, prepared on the server at the first
+    // rerun and kept: a select's columns stay bound, so nothing is parsed, planned or
+    // described again. Not for reads in pieces. False when it did not run (error() says why).
+    bool rerun(const QVariantList& parameters);
+
+    // Lets the rows go; rerun() reads again.
+    void close();
 
     const std::optional<DbError>& error() const;
     int columnCount() const;

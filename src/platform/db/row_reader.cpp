@@ -103,8 +103,8 @@ void RowReader::start(const QVariantList& parameters) {
     const QString& sql = m_sql;
     const Fetch fetch = m_fetch;
     if (void* dbc = connection.isOpen() ? odbcHandle(connection) : nullptr) {
-        const bool inPieces = fetch == Fetch::InPieces && readsWholeResults(dbc, connection.dialect);
-        m_odbc = std::make_unique<odbc::BoundRows>(dbc, connection.handle, sql, parameters, inPieces);
+        m_odbcInPieces = fetch == Fetch::InPieces && readsWholeResults(dbc, connection.dialect);
+        m_odbc = std::make_unique<odbc::BoundRows>(dbc, connection.handle, sql, parameters, m_odbcInPieces);
         m_error = m_odbc->error();
         m_columns = m_odbc->columnCount();
         return;
@@ -134,6 +134,10 @@ void RowReader::start(const QVariantList& parameters) {
 
 bool RowReader::rerun(const QVariantList& parameters) {
     m_error.reset();
+    if (m_odbc && !m_odbcInPieces && m_columns > 0) {
+        if (!m_odbc->rerun(parameters)) m_error = m_odbc->error();
+        return ok();
+    }
     if (!m_statement) {
         m_odbc.reset();
         m_query = QSqlQuery();
@@ -156,7 +160,7 @@ void RowReader::finish() {
     if (m_statement)
         sqlite3_reset(m_statement);
     else if (m_odbc)
-        m_odbc.reset();
+        m_odbc->close();
     else
         m_query.finish();
 }

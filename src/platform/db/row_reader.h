@@ -42,7 +42,9 @@ public:
     RowReader& operator=(const RowReader&) = delete;
 
     // Runs the same select again with new `parameters`: on SQLite the statement prepared
-    // at the start is reset and bound anew, other drivers run it again. For a reader kept
+    // at the start is reset and bound anew; over ODBC the select is prepared on the server
+    // at the first rerun and its columns stay bound (a read in pieces runs anew); other
+    // drivers run it again. For a reader kept
     // for a select that is read over and over; ok() tells whether it ran.
     bool rerun(const QVariantList& parameters);
     // Lets the rows go (a SQLite read open until then would keep this connection's writes
@@ -78,7 +80,8 @@ private:
     Fetch m_fetch = Fetch::Whole;
     sqlite3_stmt* m_statement = nullptr;     // the SQLite path
     std::unique_ptr<odbc::BoundRows> m_odbc; // the ODBC path
-    QSqlQuery m_query;                       // every other driver
+    bool m_odbcInPieces = false;
+    QSqlQuery m_query; // every other driver
     std::optional<DbError> m_error;
     int m_columns = 0;
 };

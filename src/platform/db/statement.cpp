@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/odbc_diagnostics.h"
+#include "platform/db/odbc_rows.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -53,13 +54,27 @@ PreparedStatement::PreparedStatement(const Connection& connection, const QString
         m_prepareError = notConnected(connection);
         return;
     }
+    if (void* dbc = connection.dialect == Dialect::Sqlite || !connection.database.driver()
+                        ? nullptr
+                        : odbc::handleOf(connection.database.driver()->handle())) {
+        m_odbc =
+            std::make_unique<odbc::BoundRows>(dbc, connection.handle, sql, odbc::BoundRows::PreparedOnly{});
+        m_prepareError = m_odbc->error();
+        return;
+    }
     m_query = QSqlQuery(connection.database);
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql)) m_prepareError = statementError(connection, m_query);
 }
 
+PreparedStatement::~PreparedStatement() = default;
+
 std::optional<DbError> PreparedStatement::run(const QVariantList& parameters) {
     if (m_prepareError) return m_prepareError;
+    if (m_odbc) {
+        if (!m_odbc->rerun(parameters)) return m_odbc->error();
+        return std::nullopt;
+    }
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, parameters[i]);
     if (!m_query.exec()) return statementError(m_connection, m_query);

@@ -6,10 +6,15 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <source_location>
 
 namespace tovrel::db {
+
+namespace odbc {
+class BoundRows;
+}
 
 // Forward-only reads keep memory flat on big results; scroll only where a screen must.
 enum class Cursor { ForwardOnly, Scrollable };
@@ -33,19 +38,23 @@ struct StatementResult {
                                          Cursor cursor = Cursor::ForwardOnly);
 
 // One statement prepared once and run again and again with new values, so that a loop of
-// writes does not have the server parse and plan it for every row.
+// writes does not have the server parse and plan it for every row. Over ODBC it goes
+// straight through the ODBC API (odbc_rows.h): its values bound without a QVariant lookup
+// each, nothing described again between two runs.
 class PreparedStatement {
 public:
     PreparedStatement(const Connection& connection, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
     // Binds `parameters` to the "?" markers in order and runs the statement: nullopt when it
     // ran, else why not (also when it could not be prepared).
     [[nodiscard]] std::optional<DbError> run(const QVariantList& parameters);
-    // The rows of a select that ran, read forward with next(); finish() lets them go.
-    QSqlQuery& rows() { return m_query; }
 
 private:
     Connection m_connection;
-    QSqlQuery m_query;
+    QSqlQuery m_query;                       // drivers other than ODBC
+    std::unique_ptr<odbc::BoundRows> m_odbc; // over ODBC
     std::optional<DbError> m_prepareError;
 };
 
