@@ -9,6 +9,8 @@
 #include <optional>
 #include <source_location>
 
+struct sqlite3_stmt;
+
 namespace tovrel::db {
 
 // Forward-only reads keep memory flat on big results; scroll only where a screen must.
@@ -33,10 +35,16 @@ struct StatementResult {
                                          Cursor cursor = Cursor::ForwardOnly);
 
 // One statement prepared once and run again and again with new values, so that a loop of
-// writes does not have the server parse and plan it for every row.
+// writes does not have the server parse and plan it for every row. On SQLite a statement
+// that gives no rows (an insert, an update, a delete) runs on the library underneath the
+// driver, its values bound as the driver binds them, without the driver's copy of every
+// value for every run.
 class PreparedStatement {
 public:
     PreparedStatement(const Connection& connection, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement&&) noexcept;
+    PreparedStatement& operator=(PreparedStatement&&) = delete;
     // Binds `parameters` to the "?" markers in order and runs the statement: nullopt when it
     // ran, else why not (also when it could not be prepared).
     [[nodiscard]] std::optional<DbError> run(const QVariantList& parameters);
@@ -44,7 +52,13 @@ public:
     QSqlQuery& rows() { return m_query; }
 
 private:
+    std::optional<DbError> runOnLibrary(const QVariantList& parameters);
+    void prepareQuery();
+
     Connection m_connection;
+    QString m_sql;
+    sqlite3_stmt* m_sqlite = nullptr; // a statement without rows on SQLite
+    bool m_queryPrepared = false;
     QSqlQuery m_query;
     std::optional<DbError> m_prepareError;
 };
