@@ -298,18 +298,18 @@ public:
     InPlaceFile& operator=(const InPlaceFile&) = delete;
 
     // Up to `size` bytes from `offset`, short at the end of the file.
-    QByteArray read(qint64 offset, qsizetype size) const {
-        QByteArray bytes(size, Qt::Uninitialized);
-        qsizetype done = 0;
+    std::vector<char> read(qint64 offset, std::size_t size) const {
+        std::vector<char> bytes(size);
+        std::size_t done = 0;
         while (done < size) {
-            const ssize_t got = ::pread(m_fd, bytes.data() + done, static_cast<std::size_t>(size - done),
-                                        static_cast<off_t>(offset + done));
+            const ssize_t got = ::pread(m_fd, bytes.data() + done, size - done,
+                                        static_cast<off_t>(offset + static_cast<qint64>(done)));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) fail(QStringLiteral("읽을 수 없습니다"));
             if (got == 0) break;
-            done += got;
+            done += static_cast<std::size_t>(got);
         }
-        bytes.truncate(done);
+        bytes.resize(done);
         return bytes;
     }
 
@@ -342,10 +342,10 @@ private:
 };
 
 // The field descriptors a header holds: 32 bytes each after the first 32, up to its end mark.
-int fieldCountOf(QByteArrayView header, int headerLength) {
+int fieldCountOf(const std::vector<char>& header, int headerLength) {
     int count = 0;
-    for (qsizetype at = 32;
-         at + 32 <= std::min<qsizetype>(header.size(), headerLength) && header[at] != '\x0D'; at += 32)
+    const std::size_t end = std::min(header.size(), static_cast<std::size_t>(std::max(headerLength, 0)));
+    for (std::size_t at = 32; at + 32 <= end && header[at] != '\x0D'; at += 32)
         ++count;
     return count;
 }
@@ -429,12 +429,12 @@ void updateDbfRecords(const QString& path, const TableData& data, std::span<cons
     // writes, then the header's day of change and record count, as the format has them.
     InPlaceFile file(path);
     const Layout& layout = data.layout();
-    const qsizetype descriptors = 32 * (static_cast<qsizetype>(layout.count()) + 1) + 1;
-    const QByteArray header = file.read(0, descriptors);
+    const std::size_t descriptors = 32 * (static_cast<std::size_t>(layout.count()) + 1) + 1;
+    const std::vector<char> header = file.read(0, descriptors);
     if (header.size() < 32) file.fail(QStringLiteral("고칠 수 없습니다"), EINVAL);
-    const int headerLength = qFromLittleEndian<quint16>(header.constData() + 8);
-    const int recordLength = qFromLittleEndian<quint16>(header.constData() + 10);
-    const quint32 fileCount = qFromLittleEndian<quint32>(header.constData() + 4);
+    const int headerLength = qFromLittleEndian<quint16>(header.data() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(header.data() + 10);
+    const quint32 fileCount = qFromLittleEndian<quint32>(header.data() + 4);
     quint32 count = fileCount;
     if (recordLength != layout.recordLength() || fieldCountOf(header, headerLength) != layout.count())
         throw TableError(TableErrorKind::FileError,

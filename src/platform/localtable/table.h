@@ -124,7 +124,8 @@ private:
         quint64 inode = 0;
         bool operator==(const FileStamp&) const = default;
     };
-    FileStamp stampNow() const;
+    FileStamp stampNow() const { return stampWith(m_lock->changeCount()); }
+    FileStamp stampWith(quint64 changes) const;
     QDate today() const;
 
     bool isVisible(int row) const;
@@ -140,7 +141,7 @@ private:
     std::vector<int> pendingRows() const;
     void reload();
     void rebaseOnFile();
-    void writePending();
+    void writePending(quint64 changes);
     void writeWholeFile(TableData data);
 
     QString m_path;
