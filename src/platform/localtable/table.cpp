@@ -174,8 +174,8 @@ QString Table::text(QStringView name) const {
     return eof() ? QString() : m_data.text(m_row, field);
 }
 
-std::optional<double> Table::number(QStringView name) const {
-    const int field = fieldIndex(name);
+std::optional<double> Table::number(int field) const {
+    m_data.layout().check(field);
     return eof() ? std::nullopt : m_data.number(m_row, field);
 }
 

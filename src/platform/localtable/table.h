@@ -77,7 +77,8 @@ public:
     QVariant value(int field) const;
     QVariant value(QStringView name) const { return value(fieldIndex(name)); }
     QString text(QStringView name) const;
-    std::optional<double> number(QStringView name) const;
+    std::optional<double> number(QStringView name) const { return number(fieldIndex(name)); }
+    std::optional<double> number(int field) const;
     QDate date(QStringView name) const;
     bool isDeleted() const { return m_row >= 0 && m_data.isDeleted(m_row); }
     RecordRef current() const; // throws NoRecord at the end
