@@ -1,6 +1,6 @@
 #include "printpipe/json_text.h"
 
-#include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace tovrel::printpipe {
@@ -48,8 +48,16 @@ void appendEscaped(QByteArray& out, char byte) {
 
 void appendJsonString(QByteArray& out, QStringView text) {
     out += '"';
-    for (const char byte : text.toUtf8())
-        appendEscaped(out, byte);
+    // Column names, codes and marks are ASCII: taken character by character, with no UTF-8
+    // copy made of them.
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text[ascii].unicode() < 0x80)
+        ++ascii;
+    for (qsizetype i = 0; i < ascii; ++i)
+        appendEscaped(out, static_cast<char>(text[i].unicode()));
+    if (ascii < text.size())
+        for (const char byte : text.sliced(ascii).toUtf8())
+            appendEscaped(out, byte);
     out += '"';
 }
 
@@ -72,7 +80,10 @@ void appendJsonNumber(QByteArray& out, double value) {
         out += "null";
         return;
     }
-    out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    // The shortest digits that read back as the same double, as JSON writes numbers.
+    char digits[32];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
 }
 
 } // namespace tovrel::printpipe

@@ -103,13 +103,57 @@ std::optional<std::vector<TableImage>> imagesOf(const QJsonArray& array) {
     return images;
 }
 
+bool sameColumns(const RecordValues& a, const RecordValues& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.first == y.first; });
+}
+
+// A record as its values in column order, the column names ahead of them only when they
+// differ from the record before: a line's records mostly share their columns, and each
+// byte of the journal is synced with the line.
+void appendRow(QByteArray& out, const RecordValues& record, const RecordValues* previous) {
+    if (!previous || !sameColumns(record, *previous)) {
+        out += ",\"columns\":[";
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            if (i > 0) out += ',';
+            appendJsonString(out, record[i].first);
+        }
+        out += ']';
+    }
+    out += ",\"row\":[";
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (i > 0) out += ',';
+        appendValue(out, record[i].second);
+    }
+    out += ']';
+}
+
+// The record of `object`: column and value pairs, or a row under its columns (or the
+// previous record's, kept in `columns`); nullopt when it is neither.
+std::optional<RecordValues> recordIn(const QJsonObject& object, QStringList& columns) {
+    if (!object.contains("row")) return recordOf(object.value("values").toArray());
+    if (object.contains("columns")) {
+        columns.clear();
+        for (const QJsonValue& name : object.value("columns").toArray()) {
+            if (!name.isString()) return std::nullopt;
+            columns << name.toString();
+        }
+    }
+    const QJsonArray row = object.value("row").toArray();
+    if (row.size() != columns.size()) return std::nullopt;
+    RecordValues record;
+    record.reserve(row.size());
+    for (qsizetype i = 0; i < row.size(); ++i)
+        record.append({columns[i], fromJson(row.at(i))});
+    return record;
+}
+
 void appendWork(QByteArray& out, const LineWork& work) {
     out += "{\"records\":[";
     for (std::size_t i = 0; i < work.records.size(); ++i) {
         out += i == 0 ? "{\"table\":" : ",{\"table\":";
         appendJsonString(out, work.records[i].table);
-        out += ",\"values\":";
-        appendRecord(out, work.records[i].values);
+        appendRow(out, work.records[i].values, i == 0 ? nullptr : &work.records[i - 1].values);
         out += '}';
     }
     out += "],\"steps\":[";
@@ -150,11 +194,13 @@ void appendWork(QByteArray& out, const LineWork& work) {
 // Empty when the object is no work of ours.
 std::optional<LineWork> workOf(const QJsonObject& object) {
     LineWork work;
+    QStringList columns;
     for (const QJsonValue& item : object.value("records").toArray()) {
         const QJsonObject record = item.toObject();
         if (!record.value("table").isString()) return std::nullopt;
-        work.records.push_back(
-            {record.value("table").toString(), recordOf(record.value("values").toArray())});
+        std::optional<RecordValues> values = recordIn(record, columns);
+        if (!values) return std::nullopt;
+        work.records.push_back({record.value("table").toString(), std::move(*values)});
     }
     for (const QJsonValue& item : object.value("steps").toArray()) {
         const auto* known = std::find_if(std::begin(kStepNames), std::end(kStepNames), [&](const auto& step) {
@@ -192,7 +238,8 @@ std::optional<RecordSpool::Entry> entryOf(const QJsonValue& item) {
     entry.refusals = object.value("refusals").toInt();
     entry.refusal = object.value("refusal").toString();
     entry.printText = object.value("print").toString().toLatin1();
-    entry.captureText = object.value("capture").toString().toLatin1();
+    // A capture text left out is the printer's text: the two are mostly the same.
+    entry.captureText = object.value(object.contains("capture") ? "capture" : "print").toString().toLatin1();
     entry.captureDay = QDate::fromString(object.value("capture day").toString(), Qt::ISODate);
     entry.captureAt = static_cast<qint64>(object.value("capture at").toDouble(-1));
     if (object.contains("work")) {
@@ -500,8 +547,10 @@ QByteArray RecordSpool::textOf(const Entry& entry) {
     if (!entry.printed) {
         text += ",\"printed\":false,\"print\":";
         appendJsonLatin1(text, entry.printText);
-        text += ",\"capture\":";
-        appendJsonLatin1(text, entry.captureText);
+        if (entry.captureText != entry.printText) {
+            text += ",\"capture\":";
+            appendJsonLatin1(text, entry.captureText);
+        }
         text += ",\"capture day\":";
         appendJsonString(text, entry.captureDay.toString(Qt::ISODate));
         text += ",\"capture at\":";

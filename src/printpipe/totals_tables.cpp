@@ -21,31 +21,31 @@ using localtable::OpenMode;
 using localtable::Table;
 
 // A sum column and the material whose amount it adds up.
-using SumColumn = std::pair<const char*, PrintMaterial>;
+using SumColumn = std::pair<const char16_t*, PrintMaterial>;
 
 const std::vector<SumColumn>& shabSums() {
     static const std::vector<SumColumn> columns{
-        {"g1", PrintMaterial::G1},   {"g2", PrintMaterial::G2},  {"g3", PrintMaterial::G3},
-        {"g4", PrintMaterial::G4},   {"s1", PrintMaterial::S1},  {"s2", PrintMaterial::S2},
-        {"c1", PrintMaterial::C1},   {"c2", PrintMaterial::C2},  {"c3", PrintMaterial::C3},
-        {"w1", PrintMaterial::W1},   {"w2", PrintMaterial::W2},  {"ad1", PrintMaterial::AD1},
-        {"ad2", PrintMaterial::AD2}, {"ad3", PrintMaterial::AD3}};
+        {u"g1", PrintMaterial::G1},   {u"g2", PrintMaterial::G2},  {u"g3", PrintMaterial::G3},
+        {u"g4", PrintMaterial::G4},   {u"s1", PrintMaterial::S1},  {u"s2", PrintMaterial::S2},
+        {u"c1", PrintMaterial::C1},   {u"c2", PrintMaterial::C2},  {u"c3", PrintMaterial::C3},
+        {u"w1", PrintMaterial::W1},   {u"w2", PrintMaterial::W2},  {u"ad1", PrintMaterial::AD1},
+        {u"ad2", PrintMaterial::AD2}, {u"ad3", PrintMaterial::AD3}};
     return columns;
 }
 
 std::vector<SumColumn> habSums() {
     std::vector<SumColumn> columns = shabSums();
-    columns.push_back({"ad4", PrintMaterial::AD4});
+    columns.push_back({u"ad4", PrintMaterial::AD4});
     return columns;
 }
 
 const std::vector<SumColumn>& dayhabSums() {
     static const std::vector<SumColumn> columns{
-        {"hg1", PrintMaterial::G1},  {"hg2", PrintMaterial::G2},  {"hg3", PrintMaterial::G3},
-        {"hg4", PrintMaterial::G4},  {"hs1", PrintMaterial::S1},  {"hs2", PrintMaterial::S2},
-        {"hc1", PrintMaterial::C1},  {"hc2", PrintMaterial::C2},  {"hc3", PrintMaterial::C3},
-        {"hw1", PrintMaterial::W1},  {"hw2", PrintMaterial::W2},  {"ha1", PrintMaterial::AD1},
-        {"ha2", PrintMaterial::AD2}, {"ha3", PrintMaterial::AD3}, {"ha4", PrintMaterial::AD4}};
+        {u"hg1", PrintMaterial::G1},  {u"hg2", PrintMaterial::G2},  {u"hg3", PrintMaterial::G3},
+        {u"hg4", PrintMaterial::G4},  {u"hs1", PrintMaterial::S1},  {u"hs2", PrintMaterial::S2},
+        {u"hc1", PrintMaterial::C1},  {u"hc2", PrintMaterial::C2},  {u"hc3", PrintMaterial::C3},
+        {u"hw1", PrintMaterial::W1},  {u"hw2", PrintMaterial::W2},  {u"ha1", PrintMaterial::AD1},
+        {u"ha2", PrintMaterial::AD2}, {u"ha3", PrintMaterial::AD3}, {u"ha4", PrintMaterial::AD4}};
     return columns;
 }
 
@@ -62,7 +62,7 @@ std::vector<Field> fieldsOf(std::vector<Field> leading, const QStringList& sums)
 QStringList namesOf(const std::vector<SumColumn>& columns) {
     QStringList names;
     for (const auto& column : columns)
-        names << QString::fromLatin1(column.first);
+        names << QString::fromUtf16(column.first);
     return names;
 }
 
@@ -78,15 +78,17 @@ std::vector<Field> dayhabFields() {
     return fieldsOf({sumField("tm3")}, namesOf(dayhabSums()) + QStringList{"hg5", "hc5", "tt5"});
 }
 
-double valueOf(const Table& table, const char* field) {
-    return table.number(QString::fromLatin1(field)).value_or(0);
+// Adds to a number field of the current record, the field looked up once.
+void addTo(Table& table, QStringView name, double amount) {
+    const int field = table.fieldIndex(name);
+    table.setValue(field, table.number(field).value_or(0) + amount);
 }
 
-void addSums(Table& table, const char* volumeField, double volume, const std::vector<SumColumn>& sums,
+void addSums(Table& table, QStringView volumeField, double volume, const std::vector<SumColumn>& sums,
              const MaterialAmounts& amounts) {
-    table.setValue(QString::fromLatin1(volumeField), valueOf(table, volumeField) + volume);
+    addTo(table, volumeField, volume);
     for (const auto& [field, material] : sums)
-        table.setValue(QString::fromLatin1(field), valueOf(table, field) + amounts[material]);
+        addTo(table, field, amounts[material]);
 }
 
 // The first record, appended when the table has none.
@@ -173,7 +175,7 @@ void TotalsTables::add(TotalsTable which, Table& table, const PanelBatchLine& ba
         toFirstRecord(table);
         table.setValue(u"type", batch.type);
         table.setValue(u"sno", batch.sno);
-        addSums(table, "m3", batch.m3, shabSums(), amounts);
+        addSums(table, u"m3", batch.m3, shabSums(), amounts);
         return;
     case TotalsTable::Hab: {
         const QString type = storedType(batch.type);
@@ -188,12 +190,12 @@ void TotalsTables::add(TotalsTable which, Table& table, const PanelBatchLine& ba
             table.setValue(u"type", batch.type);
             table.setValue(u"sno", batch.sno);
         }
-        addSums(table, "m3", batch.m3, habSums(), amounts);
+        addSums(table, u"m3", batch.m3, habSums(), amounts);
         return;
     }
     case TotalsTable::Dayhab:
         toFirstRecord(table);
-        addSums(table, "tm3", batch.m3, dayhabSums(), amounts);
+        addSums(table, u"tm3", batch.m3, dayhabSums(), amounts);
         return;
     }
 }
@@ -201,14 +203,12 @@ void TotalsTables::add(TotalsTable which, Table& table, const PanelBatchLine& ba
 DayTotals TotalsTables::dayTotalsOf(Table& table) {
     DayTotals t;
     if (!table.first()) return t;
-    const auto v = [&table](const char* field) {
-        return table.number(QString::fromLatin1(field)).value_or(0);
-    };
-    t.tm3 = v("tm3");
-    t.hg1 = v("hg1"), t.hg2 = v("hg2"), t.hs1 = v("hs1"), t.hs2 = v("hs2");
-    t.hc1 = v("hc1"), t.hc2 = v("hc2"), t.hc3 = v("hc3"), t.hc5 = v("hc5");
-    t.hw1 = v("hw1"), t.hw2 = v("hw2");
-    t.ha1 = v("ha1"), t.ha2 = v("ha2"), t.ha3 = v("ha3"), t.ha4 = v("ha4");
+    const auto v = [&table](QStringView field) { return table.number(field).value_or(0); };
+    t.tm3 = v(u"tm3");
+    t.hg1 = v(u"hg1"), t.hg2 = v(u"hg2"), t.hs1 = v(u"hs1"), t.hs2 = v(u"hs2");
+    t.hc1 = v(u"hc1"), t.hc2 = v(u"hc2"), t.hc3 = v(u"hc3"), t.hc5 = v(u"hc5");
+    t.hw1 = v(u"hw1"), t.hw2 = v(u"hw2");
+    t.ha1 = v(u"ha1"), t.ha2 = v(u"ha2"), t.ha3 = v(u"ha3"), t.ha4 = v(u"ha4");
     return t;
 }
 

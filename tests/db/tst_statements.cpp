@@ -1,8 +1,10 @@
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "support/test_databases.h"
 
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace tovrel;
@@ -67,6 +69,62 @@ private slots:
         QCOMPARE(readOptionalDouble(query.value(2)), std::optional<double>(1.25));
         query = QSqlQuery();
         QCOMPARE(countRows(c), 2);
+    }
+
+    // A write prepared once (run on SQLite by the library underneath the driver) stores
+    // what a statement through the driver stores, runs inside the connection's transaction,
+    // and reports a refused row by the codes the callers sort refusals with, then runs on.
+    void preparedWritesStoreAsTheDriver_data() { test::addBackendRows(); }
+    void preparedWritesStoreAsTheDriver() {
+        TOVREL_TEST_DATABASE(database);
+        const Connection c = database.connection();
+        execute(c, QStringLiteral("CREATE TABLE marks (k VARCHAR(20) PRIMARY KEY, t TEXT, d DATE, n INTEGER, "
+                                  "b INTEGER, x REAL, z REAL)"));
+        const QString insert =
+            QStringLiteral("INSERT INTO marks (k, t, d, n, b, x, z) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        const auto row = [](const char* key) {
+            return QVariantList{QString::fromLatin1(key),
+                                QStringLiteral("25-24-150 보통"),
+                                QDate(2024, 3, 5),
+                                qint64(12),
+                                true,
+                                38.2,
+                                QVariant()};
+        };
+        execute(c, insert, row("driver"));
+        PreparedStatement prepared(c, insert);
+        QCOMPARE(prepared.run(row("prepared")), std::nullopt);
+
+        const std::optional<DbError> refused = prepared.run(row("prepared"));
+        QVERIFY(refused);
+        if (c.dialect == Dialect::Sqlite)
+            QCOMPARE(refused->nativeError & 0xff, 19); // a constraint
+        else
+            QVERIFY2(refused->sqlState.startsWith(u"23"), qPrintable(refused->sqlState));
+        {
+            Transaction transaction(c);
+            QCOMPARE(prepared.run(row("rolled back")), std::nullopt);
+        }
+        QCOMPARE(prepared.run(row("after")), std::nullopt);
+
+        const QString columns =
+            c.dialect == Dialect::Sqlite
+                ? QStringLiteral("t, d, n, b, x, z, typeof(t) || typeof(d) || typeof(n) || "
+                                 "typeof(b) || typeof(x) || typeof(z)")
+                : QStringLiteral("t, d, n, b, x, z");
+        const auto stored = [&](const char* key) {
+            QSqlQuery query = execute(c, QStringLiteral("SELECT %1 FROM marks WHERE k = ?").arg(columns),
+                                      {QString::fromLatin1(key)});
+            QVariantList values;
+            if (query.next())
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << query.value(i);
+            return values;
+        };
+        QVERIFY(!stored("driver").isEmpty());
+        QCOMPARE(stored("prepared"), stored("driver"));
+        QCOMPARE(stored("after"), stored("driver"));
+        QVERIFY(stored("rolled back").isEmpty());
     }
 
     // The seven-line text of a failing statement carries the driver's message, the SQL

@@ -318,6 +318,66 @@ private slots:
         QCOMPARE(fileBytes(path("BAD.DBF")), file);
     }
 
+    // Records changed in place and appended leave the bytes a whole write of the same
+    // records on that day makes: the records at their places, the count, the day of change
+    // and the end mark after the last record.
+    void editsInPlaceMatchAWholeWrite_data() {
+        QTest::addColumn<QList<int>>("changed"); // rows given a new amount, ascending
+        QTest::addColumn<int>("appended");
+        QTest::newRow("one record") << QList<int>{1} << 0;
+        QTest::newRow("last record") << QList<int>{2} << 0;
+        QTest::newRow("one appended") << QList<int>{} << 1;
+        QTest::newRow("changed and appended") << QList<int>{0, 2} << 2;
+    }
+    void editsInPlaceMatchAWholeWrite() {
+        QFETCH(QList<int>, changed);
+        QFETCH(int, appended);
+        const std::vector<Field> fields = {{"type", FieldType::Text, 6, 0}, {"m3", FieldType::Number, 8, 2}};
+        FixedClock made(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        TableData data(fields);
+        for (const char* type : {"A1", "B2", "C3"}) {
+            data.appendRecord(QByteArray(data.layout().recordLength(), ' '));
+            data.setValue(data.rowCount() - 1, 0, QString::fromLatin1(type));
+            data.setValue(data.rowCount() - 1, 1, 1.5);
+        }
+        writeTable(path("sums"), data, {}, &made);
+
+        FixedClock today(QDateTime(QDate(2025, 11, 30), QTime(9, 0)));
+        Table table(path("sums"), {.mode = OpenMode::Exclusive, .buffered = true, .clock = &today});
+        for (const int row : changed) {
+            QVERIFY(table.goTo(row + 1));
+            table.setValue(u"m3", 10.0 + row);
+            data.setValue(row, 1, 10.0 + row);
+        }
+        for (int i = 0; i < appended; ++i) {
+            table.appendBlank();
+            table.setValue(u"m3", 20.0 + i);
+            data.appendRecord(QByteArray(data.layout().recordLength(), ' '));
+            data.setValue(data.rowCount() - 1, 1, 20.0 + i);
+        }
+        table.commit();
+        writeDbfFile(path("whole.dbf"), data, today.today());
+        QCOMPARE(fileBytes(path("sums.dbf")), fileBytes(path("whole.dbf")));
+    }
+
+    // A file whose records are not of the layout the edit was made for is refused whole.
+    void editsOfAnotherLayoutAreRefused() {
+        writeTable(path("other"), TableData({{"code", FieldType::Text, 4, 0}}));
+        const QByteArray before = fileBytes(path("other.dbf"));
+        TableData data({{"code", FieldType::Text, 4, 0}, {"qty", FieldType::Number, 6, 1}});
+        data.appendRecord(QByteArray(data.layout().recordLength(), ' '));
+        const int rows[] = {0};
+        QVERIFY_THROWS_EXCEPTION(TableError,
+                                 updateDbfRecords(path("other.dbf"), data, rows, QDate(2025, 1, 2)));
+        QCOMPARE(fileBytes(path("other.dbf")), before);
+        try {
+            updateDbfRecords(path("missing.dbf"), data, rows, QDate(2025, 1, 2));
+            QFAIL("a missing file was written");
+        } catch (const TableError& error) {
+            QCOMPARE(error.kind(), TableErrorKind::NotFound);
+        }
+    }
+
     void opensFilesOtherProgramsWrote_data() {
         QTest::addColumn<char>("version");
         QTest::newRow("dBase III") << '\x03';

@@ -124,6 +124,55 @@ private slots:
         QCOMPARE(tableImagesOf(tableImagesText(entry.work->images)), entry.work->images);
     }
 
+    // A line's records name their columns once for each run of records with the same
+    // columns, and the capture text is written only where it is not the printer's; all of
+    // it reads back as it was.
+    void sharedColumnsAndTextsAreWrittenOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipeline_spool.json");
+        RecordSpool::Entry entry = entryFor(7);
+        const RecordValues amounts = {{"bno", QStringLiteral("7")}, {"sms1", 4.8}};
+        entry.work->records = {
+            {QStringLiteral("ds1000000"), amounts},
+            {QStringLiteral("ds1000000"), {{"bno", QStringLiteral("7")}, {"sms1", 3.2}}},
+            {QStringLiteral("da1000000"), amounts},
+            {QStringLiteral("da1000000"), {{"bno", QStringLiteral("7")}, {"time", "8:15"}}},
+            {QStringLiteral("da1000000"), {}}};
+        RecordSpool::Entry captured = entryFor(8);
+        captured.captureText = "ticket 8 as kept\n";
+        {
+            RecordSpool spool(path, kNow);
+            spool.add(entry);
+            spool.add(captured);
+        }
+        const QByteArray text = contentOf(path);
+        QCOMPARE(text.count("\"sms1\""), 1);
+        QCOMPARE(text.count("\"time\""), 1);
+        QCOMPARE(text.count("ticket 7"), 1);
+        QCOMPARE(read(path), (std::vector<RecordSpool::Entry>{entry, captured}));
+    }
+
+    // A journal an earlier version left, its records as column and value pairs and both
+    // texts written out, is taken in as it stands.
+    void recordsAsPairsAreRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipeline_spool.json");
+        put(path, R"({"put":4,"line":"l\n","work":{"records":[{"table":"ds1000000","values":[["bno","7"],)"
+                  R"(["date",{"date":"2024-03-05"}],["m3",6]]}],"steps":["shab"],"type":"25-24-150","sno":7,)"
+                  R"("m3":6,"amounts":[],"uncertain":false,"counts before":[],"mark":"m7","images":[]},)"
+                  R"("id":"m7","printed":false,"print":"p\n","capture":"c\n","capture day":"2024-03-05",)"
+                  R"("capture at":5})"
+                  "\n");
+        const std::vector<RecordSpool::Entry> entries = read(path);
+        QCOMPARE(entries.size(), std::size_t(1));
+        const RecordSpool::Entry& entry = entries.front();
+        QCOMPARE(entry.work->records.front().values,
+                 (RecordValues{{"bno", QStringLiteral("7")}, {"date", QDate(2024, 3, 5)}, {"m3", 6.0}}));
+        QCOMPARE(entry.printText, QByteArray("p\n"));
+        QCOMPARE(entry.captureText, QByteArray("c\n"));
+        QCOMPARE(entry.work->mark, QStringLiteral("m7"));
+    }
+
     // A kill during an append leaves the last record cut at any byte: every reader leaves
     // it out (the entries before it stand, nothing is set aside, reading writes nothing),
     // and the writer's next open cuts it, so its next append reads back.

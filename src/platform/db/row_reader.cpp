@@ -2,6 +2,7 @@
 
 #include "platform/db/odbc_diagnostics.h"
 #include "platform/db/odbc_rows.h"
+#include "platform/db/sqlite_handle.h"
 #include "platform/db/statement.h"
 #include "platform/db/text_pool.h"
 #include "platform/db/values.h"
@@ -17,14 +18,6 @@ namespace tovrel::db {
 
 namespace {
 
-// The library handle of a QSQLITE connection; null for every other driver.
-sqlite3* sqliteHandle(const Connection& connection) {
-    if (connection.dialect != Dialect::Sqlite || !connection.database.driver()) return nullptr;
-    const QVariant handle = connection.database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // The HDBC of a QODBC connection; null for every other driver.
 void* odbcHandle(const Connection& connection) {
     if (connection.dialect == Dialect::Sqlite || !connection.database.driver()) return nullptr;
@@ -36,40 +29,6 @@ void* odbcHandle(const Connection& connection) {
 bool readsWholeResults(void* connectionHandle, Dialect dialect) {
     return dialect == Dialect::PostgreSql &&
            odbc::driverName(connectionHandle).contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
-}
-
-DbError sqliteError(sqlite3* db, const Connection& connection) {
-    DbError error;
-    error.number = DbError::Statement;
-    error.message = QStringLiteral("Unable to execute statement");
-    error.driverText = QString::fromUtf8(sqlite3_errmsg(db));
-    error.nativeError = sqlite3_errcode(db);
-    error.connectionHandle = connection.handle;
-    return error;
-}
-
-// Binds as QSQLITE binds: whole numbers as integers, dates as ISO text.
-int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
-    if (value.isNull()) return sqlite3_bind_null(statement, position);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(statement, position, value.toDouble());
-    case QMetaType::QDate:
-        return sqlite3_bind_text(statement, position,
-                                 value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                 SQLITE_TRANSIENT);
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * 2),
-                                   SQLITE_TRANSIENT);
-    }
-    }
 }
 
 // The "yyyy-MM-dd" a SQLite date text starts with, read from its bytes: how QSQLITE binds and
@@ -124,7 +83,7 @@ void RowReader::start(const QVariantList& parameters) {
         return;
     }
     for (int i = 0; i < parameters.size(); ++i) {
-        if (bind(m_statement, i + 1, parameters[i]) != SQLITE_OK) {
+        if (bindSqlite(m_statement, i + 1, parameters[i]) != SQLITE_OK) {
             m_error = sqliteError(db, connection);
             return;
         }
@@ -148,7 +107,7 @@ bool RowReader::rerun(const QVariantList& parameters) {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     for (int i = 0; i < parameters.size(); ++i) {
-        if (bind(m_statement, i + 1, parameters[i]) != SQLITE_OK) {
+        if (bindSqlite(m_statement, i + 1, parameters[i]) != SQLITE_OK) {
             m_error = sqliteError(sqlite3_db_handle(m_statement), m_connection);
             return false;
         }

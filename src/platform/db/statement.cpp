@@ -3,10 +3,16 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/odbc_diagnostics.h"
 #include "platform/db/odbc_rows.h"
+#include "platform/db/sqlite_handle.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace tovrel::db {
 namespace {
@@ -49,7 +55,7 @@ StatementResult tryExecute(const Connection& connection, const QString& sql, con
 }
 
 PreparedStatement::PreparedStatement(const Connection& connection, const QString& sql)
-    : m_connection(connection) {
+    : m_connection(connection), m_sql(sql) {
     if (!connection.isOpen()) {
         m_prepareError = notConnected(connection);
         return;
@@ -62,12 +68,36 @@ PreparedStatement::PreparedStatement(const Connection& connection, const QString
         m_prepareError = m_odbc->error();
         return;
     }
-    m_query = QSqlQuery(connection.database);
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) m_prepareError = statementError(connection, m_query);
+    if (sqlite3* db = sqliteHandle(connection)) {
+        // A statement the library cannot prepare is left to the driver, which says why.
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_sqlite, nullptr) !=
+                SQLITE_OK ||
+            (m_sqlite && sqlite3_column_count(m_sqlite) > 0)) {
+            sqlite3_finalize(m_sqlite);
+            m_sqlite = nullptr;
+        }
+        if (m_sqlite) return;
+    }
+    prepareQuery();
 }
 
-PreparedStatement::~PreparedStatement() = default;
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept
+    : m_connection(std::move(other.m_connection)), m_sql(std::move(other.m_sql)),
+      m_sqlite(std::exchange(other.m_sqlite, nullptr)), m_odbc(std::move(other.m_odbc)),
+      m_queryPrepared(other.m_queryPrepared), m_query(std::move(other.m_query)),
+      m_prepareError(std::move(other.m_prepareError)) {}
+
+PreparedStatement::~PreparedStatement() {
+    sqlite3_finalize(m_sqlite);
+}
+
+void PreparedStatement::prepareQuery() {
+    m_queryPrepared = true;
+    m_query = QSqlQuery(m_connection.database);
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(m_sql)) m_prepareError = statementError(m_connection, m_query);
+}
 
 std::optional<DbError> PreparedStatement::run(const QVariantList& parameters) {
     if (m_prepareError) return m_prepareError;
@@ -75,10 +105,31 @@ std::optional<DbError> PreparedStatement::run(const QVariantList& parameters) {
         if (!m_odbc->rerun(parameters)) return m_odbc->error();
         return std::nullopt;
     }
+    if (m_sqlite && parameters.size() == sqlite3_bind_parameter_count(m_sqlite) &&
+        std::all_of(parameters.begin(), parameters.end(), bindsAsDriver))
+        return runOnLibrary(parameters);
+    if (!m_queryPrepared) {
+        prepareQuery();
+        if (m_prepareError) return m_prepareError;
+    }
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, parameters[i]);
     if (!m_query.exec()) return statementError(m_connection, m_query);
     return std::nullopt;
+}
+
+std::optional<DbError> PreparedStatement::runOnLibrary(const QVariantList& parameters) {
+    sqlite3* db = sqlite3_db_handle(m_sqlite);
+    sqlite3_reset(m_sqlite);
+    sqlite3_clear_bindings(m_sqlite);
+    for (int i = 0; i < parameters.size(); ++i)
+        if (bindSqlite(m_sqlite, i + 1, parameters[i]) != SQLITE_OK) return sqliteError(db, m_connection);
+    const int stepped = sqlite3_step(m_sqlite);
+    std::optional<DbError> error;
+    if (stepped != SQLITE_DONE && stepped != SQLITE_ROW) error = sqliteError(db, m_connection);
+    // Reset at once: a statement left running would hold the database.
+    sqlite3_reset(m_sqlite);
+    return error;
 }
 
 QSqlQuery execute(const Connection& connection, const QString& sql, const QVariantList& parameters,

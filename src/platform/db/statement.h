@@ -10,6 +10,8 @@
 #include <optional>
 #include <source_location>
 
+struct sqlite3_stmt;
+
 namespace tovrel::db {
 
 namespace odbc {
@@ -40,21 +42,29 @@ struct StatementResult {
 // One statement prepared once and run again and again with new values, so that a loop of
 // writes does not have the server parse and plan it for every row. Over ODBC it goes
 // straight through the ODBC API (odbc_rows.h): its values bound without a QVariant lookup
-// each, nothing described again between two runs.
+// each, nothing described again between two runs. On SQLite a statement that gives no rows
+// (an insert, an update, a delete) runs on the library underneath the driver, its values
+// bound as the driver binds them, without the driver's copy of every value for every run.
 class PreparedStatement {
 public:
     PreparedStatement(const Connection& connection, const QString& sql);
     ~PreparedStatement();
-    PreparedStatement(const PreparedStatement&) = delete;
-    PreparedStatement& operator=(const PreparedStatement&) = delete;
+    PreparedStatement(PreparedStatement&&) noexcept;
+    PreparedStatement& operator=(PreparedStatement&&) = delete;
     // Binds `parameters` to the "?" markers in order and runs the statement: nullopt when it
     // ran, else why not (also when it could not be prepared).
     [[nodiscard]] std::optional<DbError> run(const QVariantList& parameters);
 
 private:
+    std::optional<DbError> runOnLibrary(const QVariantList& parameters);
+    void prepareQuery();
+
     Connection m_connection;
-    QSqlQuery m_query;                       // drivers other than ODBC
+    QString m_sql;
+    sqlite3_stmt* m_sqlite = nullptr;        // a statement without rows on SQLite
     std::unique_ptr<odbc::BoundRows> m_odbc; // over ODBC
+    bool m_queryPrepared = false;
+    QSqlQuery m_query; // other drivers, and values the SQLite path does not bind
     std::optional<DbError> m_prepareError;
 };
 

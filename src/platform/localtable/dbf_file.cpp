@@ -8,11 +8,15 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <shapefil.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovrel::localtable {
@@ -275,13 +279,75 @@ private:
     throw TableError(TableErrorKind::BadLayout, QStringLiteral("테이블을 만들 수 없습니다: %1").arg(what));
 }
 
-void writeRecord(const DbfHandle& file, int row, QByteArrayView record) {
-    if (!DBFWriteTuple(file.get(), row, const_cast<char*>(record.data())))
-        file.fail(QStringLiteral("쓸 수 없습니다"));
-}
+// A table file opened to change records in place, closed at the end of the scope.
+class InPlaceFile {
+public:
+    explicit InPlaceFile(const QString& path) : m_path(path) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0) {
+            if (errno == ENOENT)
+                throw TableError(TableErrorKind::NotFound,
+                                 QStringLiteral("테이블 파일이 없습니다: %1").arg(path));
+            fail(QStringLiteral("열 수 없습니다"));
+        }
+    }
+    ~InPlaceFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    InPlaceFile(const InPlaceFile&) = delete;
+    InPlaceFile& operator=(const InPlaceFile&) = delete;
 
-void writeRow(const DbfHandle& file, const TableData& data, int row) {
-    writeRecord(file, row, data.recordBytes(row));
+    // Up to `size` bytes from `offset`, short at the end of the file.
+    std::vector<char> read(qint64 offset, std::size_t size) const {
+        std::vector<char> bytes(size);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::pread(m_fd, bytes.data() + done, size - done,
+                                        static_cast<off_t>(offset + static_cast<qint64>(done)));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) fail(QStringLiteral("읽을 수 없습니다"));
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        bytes.resize(done);
+        return bytes;
+    }
+
+    void write(qint64 offset, QByteArrayView bytes) const {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put =
+                ::pwrite(m_fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done),
+                         static_cast<off_t>(offset + done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) fail(QStringLiteral("쓸 수 없습니다"), put < 0 ? errno : ENOSPC);
+            done += put;
+        }
+    }
+
+    void close() {
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0) fail(QStringLiteral("쓸 수 없습니다"));
+    }
+
+    [[noreturn]] void fail(const QString& what, int error = errno) const {
+        throw TableError(TableErrorKind::FileError,
+                         QStringLiteral("테이블 파일을 %1: %2 (%3)")
+                             .arg(what, m_path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// The field descriptors a header holds: 32 bytes each after the first 32, up to its end mark.
+int fieldCountOf(const std::vector<char>& header, int headerLength) {
+    int count = 0;
+    const std::size_t end = std::min(header.size(), static_cast<std::size_t>(std::max(headerLength, 0)));
+    for (std::size_t at = 32; at + 32 <= end && header[at] != '\x0D'; at += 32)
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -363,15 +429,47 @@ void writeDbfFile(const QString& path, const TableData& data, const QDate& chang
 
 void updateDbfRecords(const QString& path, const TableData& data, std::span<const int> rows,
                       const QDate& changed) {
-    DbfHandle file(path, "rb+");
-    if (file.get()->nRecordLength != data.layout().recordLength() ||
-        DBFGetFieldCount(file.get()) != data.layout().count())
-        file.fail(QStringLiteral("고칠 수 없습니다(구조가 다릅니다)"));
+    // A line's update of a totals table is a record or two: written with plain positioned
+    // writes, then the header's day of change and record count, as the format has them.
+    InPlaceFile file(path);
+    const Layout& layout = data.layout();
+    const std::size_t descriptors = 32 * (static_cast<std::size_t>(layout.count()) + 1) + 1;
+    const std::vector<char> header = file.read(0, descriptors);
+    if (header.size() < 32) file.fail(QStringLiteral("고칠 수 없습니다"), EINVAL);
+    const int headerLength = qFromLittleEndian<quint16>(header.data() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(header.data() + 10);
+    const quint32 fileCount = qFromLittleEndian<quint32>(header.data() + 4);
+    quint32 count = fileCount;
+    if (recordLength != layout.recordLength() || fieldCountOf(header, headerLength) != layout.count())
+        throw TableError(TableErrorKind::FileError,
+                         QStringLiteral("테이블 파일을 고칠 수 없습니다(구조가 다릅니다): %1").arg(path));
     for (const int row : rows) {
-        if (row > DBFGetRecordCount(file.get())) file.fail(QStringLiteral("고칠 수 없습니다"));
-        writeRow(file, data, row);
+        if (row < 0 || static_cast<quint32>(row) > count)
+            throw TableError(TableErrorKind::FileError,
+                             QStringLiteral("테이블 파일을 고칠 수 없습니다: %1").arg(path));
+        if (static_cast<quint32>(row) == count) ++count;
     }
-    file.close(changed);
+    // Adjacent records go in one write; the end-of-file mark follows a new last record.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t end = i + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(end - i) * recordLength + 1);
+        for (std::size_t row = i; row < end; ++row)
+            bytes += data.recordBytes(rows[row]);
+        const auto last = static_cast<quint32>(rows[end - 1]);
+        if (last >= fileCount && last + 1 == count) bytes += '\x1A';
+        file.write(headerLength + static_cast<qint64>(rows[i]) * recordLength, bytes);
+        i = end;
+    }
+    uchar stamp[7];
+    stamp[0] = static_cast<uchar>(changed.year() - 1900);
+    stamp[1] = static_cast<uchar>(changed.month());
+    stamp[2] = static_cast<uchar>(changed.day());
+    qToLittleEndian<quint32>(count, stamp + 3);
+    file.write(1, QByteArrayView(reinterpret_cast<const char*>(stamp), sizeof stamp));
+    file.close();
 }
 
 } // namespace tovrel::localtable

@@ -61,9 +61,9 @@ std::unique_ptr<Table> Table::create(const QString& name, std::vector<Field> fie
     return std::make_unique<Table>(name, options);
 }
 
-Table::FileStamp Table::stampNow() const {
+Table::FileStamp Table::stampWith(quint64 changes) const {
     FileStamp stamp;
-    stamp.changes = m_lock->changeCount();
+    stamp.changes = changes;
     struct stat info {};
     if (::stat(QFile::encodeName(m_path).constData(), &info) == 0) {
         stamp.size = info.st_size;
@@ -174,8 +174,8 @@ QString Table::text(QStringView name) const {
     return eof() ? QString() : m_data.text(m_row, field);
 }
 
-std::optional<double> Table::number(QStringView name) const {
-    const int field = fieldIndex(name);
+std::optional<double> Table::number(int field) const {
+    m_data.layout().check(field);
     return eof() ? std::nullopt : m_data.number(m_row, field);
 }
 
@@ -213,10 +213,11 @@ template <typename Edit> void Table::change(Edit edit) {
         return;
     }
     const TableLock::Access access = m_lock->forWriting();
-    if (stampNow() != m_stamp) reload();
+    const FileStamp now = stampNow();
+    if (now != m_stamp) reload();
     try {
         edit();
-        writePending();
+        writePending(now.changes);
     } catch (...) {
         revert(); // what did not reach the file is not kept either
         throw;
@@ -363,14 +364,15 @@ void Table::rebaseOnFile() {
     m_orderDirty = true;
 }
 
-// Writes the pending records in place (under write access).
-void Table::writePending() {
+// Writes the pending records in place (under write access, `changes` the write count read
+// under it).
+void Table::writePending(quint64 changes) {
     const std::vector<int> rows = pendingRows();
     if (!rows.empty()) {
         updateDbfRecords(m_path, m_data, rows, today());
-        m_lock->countChange();
+        changes = m_lock->countChangeFrom(changes);
     }
-    m_stamp = stampNow();
+    m_stamp = stampWith(changes);
     m_baseCount = m_data.rowCount();
     m_originals.clear();
 }
@@ -378,8 +380,9 @@ void Table::writePending() {
 void Table::commit() {
     if (!hasPendingChanges()) return;
     const TableLock::Access access = m_lock->forWriting();
-    if (stampNow() != m_stamp) rebaseOnFile();
-    writePending();
+    const FileStamp now = stampNow();
+    if (now != m_stamp) rebaseOnFile();
+    writePending(now.changes);
 }
 
 void Table::park() {
@@ -419,10 +422,10 @@ bool Table::refresh() {
 void Table::writeWholeFile(TableData data) {
     const TableLock::Access access = m_lock->forWriting();
     writeFileAtomically(m_path, data, today());
-    m_lock->countChange();
+    const quint64 changes = m_lock->countChange();
     // The file now holds exactly these records: they are kept, not read back.
     m_data = std::move(data);
-    m_stamp = stampNow();
+    m_stamp = stampWith(changes);
     m_baseCount = m_data.rowCount();
     m_originals.clear();
     m_orderDirty = true;

@@ -77,7 +77,8 @@ public:
     QVariant value(int field) const;
     QVariant value(QStringView name) const { return value(fieldIndex(name)); }
     QString text(QStringView name) const;
-    std::optional<double> number(QStringView name) const;
+    std::optional<double> number(QStringView name) const { return number(fieldIndex(name)); }
+    std::optional<double> number(int field) const;
     QDate date(QStringView name) const;
     bool isDeleted() const { return m_row >= 0 && m_data.isDeleted(m_row); }
     RecordRef current() const; // throws NoRecord at the end
@@ -124,7 +125,8 @@ private:
         quint64 inode = 0;
         bool operator==(const FileStamp&) const = default;
     };
-    FileStamp stampNow() const;
+    FileStamp stampNow() const { return stampWith(m_lock->changeCount()); }
+    FileStamp stampWith(quint64 changes) const;
     QDate today() const;
 
     bool isVisible(int row) const;
@@ -140,7 +142,7 @@ private:
     std::vector<int> pendingRows() const;
     void reload();
     void rebaseOnFile();
-    void writePending();
+    void writePending(quint64 changes);
     void writeWholeFile(TableData data);
 
     QString m_path;

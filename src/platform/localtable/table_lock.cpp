@@ -102,12 +102,13 @@ quint64 TableLock::changeCount() const {
     return qFromLittleEndian<quint64>(bytes);
 }
 
-void TableLock::countChange() const {
+quint64 TableLock::countChangeFrom(quint64 changes) const {
     uchar bytes[8];
-    qToLittleEndian<quint64>(changeCount() + 1, bytes);
+    qToLittleEndian<quint64>(changes + 1, bytes);
     if (::pwrite(m_fd, bytes, sizeof bytes, 0) != sizeof bytes)
         throw TableError(TableErrorKind::FileError,
                          QStringLiteral("잠금 파일에 쓸 수 없습니다: %1.lck").arg(m_path));
+    return changes + 1;
 }
 
 } // namespace tovrel::localtable

@@ -71,9 +71,11 @@ public:
     [[nodiscard]] Access forReading() const;
     [[nodiscard]] Access forWriting() const;
 
-    // The write count; read it under access, bump it under write access after each write.
+    // The write count; read it under access, bump it under write access after each write
+    // (from the count read under the same access, when it is known). Both give the new count.
     quint64 changeCount() const;
-    void countChange() const;
+    quint64 countChange() const { return countChangeFrom(changeCount()); }
+    quint64 countChangeFrom(quint64 changes) const;
 
 private:
     void acquire(short type, qint64 byte) const;
