@@ -52,6 +52,13 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     setObjectName(QStringLiteral("TestCom"));
     setWindowTitle(QStringLiteral("동하중 관리"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Every text of the screen in the one Korean face, whatever its script: it holds the
+    // plant's whole character set (the code page its files and printers use). Merged with
+    // the fallback fonts, each script of a text (Hangul, the digits and Latin letters) would
+    // load a face and ask fontconfig about it on its own, twice per style.
+    QFont oneFace = font();
+    oneFace.setStyleStrategy(QFont::NoFontMerging);
+    setFont(oneFace);
 
     // The buttons' icons are read before the screen's first text, which waits for the font
     // list the station reads aside.
@@ -104,12 +111,10 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     m_status->setMinimumWidth(320);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // Shown while the grid holds the written rows, which cannot be saved.
+    // Shown while the grid holds the written rows, which cannot be saved; styled when first
+    // shown (showWrittenMode()).
     m_mode = new QLabel(QStringLiteral("작성조회 상태: 저장한 데이터를 보는 중 (저장 불가)"), this);
     m_mode->setObjectName(QStringLiteral("mode"));
-    m_mode->setStyleSheet(
-        QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
-                       " padding: 4px 8px; font-weight: bold; }"));
     m_mode->hide();
 
     auto* grid = new FrozenColumnsView(this);
@@ -310,7 +315,7 @@ void QcScreen::runProductionQuery() {
 void QcScreen::pressWrittenQuery() {
     if (!typedValuesMayGo()) return;
     m_session.state().clickbtnval = 2;
-    m_mode->show();
+    showWrittenMode();
     m_model->clear();
     // A year of written rows takes seconds: the grid shows each piece of the session's rows
     // as it comes, while the keys and clicks wait until the query is done.
@@ -321,6 +326,16 @@ void QcScreen::pressWrittenQuery() {
     });
     if (!loaded) m_model->clear();
     bindResult(loaded, static_cast<std::size_t>(m_model->rowCount()) == m_session.rows().size());
+}
+
+void QcScreen::showWrittenMode() {
+    // A style sheet is read and its style made as it is set: not at the start, for a label
+    // the start does not show.
+    if (m_mode->styleSheet().isEmpty())
+        m_mode->setStyleSheet(
+            QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
+                           " padding: 4px 8px; font-weight: bold; }"));
+    m_mode->show();
 }
 
 void QcScreen::bindResult(bool loaded, bool rowsShown) {
