@@ -264,6 +264,29 @@ private slots:
         }
     }
 
+    // The line between the frozen columns and the scrolling ones runs down the frozen part's
+    // right side, header included, and follows it when a frozen column is widened.
+    void frozenEdgeFollowsTheFrozenColumns() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        ui.screen->resize(1200, 600);
+        ui.screen->show();
+        ui.screen->pressProductionQuery();
+        auto& grid = static_cast<FrozenColumnsView&>(ui.screen->grid());
+        const QWidget& frozen = grid.frozenView();
+        const auto* edge = frozen.findChild<QWidget*>(QStringLiteral("frozenEdge"));
+        QVERIFY(edge);
+        const auto onTheRight = [&] {
+            return edge->isVisible() && edge->geometry() == QRect(frozen.width() - 2, 0, 2, frozen.height());
+        };
+        QVERIFY(onTheRight());
+        const int before = frozen.width();
+        grid.setColumnWidth(0, grid.columnWidth(0) + 40);
+        QCOMPARE(frozen.width(), before + 40);
+        QVERIFY(onTheRight());
+    }
+
     void typedReadingsInBounds_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
