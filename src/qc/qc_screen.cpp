@@ -6,6 +6,7 @@
 #include "platform/ui/font_list_aside.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
+#include "platform/ui/text_lines.h"
 #include "qc/frozen_columns_view.h"
 #include "qc/qc_grid_delegate.h"
 #include "qc/qc_grid_model.h"
@@ -143,10 +144,9 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     connect(m_date, &QLineEdit::textChanged, this, [this] { finishTyping(); });
 
     auto* hints = new QVBoxLayout;
-    for (const QString& hint : kHints) {
-        auto* label = new QLabel(hint, this);
-        hints->addWidget(label);
-    }
+    auto* steps = new TextLines(kHints, this);
+    steps->setObjectName(QStringLiteral("hints"));
+    hints->addWidget(steps);
     // What the filled moisture cells mean, after a sample in their own colour. Plain labels:
     // a rich-text label would lay out a whole text document before the screen's first paint.
     auto* filledSample = new QLabel(QStringLiteral("파란 바탕 기울임"), this);
