@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,14 +54,6 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     setObjectName(QStringLiteral("TestCom"));
     setWindowTitle(QStringLiteral("동하중 관리"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    // Every text of the screen in the one Korean face, whatever its script: it holds the
-    // plant's whole character set (the code page its files and printers use). Merged with
-    // the fallback fonts, each script of a text (Hangul, the digits and Latin letters) would
-    // load a face and ask fontconfig about it on its own, twice per style.
-    QFont oneFace = font();
-    oneFace.setStyleStrategy(QFont::NoFontMerging);
-    setFont(oneFace);
-
     // The buttons' icons are read before the screen's first text, which waits for the font
     // list the station reads aside.
     const auto icon = [&iconFolder](const QString& file, const QString& theme,
@@ -74,6 +67,17 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     const QIcon itemsIcon = icon("list_tasks.ico", "document-properties", QStyle::SP_FileDialogListView);
     const QIcon exitIcon = icon("stop_close.ico", "application-exit", QStyle::SP_DialogCloseButton);
     FontListAside::awaitConfiguration();
+
+    // Every text of the screen in the one Korean face, whatever its script, where the
+    // machine has a Korean face for the screens: it holds the plant's whole character set
+    // (the code page its files and printers use). Merged with the fallback fonts, each
+    // script of a text (Hangul, the digits and Latin letters) would load the face and ask
+    // fontconfig about it on its own, twice per style. A face without Hangul keeps them.
+    if (QFontDatabase::writingSystems(font().family()).contains(QFontDatabase::Korean)) {
+        QFont oneFace = font();
+        oneFace.setStyleStrategy(QFont::NoFontMerging);
+        setFont(oneFace);
+    }
 
     auto* dateLabel = new QLabel(QStringLiteral("작업일자"), this);
     // The calendar reads Korean (월요일, 3월 …) whatever the machine's language.
