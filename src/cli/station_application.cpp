@@ -25,6 +25,11 @@ StationApplication::StationApplication(int& argc, char** argv, Text text)
     // one face, digits and Hangul alike. Without it, fontconfig picks its nearest face.
     QFont screenFont = QApplication::font();
     screenFont.setFamily(kStationFamily);
+    // Hinted by the face's own instructions, which fit its Hangul to the pixel grid on their
+    // own: fontconfig's usual light hinting would run FreeType's automatic hinter over every
+    // glyph (most of a screen's first paint) and place each glyph again at a quarter-pixel
+    // position of its own.
+    screenFont.setHintingPreference(QFont::PreferFullHinting);
     QApplication::setFont(screenFont);
     if (fontList) fontList->applicationMade();
 }

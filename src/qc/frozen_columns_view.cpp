@@ -3,11 +3,19 @@
 #include "qc/caption_header.h"
 
 #include <QHeaderView>
+#include <QPalette>
 #include <QScrollBar>
 
 namespace tovrel::qc {
+namespace {
 
-FrozenColumnsView::FrozenColumnsView(QWidget* parent) : QTableView(parent), m_frozen(new FrozenPart(this)) {
+// The line between the frozen columns and those scrolling beneath them.
+constexpr int kEdgeWidth = 2;
+
+} // namespace
+
+FrozenColumnsView::FrozenColumnsView(QWidget* parent)
+    : QTableView(parent), m_frozen(new FrozenPart(this)), m_edge(new QWidget(m_frozen)) {
     for (QTableView* view : {static_cast<QTableView*>(this), static_cast<QTableView*>(m_frozen)}) {
         // As a table view's own header: its sections clicked and the current one marked.
         auto* header = new CaptionHeader(view);
@@ -21,7 +29,15 @@ FrozenColumnsView::FrozenColumnsView(QWidget* parent) : QTableView(parent), m_fr
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollMode(ScrollPerPixel);
-    m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; border-right: 2px solid #7a8fa6; }"));
+    // No frame of its own, and a line at its right edge where the scrolling columns pass
+    // beneath it: a plain filled widget over it (a style sheet would route every drawing of
+    // the view, its header and scroll bars through the sheet's style).
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_edge->setObjectName(QStringLiteral("frozenEdge"));
+    m_edge->setAutoFillBackground(true);
+    QPalette edgeColour = m_edge->palette();
+    edgeColour.setColor(QPalette::Window, QColor(0x7a, 0x8f, 0xa6));
+    m_edge->setPalette(edgeColour);
     m_frozen->hide();
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
@@ -70,8 +86,11 @@ int FrozenColumnsView::frozenWidth() const {
 
 void FrozenColumnsView::updateFrozenGeometry() {
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth() + 2,
-                          viewport()->height() + horizontalHeader()->height());
+    const int width = frozenWidth() + kEdgeWidth;
+    const int height = viewport()->height() + horizontalHeader()->height();
+    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width, height);
+    m_edge->setGeometry(width - kEdgeWidth, 0, kEdgeWidth, height);
+    m_edge->raise();
 }
 
 bool FrozenColumnsView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -39,6 +39,7 @@ private:
     int frozenWidth() const;
 
     FrozenPart* m_frozen;
+    QWidget* m_edge; // the line along the frozen part's right side
     int m_count = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ui/font_list_aside.h"
 #include "platform/ui/plant_icon.h"
 #include "platform/ui/station_keys.h"
+#include "platform/ui/text_lines.h"
 #include "qc/frozen_columns_view.h"
 #include "qc/qc_grid_delegate.h"
 #include "qc/qc_grid_model.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,7 +54,6 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     setObjectName(QStringLiteral("TestCom"));
     setWindowTitle(QStringLiteral("동하중 관리"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-
     // The buttons' icons are read before the screen's first text, which waits for the font
     // list the station reads aside.
     const auto icon = [&iconFolder](const QString& file, const QString& theme,
@@ -66,6 +67,17 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     const QIcon itemsIcon = icon("list_tasks.ico", "document-properties", QStyle::SP_FileDialogListView);
     const QIcon exitIcon = icon("stop_close.ico", "application-exit", QStyle::SP_DialogCloseButton);
     FontListAside::awaitConfiguration();
+
+    // Every text of the screen in the one Korean face, whatever its script, where the
+    // machine has a Korean face for the screens: it holds the plant's whole character set
+    // (the code page its files and printers use). Merged with the fallback fonts, each
+    // script of a text (Hangul, the digits and Latin letters) would load the face and ask
+    // fontconfig about it on its own, twice per style. A face without Hangul keeps them.
+    if (QFontDatabase::writingSystems(font().family()).contains(QFontDatabase::Korean)) {
+        QFont oneFace = font();
+        oneFace.setStyleStrategy(QFont::NoFontMerging);
+        setFont(oneFace);
+    }
 
     auto* dateLabel = new QLabel(QStringLiteral("작업일자"), this);
     // The calendar reads Korean (월요일, 3월 …) whatever the machine's language.
@@ -104,12 +116,10 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     m_status->setMinimumWidth(320);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // Shown while the grid holds the written rows, which cannot be saved.
+    // Shown while the grid holds the written rows, which cannot be saved; styled when first
+    // shown (showWrittenMode()).
     m_mode = new QLabel(QStringLiteral("작성조회 상태: 저장한 데이터를 보는 중 (저장 불가)"), this);
     m_mode->setObjectName(QStringLiteral("mode"));
-    m_mode->setStyleSheet(
-        QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
-                       " padding: 4px 8px; font-weight: bold; }"));
     m_mode->hide();
 
     auto* grid = new FrozenColumnsView(this);
@@ -138,10 +148,9 @@ QcScreen::QcScreen(QcSession& session, const QString& iconFolder, QWidget* paren
     connect(m_date, &QLineEdit::textChanged, this, [this] { finishTyping(); });
 
     auto* hints = new QVBoxLayout;
-    for (const QString& hint : kHints) {
-        auto* label = new QLabel(hint, this);
-        hints->addWidget(label);
-    }
+    auto* steps = new TextLines(kHints, this);
+    steps->setObjectName(QStringLiteral("hints"));
+    hints->addWidget(steps);
     // What the filled moisture cells mean, after a sample in their own colour. Plain labels:
     // a rich-text label would lay out a whole text document before the screen's first paint.
     auto* filledSample = new QLabel(QStringLiteral("파란 바탕 기울임"), this);
@@ -310,7 +319,7 @@ void QcScreen::runProductionQuery() {
 void QcScreen::pressWrittenQuery() {
     if (!typedValuesMayGo()) return;
     m_session.state().clickbtnval = 2;
-    m_mode->show();
+    showWrittenMode();
     m_model->clear();
     // A year of written rows takes seconds: the grid shows each piece of the session's rows
     // as it comes, while the keys and clicks wait until the query is done.
@@ -321,6 +330,16 @@ void QcScreen::pressWrittenQuery() {
     });
     if (!loaded) m_model->clear();
     bindResult(loaded, static_cast<std::size_t>(m_model->rowCount()) == m_session.rows().size());
+}
+
+void QcScreen::showWrittenMode() {
+    // A style sheet is read and its style made as it is set: not at the start, for a label
+    // the start does not show.
+    if (m_mode->styleSheet().isEmpty())
+        m_mode->setStyleSheet(
+            QStringLiteral("QLabel { background: #dbe8ff; color: #1c3f7a; border: 1px solid #7a9cd6;"
+                           " padding: 4px 8px; font-weight: bold; }"));
+    m_mode->show();
 }
 
 void QcScreen::bindResult(bool loaded, bool rowsShown) {

@@ -79,6 +79,8 @@ private:
     void runProductionQuery();
     // Enter in the grid: the cell below becomes current.
     void moveDown();
+    // The mark over the grid while it holds the written rows.
+    void showWrittenMode();
     // rowsShown: the grid already holds the session's rows.
     void bindResult(bool loaded, bool rowsShown);
     void followCurrentRow(const QModelIndex& current);

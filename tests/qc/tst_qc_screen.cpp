@@ -20,6 +20,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace tovrel;
@@ -262,6 +265,60 @@ private slots:
             QVERIFY(view->horizontalHeader()->highlightSections());
             QVERIFY(view->horizontalHeader()->sectionsClickable());
         }
+    }
+
+    void screenTextsInAFaceWithTheirGlyphs_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("oneFace"); // every run of the text in that face
+        QTest::newRow("the station's Korean face") << "NanumBarunGothic" << true;
+        QTest::newRow("a face without Hangul") << "DejaVu Sans" << false;
+    }
+    // Hangul, digits and Latin letters of the screen come out as glyphs, never as empty
+    // boxes: in the Korean face alone where the machine has it, else through fallback fonts.
+    void screenTextsInAFaceWithTheirGlyphs() {
+        QFETCH(QString, family);
+        QFETCH(bool, oneFace);
+        if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
+        const QFont stationFont = QApplication::font();
+        QFont appFont = stationFont;
+        appFont.setFamily(family);
+        QApplication::setFont(appFont);
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        const QFont screenFont = ui.screen->font();
+        QApplication::setFont(stationFont);
+        QTextLayout layout(QStringLiteral("작업일자 2027.01.03 실W/C 28일 강도"), screenFont);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            QVERIFY2(!run.glyphIndexes().contains(0), qPrintable(run.rawFont().familyName()));
+            if (oneFace) QCOMPARE(run.rawFont().familyName(), family);
+        }
+    }
+
+    // The line between the frozen columns and the scrolling ones runs down the frozen part's
+    // right side, header included, and follows it when a frozen column is widened.
+    void frozenEdgeFollowsTheFrozenColumns() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        ui.screen->resize(1200, 600);
+        ui.screen->show();
+        ui.screen->pressProductionQuery();
+        auto& grid = static_cast<FrozenColumnsView&>(ui.screen->grid());
+        const QWidget& frozen = grid.frozenView();
+        const auto* edge = frozen.findChild<QWidget*>(QStringLiteral("frozenEdge"));
+        QVERIFY(edge);
+        const auto onTheRight = [&] {
+            return edge->isVisible() && edge->geometry() == QRect(frozen.width() - 2, 0, 2, frozen.height());
+        };
+        QVERIFY(onTheRight());
+        const int before = frozen.width();
+        grid.setColumnWidth(0, grid.columnWidth(0) + 40);
+        QCOMPARE(frozen.width(), before + 40);
+        QVERIFY(onTheRight());
     }
 
     void typedReadingsInBounds_data() {

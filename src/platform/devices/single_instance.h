@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 namespace tovrel {
 
 // One running copy of the station per user: a lock file named "keloDONGsys" in a lock
-// folder. The lock is held until the object dies; a lock left behind by a copy that
-// crashed (its process is gone) does not block the next start.
+// folder, locked with the system's advisory file lock while the object lives. The system
+// drops that lock with the process whichever way it ends, so a file left behind by a copy
+// that crashed (or by a machine that lost power) does not block the next start; nothing
+// written into the file counts, and nothing needs to reach the disk before the run goes on.
 class SingleInstance {
 public:
     enum class Result {
@@ -17,17 +18,21 @@ public:
     };
 
     explicit SingleInstance(const QString& lockFolder, const QString& name = QStringLiteral("keloDONGsys"));
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     // The per-user runtime folder, or the temporary folder where the system has none.
     static QString defaultLockFolder();
 
     // Taking the lock again while it is held gives Acquired.
     Result acquire();
-    bool held() const { return m_lock.isLocked(); }
+    bool held() const { return m_fd >= 0; }
 
 private:
     QString m_folder;
-    QLockFile m_lock;
+    QString m_path;
+    int m_fd = -1;
 };
 
 } // namespace tovrel
