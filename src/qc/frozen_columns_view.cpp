@@ -23,6 +23,8 @@ FrozenColumnsView::FrozenColumnsView(QWidget* parent)
         header->setHighlightSections(true);
         view->setHorizontalHeader(header);
     }
+    // The new header was made after the frozen part and would lie over its captions.
+    m_frozen->raise();
     m_frozen->setObjectName(QStringLiteral("frozenColumns"));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();

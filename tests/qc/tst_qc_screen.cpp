@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextLayout>
@@ -319,6 +320,27 @@ private slots:
         grid.setColumnWidth(0, grid.columnWidth(0) + 40);
         QCOMPARE(frozen.width(), before + 40);
         QVERIFY(onTheRight());
+    }
+
+    // Scrolled sideways, the frozen columns and their captions lie over the columns passing
+    // beneath them: what the clerk sees (and clicks) there is the frozen part, header included.
+    void frozenColumnsLieOverTheScrolledOnes() {
+        QcTestPlant plant(QStringLiteral("sqlite"));
+        QVERIFY2(plant.error().isEmpty(), qPrintable(plant.error()));
+        ScreenUnderTest ui(plant);
+        ui.screen->resize(1000, 600);
+        ui.screen->show();
+        ui.screen->pressProductionQuery();
+        auto& grid = static_cast<FrozenColumnsView&>(ui.screen->grid());
+        static_cast<QTableView&>(grid).scrollTo(grid.model()->index(0, Grid::Spare4));
+        QVERIFY(grid.horizontalScrollBar()->value() > 0);
+        const QTableView& frozen = grid.frozenView();
+        const QWidget* const parts[] = {frozen.horizontalHeader(), frozen.viewport()};
+        for (const QWidget* part : parts) {
+            const QPoint inside = part->mapTo(&grid, QPoint(5, 5));
+            QVERIFY2(frozen.isAncestorOf(grid.childAt(inside)),
+                     qPrintable(grid.childAt(inside)->objectName()));
+        }
     }
 
     void typedReadingsInBounds_data() {
