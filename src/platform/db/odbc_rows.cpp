@@ -223,6 +223,17 @@ struct BoundRows::State {
         return false;
     }
 
+    // The statement handle on connection `dbcHandle`; false, with the error, when there is none.
+    bool allocate(void* dbcHandle, int connectionNumber, const QString& sql) {
+        dbc = dbcHandle;
+        handle = connectionNumber;
+        statementText = sql;
+        if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement))) return true;
+        statement = SQL_NULL_HSTMT;
+        fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, dbc);
+        return false;
+    }
+
     void takeParameters(const QVariantList& values) {
         parameters.clear();
         parameters.reserve(static_cast<std::size_t>(values.size()));
@@ -440,15 +451,8 @@ struct BoundRows::State {
 BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, const QVariantList& parameters,
                      bool inPieces)
     : m(std::make_unique<State>()) {
-    m->dbc = connectionHandle;
-    m->handle = handle;
     m->inPieces = inPieces;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &m->statement))) {
-        m->statement = SQL_NULL_HSTMT;
-        m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
-        return;
-    }
-    m->statementText = sql;
+    if (!m->allocate(connectionHandle, handle, sql)) return;
     m->takeParameters(parameters);
     if (!m->bindParameters()) return;
     const bool ran = inPieces ? m->beginCursor(sql) : m->run(sql);
@@ -459,14 +463,8 @@ BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, con
 
 BoundRows::BoundRows(void* connectionHandle, int handle, const QString& sql, PreparedOnly)
     : m(std::make_unique<State>()) {
-    m->dbc = connectionHandle;
-    m->handle = handle;
-    m->statementText = sql;
     m->finished = true; // no rows before the first run
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &m->statement))) {
-        m->statement = SQL_NULL_HSTMT;
-        m->fail(QStringLiteral("Unable to allocate statement"), SQL_HANDLE_DBC, m->dbc);
-    }
+    m->allocate(connectionHandle, handle, sql);
 }
 
 BoundRows::~BoundRows() {

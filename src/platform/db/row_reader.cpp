@@ -1,8 +1,8 @@
 #include "platform/db/row_reader.h"
 
+#include "platform/db/driver_library.h"
 #include "platform/db/odbc_diagnostics.h"
 #include "platform/db/odbc_rows.h"
-#include "platform/db/sqlite_handle.h"
 #include "platform/db/statement.h"
 #include "platform/db/text_pool.h"
 #include "platform/db/values.h"
@@ -17,12 +17,6 @@
 namespace tovrel::db {
 
 namespace {
-
-// The HDBC of a QODBC connection; null for every other driver.
-void* odbcHandle(const Connection& connection) {
-    if (connection.dialect == Dialect::Sqlite || !connection.database.driver()) return nullptr;
-    return odbc::handleOf(connection.database.driver()->handle());
-}
 
 // psqlODBC takes in a whole result before it hands over the first row: rows in pieces
 // need a cursor there. Other drivers stream on their own.

@@ -1,9 +1,9 @@
 #include "platform/db/statement.h"
 
 #include "platform/db/connection_string.h"
+#include "platform/db/driver_library.h"
 #include "platform/db/odbc_diagnostics.h"
 #include "platform/db/odbc_rows.h"
-#include "platform/db/sqlite_handle.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -60,9 +60,7 @@ PreparedStatement::PreparedStatement(const Connection& connection, const QString
         m_prepareError = notConnected(connection);
         return;
     }
-    if (void* dbc = connection.dialect == Dialect::Sqlite || !connection.database.driver()
-                        ? nullptr
-                        : odbc::handleOf(connection.database.driver()->handle())) {
+    if (void* dbc = odbcHandle(connection)) {
         m_odbc =
             std::make_unique<odbc::BoundRows>(dbc, connection.handle, sql, odbc::BoundRows::PreparedOnly{});
         m_prepareError = m_odbc->error();

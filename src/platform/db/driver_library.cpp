@@ -1,6 +1,7 @@
-#include "platform/db/sqlite_handle.h"
+#include "platform/db/driver_library.h"
 
 #include "platform/db/dialect.h"
+#include "platform/db/odbc_diagnostics.h"
 
 #include <QDate>
 #include <QSqlDriver>
@@ -14,6 +15,11 @@ sqlite3* sqliteHandle(const Connection& connection) {
     const QVariant handle = connection.database.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void* odbcHandle(const Connection& connection) {
+    if (connection.dialect == Dialect::Sqlite || !connection.database.driver()) return nullptr;
+    return odbc::handleOf(connection.database.driver()->handle());
 }
 
 DbError sqliteError(sqlite3* db, const Connection& connection) {

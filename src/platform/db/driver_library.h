@@ -10,10 +10,12 @@ struct sqlite3_stmt;
 
 namespace tovrel::db {
 
-// The SQLite library under a QSQLITE connection, for the statements run on it directly.
+// The libraries under Qt's drivers, for the statements run on them directly.
 
 // The library handle of a QSQLITE connection; null for every other driver.
 sqlite3* sqliteHandle(const Connection& connection);
+// The HDBC of a QODBC connection; null for every other driver.
+void* odbcHandle(const Connection& connection);
 // The library's last error on `db`, as a failed statement of the connection.
 DbError sqliteError(sqlite3* db, const Connection& connection);
 // Whether bindSqlite() binds the value as QSQLITE would; other kinds go through the driver.
