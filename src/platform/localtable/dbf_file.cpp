@@ -459,16 +459,13 @@ void updateDbfRecords(const QString& path, const TableData& data, std::span<cons
         for (std::size_t row = i; row < end; ++row)
             bytes += data.recordBytes(rows[row]);
         const auto last = static_cast<quint32>(rows[end - 1]);
-        if (last >= fileCount && last + 1 == count) bytes += '\x1A';
+        if (last >= fileCount && last + 1 == count) bytes += kDbfFileEnd;
         file.write(headerLength + static_cast<qint64>(rows[i]) * recordLength, bytes);
         i = end;
     }
-    uchar stamp[7];
-    stamp[0] = static_cast<uchar>(changed.year() - 1900);
-    stamp[1] = static_cast<uchar>(changed.month());
-    stamp[2] = static_cast<uchar>(changed.day());
-    qToLittleEndian<quint32>(count, stamp + 3);
-    file.write(1, QByteArrayView(reinterpret_cast<const char*>(stamp), sizeof stamp));
+    char stamp[kDbfStampSize];
+    writeDbfStamp(stamp, changed, count);
+    file.write(kDbfStampOffset, QByteArrayView(stamp, sizeof stamp));
     file.close();
 }
 

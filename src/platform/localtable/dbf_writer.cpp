@@ -19,7 +19,6 @@ namespace {
 constexpr char kVersion = '\x03';       // dBase III without memo
 constexpr char kKoreanWindows = '\x79'; // language driver 121: code page 949
 constexpr char kHeaderEnd = '\x0D';
-constexpr char kFileEnd = '\x1A';
 constexpr int kDescriptorLength = 32;
 constexpr qsizetype kWriteSize = 1 << 20;
 
@@ -95,14 +94,18 @@ void DbfWriter::appendRecords(QByteArrayView records, qint64 count) {
     m_rows += count;
 }
 
+void writeDbfStamp(char* stamp, const QDate& changed, quint32 records) {
+    stamp[0] = static_cast<char>(changed.year() - 1900);
+    stamp[1] = static_cast<char>(changed.month());
+    stamp[2] = static_cast<char>(changed.day());
+    qToLittleEndian<quint32>(records, stamp + 3);
+}
+
 void DbfWriter::finish(const QDate& changed) {
-    m_header[1] = static_cast<char>(changed.year() - 1900);
-    m_header[2] = static_cast<char>(changed.month());
-    m_header[3] = static_cast<char>(changed.day());
-    qToLittleEndian<quint32>(static_cast<quint32>(m_rows), m_header.data() + 4);
+    writeDbfStamp(m_header.data() + kDbfStampOffset, changed, static_cast<quint32>(m_rows));
     const bool headerInFile = m_written > 0;
     if (!headerInFile) std::copy(m_header.begin(), m_header.end(), m_buffer.begin());
-    m_buffer.push_back(kFileEnd);
+    m_buffer.push_back(kDbfFileEnd);
     writeBuffer();
     if (headerInFile) writeAt(0, m_header.constData(), m_header.size());
     const int fd = m_fd;

@@ -10,6 +10,14 @@
 
 namespace tovrel::localtable {
 
+// The mark after a table file's last record.
+constexpr char kDbfFileEnd = '\x1A';
+
+// Bytes 1 to 7 of a table file's header: the day of its last change and its record count.
+constexpr int kDbfStampOffset = 1;
+constexpr int kDbfStampSize = 7;
+void writeDbfStamp(char* stamp, const QDate& changed, quint32 records);
+
 // The header of a DBF file of the layout's fields, without the record count and date:
 // checked (BadLayout) and encoded once, for tables that are written again and again.
 class DbfHeader {
