@@ -243,7 +243,7 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
     expectCount(QStringLiteral("%1: the floor's work table, bytes").arg(benchmark),
                 QFileInfo(QString::fromStdString(floorTablePath)).size(), QFileInfo(productTable).size());
     // Where the product's time goes, each step once per run on the open connections.
-    std::vector<double> fetch, merge, table, write;
+    std::vector<double> fetch, table, write;
     const db::Connection panels[] = {fixture.connections().connection(fixture.state().nhnd1),
                                      fixture.connections().connection(fixture.state().nhnd2)};
     for (int r = 0; r < runs; ++r) {
@@ -252,18 +252,15 @@ void panelImport(Fixture& fixture, bool postgres, int runs) {
             for (const int unit : {1, 2})
                 days[unit - 1] = *panel::readPanelDay(panels[unit - 1], unit, day);
         }));
-        std::vector<panel::DayRow> merged;
-        merge.push_back(millisecondsOf([&] { merged = panel::mergePanelDays(days[0], days[1]); }));
         localtable::TableData data;
-        table.push_back(millisecondsOf([&] { data = panel::importTableA(merged); }));
+        table.push_back(millisecondsOf([&] { data = panel::importTableA(days[0], days[1]); }));
         const QString file = QDir(fixture.settings().workFolder).filePath(QStringLiteral("pdata/ger_da5"));
         write.push_back(millisecondsOf(
             [&] { localtable::writeTable(file, data, {}, nullptr, localtable::Durability::Scratch); }));
     }
-    note(QStringLiteral("%1 steps (median ms): fetch %2, convert+merge+summaries %3, table %4, write %5")
+    note(QStringLiteral("%1 steps (median ms): fetch %2, convert+merge+summaries+table %3, write %4")
              .arg(benchmark)
              .arg(figuresOf(fetch).median, 0, 'f', 1)
-             .arg(figuresOf(merge).median, 0, 'f', 1)
              .arg(figuresOf(table).median, 0, 'f', 1)
              .arg(figuresOf(write).median, 0, 'f', 1));
     report(benchmark, QStringLiteral("product"), figures[0]);

@@ -295,16 +295,6 @@ const std::vector<ReportColumn>& columnsA() {
 
 } // namespace
 
-std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2) {
-    std::vector<DayRow> rows;
-    streamMergedPanelDays(unit1, unit2, [&](DayRow&& row) { rows.push_back(std::move(row)); });
-    return rows;
-}
-
-localtable::TableData importTableA(std::span<const DayRow> rows) {
-    return reportTableData(columnsA(), rows);
-}
-
 localtable::TableData importTableA(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2) {
     // A load has one batch at least, so the rows with their summaries are at most four
     // times the batches; room that is not filled is never touched.

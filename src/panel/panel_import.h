@@ -32,15 +32,10 @@ inline const QDate kSiteCodeCutOver{2020, 7, 23};
 // A panel row in the batch-row layout, for `unit` (1 or 2).
 DayRow panelBatchRow(const PanelDayRow& row, int unit);
 
-// Both units' panel rows converted, merged in the order of load serial, batch within the
-// load and unit, and with the three summary rows after every load: a load ends where the
-// truck number changes (and at the end of the day).
-std::vector<DayRow> mergePanelDays(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2);
-
-// The kind-A table of the merged rows: the columns of pdata\ger_da5.
-localtable::TableData importTableA(std::span<const DayRow> rows);
-// The same table of both units' panel rows, made as mergePanelDays makes its rows without
-// holding them all: the import's way.
+// The kind-A table (the columns of pdata\ger_da5) of both units' panel rows: converted,
+// merged in the order of load serial, batch within the load and unit, and with the three
+// summary rows after every load (a load ends where the truck number changes, and at the end
+// of the day), made as the rows come without holding them all.
 localtable::TableData importTableA(std::span<const PanelDayRow> unit1, std::span<const PanelDayRow> unit2);
 
 // Kind B's customer code of a record of `day`: before the cut-over the whole numbers of W4
